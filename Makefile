@@ -1,0 +1,30 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+
+.PHONY: run test deps build sanitize bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+run: build
+	$(RELEASE)/cli/kavrel-trace
+
+sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench: build
+	bench/trace-vs-cat.sh $(RELEASE)/cli/kavrel-trace
+	$(RELEASE)/bench/model_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,90 @@
+// The modelled generator: register text codec, stepping, and the trace listing.
+// Pure functions and plain records; nothing here remembers anything between calls.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A register as the generator holds it: 32-bit two's complement. Texts read
+// into it give 0..255; the running shift register may grow beyond 8 bits.
+using TRegister = std::int32_t;
+
+enum class TCompareType { ctEqualTo, ctLessOrEqual, ctLessThan };
+using enum TCompareType;
+
+inline constexpr std::size_t RegisterTextLength = 8;
+
+// "<what_register> holds N characters; a register needs 8 characters of 0 and 1"
+std::string RegisterLengthMessage(std::string_view what_register, std::size_t length);
+
+// A register text shorter than 8 characters: there is no value to read from it.
+class EShortRegisterText : public std::runtime_error {
+public:
+    EShortRegisterText(std::string_view what_register, std::size_t length);
+    std::size_t Length() const noexcept { return length_; }
+
+private:
+    std::size_t length_;
+};
+
+// Reads the first 8 characters, most significant bit first: '0' is a 0 bit,
+// any other character a 1 bit. A shorter text raises EShortRegisterText,
+// whose message names the register as `what_register`.
+TRegister BinStrToInt(std::string text, std::string_view what_register = "register text");
+
+// The lowest 8 bits as 8 characters of '0' and '1', bit 7 first.
+std::string IntToBinStr(TRegister value);
+
+// The highest set bit of the polynomial alone; 0 for polynomial 0, whose
+// runs then output 0 every cycle and step by a plain left shift.
+TRegister HighestBitMask(TRegister polynomial);
+
+struct TTraceRow {
+    std::uint32_t Cycle = 0;
+    TRegister Register = 0;   // at the start of the cycle, before the step
+    bool OutputBit = false;   // the register's mask bit
+    bool CompareOut = false;  // the comparator's verdict on the previous cycle
+    friend bool operator==(const TTraceRow&, const TTraceRow&) = default;
+};
+
+// What stays fixed for a whole run.
+struct TGenerator {
+    TRegister Polynomial = 0;
+    TRegister Mask = 0;
+    TRegister Seed = 0;
+    TCompareType CompareType = ctEqualTo;
+};
+
+// What changes from one cycle to the next.
+struct TGeneratorState {
+    std::uint32_t Cycle = 0;
+    TRegister Register = 0;
+    bool CompareOut = false;
+};
+
+TGenerator MakeGenerator(TRegister polynomial, TRegister seed, TCompareType compare_type);
+TGeneratorState StartState(TRegister start);
+
+// The row that `state` shows, and the state one clock cycle later.
+TTraceRow CurrentRow(const TGenerator& generator, const TGeneratorState& state);
+TGeneratorState Step(const TGenerator& generator, const TGeneratorState& state);
+
+bool Compare(TCompareType compare_type, TRegister value, TRegister seed);
+TRegister StepRegister(TRegister value, TRegister polynomial, TRegister mask);
+
+// Exactly `cycle_count` rows in cycle order; none for a count of 0 or less.
+std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed,
+                                    TCompareType compare_type, int cycle_count);
+
+extern const std::string TraceHeader;
+
+// The longest row, for a cycle number of 10 digits.
+inline constexpr std::size_t MaxTraceRowLength = 10 + 1 + 8 + 8 + 1 + 8 + 1;
+
+// Writes the row's text at `out` (room for MaxTraceRowLength characters) and
+// returns the end. The fast path for long listings; FormatTraceRow wraps it.
+char* FormatTraceRowTo(char* out, const TTraceRow& row);
+std::string FormatTraceRow(const TTraceRow& row);

@@ -1,0 +1,82 @@
+#include "model/generator.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+
+namespace {
+
+struct TextCase {
+    std::string text;
+    TRegister value;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+};
+
+class BinStrToIntReads : public testing::TestWithParam<TextCase> {};
+
+TEST_P(BinStrToIntReads, FirstEightCharactersAnythingButZeroIsOne) {
+    EXPECT_EQ(BinStrToInt(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BinStrToIntReads,
+                         testing::Values(TextCase{"00000001", 1}, TextCase{"10000000", 128},
+                                         TextCase{"11111111", 255}, TextCase{"00001000", 8},
+                                         TextCase{"00000000", 0}, TextCase{"2000000X", 129},
+                                         TextCase{"0a0b0c0d", 85}, TextCase{"        ", 255},
+                                         TextCase{std::string("0000000\0", 8), 1},
+                                         TextCase{"00000001" "1111", 1},
+                                         TextCase{"10000000" "0", 128}));
+
+TEST(BinStrToInt, RefusesTextsShorterThanEightAndSaysWhichAndWhy) {
+    for (const std::string text : {"", "1", "0101010"}) {
+        try {
+            BinStrToInt(text, "Seed Register");
+            ADD_FAILURE() << "accepted \"" << text << '"';
+        } catch (const EShortRegisterText& error) {
+            EXPECT_EQ(error.Length(), text.size());
+            EXPECT_EQ(std::string(error.what()),
+                      "Seed Register holds " + std::to_string(text.size()) +
+                          (text.size() == 1 ? " character" : " characters") +
+                          "; a register needs 8 characters of 0 and 1");
+        }
+    }
+}
+
+struct ValueCase {
+    TRegister value;
+    std::string text;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.value; }
+};
+
+class IntToBinStrWrites : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(IntToBinStrWrites, LowestEightBitsMostSignificantFirst) {
+    EXPECT_EQ(IntToBinStr(GetParam().value), GetParam().text) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IntToBinStrWrites,
+                         testing::Values(ValueCase{0, "00000000"}, ValueCase{8, "00001000"},
+                                         ValueCase{0x171, "01110001"}, ValueCase{256, "00000000"},
+                                         ValueCase{0x1F3, "11110011"}, ValueCase{-1, "11111111"},
+                                         ValueCase{-128, "10000000"},
+                                         ValueCase{INT_MIN, "00000000"},
+                                         ValueCase{INT_MAX, "11111111"}));
+
+TEST(RegisterCodec, RoundTripKeepsTheLowestByteOfAnyValue) {
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<TRegister> any(INT_MIN, INT_MAX);
+    std::vector<TRegister> values = {0, 1, -1, 255, 256, -256, INT_MIN, INT_MAX};
+    for (int i = 0; i < 2000; ++i) values.push_back(any(random));
+    for (const TRegister value : values)
+        ASSERT_EQ(BinStrToInt(IntToBinStr(value)), value & 0xFF) << value;
+}
+
+TEST(HighestBitMask, KeepsOnlyThePolynomialsHighestBit) {
+    const std::pair<TRegister, TRegister> cases[] = {
+        {8, 8}, {184, 128}, {1, 1}, {255, 128}, {0, 0}, {0x1234, 0x1000}, {-1, INT_MIN}};
+    for (const auto& [polynomial, mask] : cases) EXPECT_EQ(HighestBitMask(polynomial), mask) << polynomial;
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "model/generator.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + arg;
+    return text;
+}
+
+TProcessResult Trace(const std::vector<std::string>& args) { return RunProcess(KAVREL_TRACE_PATH, args); }
+
+std::string ExpectedListing(TRegister start, TRegister polynomial, TRegister seed,
+                            TCompareType compare_type, int cycles) {
+    std::string text = TraceHeader + "\n";
+    for (const TTraceRow& row : RunGenerator(start, polynomial, seed, compare_type, cycles))
+        text += FormatTraceRow(row) + "\n";
+    return text;
+}
+
+TEST(TraceCommand, WithoutOptionsPrintsTheWindowsDefaultListing) {
+    const TProcessResult result = Trace({});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out,
+              "ShiftRegister  OutputBS CompareOut\n"
+              " 0 00000001        0        0\n 1 00000010        0        1\n"
+              " 2 00000100        0        0\n 3 00001000        1        0\n"
+              " 4 00000001        0        0\n 5 00000010        0        1\n"
+              " 6 00000100        0        0\n 7 00001000        1        0\n"
+              " 8 00000001        0        0\n 9 00000010        0        1\n"
+              "10 00000100        0        0\n11 00001000        1        0\n"
+              "12 00000001        0        0\n13 00000010        0        1\n"
+              "14 00000100        0        0\n15 00001000        1        0\n");
+}
+
+struct OptionsCase {
+    std::vector<std::string> args;
+    std::string expected;
+    friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << Joined(c.args); }
+};
+
+class TraceCommandOptions : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(TraceCommandOptions, PrintTheModelsListing) {
+    const TProcessResult result = Trace(GetParam().args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceCommandOptions,
+    testing::Values(
+        OptionsCase{{"--start", "11111111", "--compare", "less", "--cycles", "40"},
+                    ExpectedListing(0xFF, 0x08, 0x01, ctLessThan, 40)},
+        OptionsCase{{"--poly=10111000", "--compare=less-equal", "--cycles=20"},
+                    ExpectedListing(0x01, 0xB8, 0x01, ctLessOrEqual, 20)},
+        // Without --start the register starts from the seed, as the locked field does.
+        OptionsCase{{"--seed", "0a0b0c0d", "--cycles", "5"},
+                    ExpectedListing(85, 0x08, 85, ctEqualTo, 5)},
+        OptionsCase{{"--start", "00000000", "--poly", "00000000", "--cycles", "3"},
+                    ExpectedListing(0, 0, 1, ctEqualTo, 3)},
+        OptionsCase{{"--cycles", "0"}, TraceHeader + "\n"},
+        OptionsCase{{"--cycles", "1001", "--poly", "10111000"},
+                    ExpectedListing(1, 0xB8, 1, ctEqualTo, 1001)},
+        // The last of a repeated option counts.
+        OptionsCase{{"--cycles", "3", "--cycles", "2"}, ExpectedListing(1, 8, 1, ctEqualTo, 2)}));
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string message;
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << Joined(c.args); }
+};
+
+class TraceCommandRefuses : public testing::TestWithParam<BadCase> {};
+
+TEST_P(TraceCommandRefuses, WithOneLineAndExitTwo) {
+    const TProcessResult result = Trace(GetParam().args);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "kavrel-trace: " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceCommandRefuses,
+    testing::Values(
+        BadCase{{"--colour"}, "unknown option \"--colour\"; see --help"},
+        BadCase{{"-h"}, "unknown option \"-h\"; see --help"},
+        BadCase{{"00000001"}, "unexpected argument \"00000001\"; see --help"},
+        BadCase{{"--poly"}, "--poly needs a value"},
+        BadCase{{"--cycles", "3", "--seed"}, "--seed needs a value"},
+        BadCase{{"--start", "0101"}, "--start holds 4 characters; a register needs 8 characters of 0 and 1"},
+        BadCase{{"--seed="}, "--seed holds 0 characters; a register needs 8 characters of 0 and 1"},
+        BadCase{{"--poly", "101110001"}, "--poly holds 9 characters; a register needs 8 characters of 0 and 1"},
+        BadCase{{"--compare", "greater"}, "--compare \"greater\" is not one of equal, less-equal, less"},
+        BadCase{{"--cycles", "abc"}, "--cycles \"abc\" is not a whole number from 0 to 4294967295"},
+        BadCase{{"--cycles", "-1"}, "--cycles \"-1\" is not a whole number from 0 to 4294967295"},
+        BadCase{{"--cycles", ""}, "--cycles \"\" is not a whole number from 0 to 4294967295"},
+        BadCase{{"--cycles", "12 "}, "--cycles \"12 \" is not a whole number from 0 to 4294967295"},
+        BadCase{{"--cycles", "4294967296"}, "--cycles \"4294967296\" is not a whole number from 0 to 4294967295"},
+        BadCase{{"--cycles", "99999999999999999999999"},
+                "--cycles \"99999999999999999999999\" is not a whole number from 0 to 4294967295"},
+        // The first fault in the order the options are read is the one reported.
+        BadCase{{"--cycles", "x", "--start", "1"}, "--start holds 1 character; a register needs 8 characters of 0 and 1"}));
+
+TEST(TraceCommand, HelpAndVersionAnswerOnStandardOutput) {
+    const TProcessResult help = Trace({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Out.starts_with("usage: kavrel-trace ")) << help.Out;
+    EXPECT_EQ(help.Err, "");
+    const TProcessResult version = Trace({"--cycles", "3", "--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, std::string("kavrel-trace ") + KAVREL_VERSION + "\n");
+}
+
+TEST(TraceCommand, LargestCountKeepsTheRowFormat) {
+    // 4294967295 rows would take minutes; the pipe closes after three.
+    const TProcessResult result = RunProcess(
+        "sh", {"-c", std::string(KAVREL_TRACE_PATH) + " --cycles 4294967295 | head -n 3; exit 0"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, TraceHeader + "\n 0 00000001        0        0\n 1 00000010        0        1\n");
+    EXPECT_EQ(result.Err, "") << "a reader that leaves early must not make it complain";
+}
+
+TEST(TraceCommand, ClosedPipeWithSigpipeIgnoredEndsQuietly) {
+    const TProcessResult result = RunProcess(
+        "sh", {"-c", "trap '' PIPE; " + std::string(KAVREL_TRACE_PATH) +
+                         " --cycles 100000000 | head -c 100 >/dev/null; exit 0"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, "");
+}
+
+}  // namespace
