@@ -1,0 +1,67 @@
+// The application object: start-up, the event loop, and the error box.
+#pragma once
+
+#include "toolkit/component.h"
+#include "toolkit/form.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;  // frees the forms it owns, then the window system
+
+    // Brings up the window system: fonts, the icon "MAINICON", the event loop.
+    void Initialize();
+
+    // Creates a form it then owns. `Reference` points at the new form before
+    // the form's constructor body runs; the first form is the main window.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& Reference) {
+        pending_ = [&Reference](TForm* Form) { Reference = static_cast<TFormClass*>(Form); };
+        try {
+            auto form = std::make_unique<TFormClass>(this);
+            pending_ = nullptr;
+            Adopt(std::move(form));
+        } catch (...) {
+            pending_ = nullptr;
+            Reference = nullptr;
+            throw;
+        }
+    }
+
+    // Shows the main window and dispatches events until it is closed.
+    void Run();
+
+    // The error box: the message followed by ".", captioned with the Title.
+    void ShowException(const std::exception_ptr& Error);
+    // Inside a catch: shows what was caught.
+    void HandleException() { ShowException(std::current_exception()); }
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& Title);
+
+    TForm* MainForm() const { return main_form_; }
+
+private:
+    friend class TForm;
+    void FormConstructing(TForm* Form);
+    void Adopt(std::unique_ptr<TForm> Form);
+
+    struct TWindowSystem;
+    std::unique_ptr<TWindowSystem> window_system_;
+    std::function<void(TForm*)> pending_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* main_form_ = nullptr;
+    std::string title_;
+};
+
+// The one application object, there while the program's GuiMain runs.
+extern TApplication* Application;
+
+// The program's entry, called by the library's main() once Application exists;
+// its result is the exit code. Command-line arguments are the library's own.
+int GuiMain();

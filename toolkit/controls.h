@@ -1,0 +1,202 @@
+// The controls a form is built from. Each stands for one Qt widget, which it owns.
+#pragma once
+
+#include "toolkit/component.h"
+#include "toolkit/font.h"
+
+#include <memory>
+#include <string>
+
+class QObject;
+class QWidget;
+class TForm;
+
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    // Client-area pixels as shown, after the form's scaling.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int Left, int Top, int Width, int Height);
+
+    bool Enabled() const;
+    void SetEnabled(bool Enabled);
+
+    // Tab moves through the enabled tab stops of a form by ascending TabOrder.
+    int TabOrder() const { return tab_order_; }
+    void SetTabOrder(int TabOrder);
+    virtual bool TabStop() const { return tab_stop_; }
+    void SetTabStop(bool TabStop);
+
+    // A control takes its parent's font until given one of its own.
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& Font);
+    bool ParentFont() const { return parent_font_; }
+    void SetParentFont(bool ParentFont);
+
+    bool Focused() const;
+    void SetFocus();
+
+    TForm& Parent() const { return parent_; }
+
+    // The Qt widget drawn for this control: for the library and its tests.
+    QWidget& Widget() const { return *widget_; }
+
+protected:
+    TControl(TForm& Parent, std::unique_ptr<QWidget> Widget);
+    void ApplyFocusPolicy();
+    // Runs a handler; what it throws goes to the application's error box.
+    void Fire(const TNotifyEvent& Event);
+
+private:
+    friend class TForm;
+    void ApplyFont(const TFont& Inherited);
+
+    TForm& parent_;
+    std::unique_ptr<QWidget> widget_;
+    int tab_order_ = -1;
+    bool tab_stop_ = true;
+    bool parent_font_ = true;
+    TFont font_;
+};
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+using enum TAlignment;
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TForm& Parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& Caption);
+    void SetAlignment(TAlignment Alignment);
+    void SetAutoSize(bool AutoSize);
+    bool TabStop() const override { return false; }
+};
+
+class TEdit : public TControl {
+public:
+    explicit TEdit(TForm& Parent);
+    ~TEdit() override;
+
+    // Writing the text it already has does nothing; any other text fires OnChange once.
+    std::string Text() const;
+    void SetText(const std::string& Text);
+
+    // Binds what the user types or pastes, never what the program writes. 0: no limit.
+    int MaxLength() const;
+    void SetMaxLength(int MaxLength);
+
+    TNotifyEvent OnChange;
+
+    class TField;
+
+private:
+    TField& Field() const;
+};
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+using enum TScrollStyle;
+
+class TMemo;
+
+// A memo's text seen as lines.
+class TMemoLines {
+public:
+    explicit TMemoLines(TMemo& Memo) : memo_(Memo) {}
+    // A line break and the text, after the last non-empty line.
+    void Add(const std::string& Line);
+    int Count() const;
+
+private:
+    TMemo& memo_;
+};
+
+class TMemo : public TControl {
+public:
+    explicit TMemo(TForm& Parent);
+    std::string Text() const;
+    // Replaces every line it had.
+    void SetText(const std::string& Text);
+    TMemoLines& Lines() { return lines_; }
+    void SetWordWrap(bool WordWrap);
+    void SetScrollBars(TScrollStyle ScrollBars);
+    void SetReadOnly(bool ReadOnly);
+
+private:
+    TMemoLines lines_{*this};
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(TForm& Parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& Caption);
+    TNotifyEvent OnClick;
+};
+
+class TRadioButton : public TControl {
+public:
+    explicit TRadioButton(TForm& Parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& Caption);
+    // Checking one unchecks the others with the same parent.
+    bool Checked() const;
+    void SetChecked(bool Checked);
+    // Only the checked one of a group is a tab stop.
+    bool TabStop() const override;
+};
+
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(TForm& Parent);
+    std::string Caption() const;
+    void SetCaption(const std::string& Caption);
+    bool Checked() const;
+    void SetChecked(bool Checked);
+    void SetAllowGrayed(bool AllowGrayed);
+    // After every change of state, with Checked already new.
+    TNotifyEvent OnClick;
+};
+
+// Two arrows that step a number shown in a buddy edit.
+class TUpDown : public TControl {
+public:
+    explicit TUpDown(TForm& Parent);
+    ~TUpDown() override;
+
+    void SetAssociate(TEdit* Associate);
+    TEdit* Associate() const { return associate_; }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    void SetMin(int Min);
+    void SetMax(int Max);
+    void SetIncrement(int Increment) { increment_ = Increment; }
+    void SetWrap(bool Wrap) { wrap_ = Wrap; }
+    void SetArrowKeys(bool ArrowKeys) { arrow_keys_ = ArrowKeys; }
+    bool ArrowKeys() const { return arrow_keys_; }
+
+    // Re-reads the buddy first: a whole number within Min..Max there becomes
+    // the position; anything else leaves the last one, and the buddy its text.
+    int Position();
+    void SetPosition(int Position);
+
+    // One step up (+1) or down (-1), as an arrow or an arrow key does it.
+    void StepBy(int Steps);
+
+    bool TabStop() const override { return false; }
+
+private:
+    void ShowPosition();
+
+    TEdit* associate_ = nullptr;
+    std::unique_ptr<QObject> key_watch_;  // the buddy's Up and Down keys
+    int min_ = 0;
+    int max_ = 100;
+    int increment_ = 1;
+    bool wrap_ = false;
+    bool arrow_keys_ = true;
+    short position_ = 0;
+};

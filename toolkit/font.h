@@ -1,0 +1,20 @@
+// Fonts and colours as a form description gives them.
+#pragma once
+
+#include <string>
+
+// Named colours; the system ones follow the running desktop's palette.
+enum class TColor { clBtnFace, clBtnText, clWindow, clWindowText, clBlack, clWhite };
+using enum TColor;
+
+// Kept for the description's sake: Qt draws every character set from one font.
+enum class TFontCharset { csDefault, csAnsi, csCyrillic };
+using enum TFontCharset;
+
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Height = -11;  // negative: the character height in pixels; positive: the cell height
+    TColor Color = clWindowText;
+    TFontCharset Charset = csDefault;
+    friend bool operator==(const TFont&, const TFont&) = default;
+};

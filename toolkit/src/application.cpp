@@ -1,0 +1,116 @@
+#include "toolkit/application.h"
+
+#include "qt_bridge.h"
+#include "typeface.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Qt's event dispatch, with the last line of defence: an exception that got
+// into an event anyway is shown, and the loop goes on.
+class TGuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (...) {
+            ShowCurrentException();
+            return false;
+        }
+    }
+};
+
+std::string MessageOf(const std::exception_ptr& Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "An error of an unknown kind occurred";
+    }
+}
+
+// Only the program's name: its command line is nobody's to read.
+int argument_count = 1;
+char program_name[] = "kavrel-model";
+char* arguments[] = {program_name, nullptr};
+
+}  // namespace
+
+struct TApplication::TWindowSystem {
+    TGuardedApplication Qt{argument_count, arguments};
+};
+
+void ShowCurrentException() noexcept {
+    try {
+        if (Application) {
+            Application->HandleException();
+            return;
+        }
+        std::fprintf(stderr, "%s.\n", MessageOf(std::current_exception()).c_str());
+    } catch (...) {
+        std::fputs("An error occurred while an error was being shown.\n", stderr);
+    }
+}
+
+TApplication::TApplication() : TComponent(nullptr), title_("kavrel-model") {}
+
+TApplication::~TApplication() {
+    // The forms go before the window system that draws them.
+    forms_.clear();
+    window_system_.reset();
+}
+
+void TApplication::Initialize() {
+    if (window_system_ || QApplication::instance()) return;
+    window_system_ = std::make_unique<TWindowSystem>();
+    QApplication::setApplicationName("kavrel-model");
+    QApplication::setDesktopFileName("kavrel-model");
+    QApplication::setQuitOnLastWindowClosed(false);
+    RegisterDesignTypefaces();
+    QIcon icon;
+    for (const char* image : {":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm", ":/MAINICON/16x16-true.xpm"})
+        if (QFile::exists(image)) icon.addFile(image);
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+void TApplication::FormConstructing(TForm* Form) {
+    if (pending_) pending_(Form);
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> Form) {
+    if (!main_form_) main_form_ = Form.get();
+    forms_.push_back(std::move(Form));
+}
+
+void TApplication::Run() {
+    if (!main_form_ || !QApplication::instance()) return;
+    main_form_->Show();
+    QApplication::exec();
+}
+
+void TApplication::SetTitle(const std::string& Title) { title_ = Title; }
+
+void TApplication::ShowException(const std::exception_ptr& Error) {
+    // Always a full stop, even after one: the message is shown as it came.
+    const std::string text = MessageOf(Error) + ".";
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    QWidget* owner = main_form_ ? &main_form_->Widget() : nullptr;
+    QMessageBox box(QMessageBox::Critical, ToQt(title_), ToQt(text), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,86 @@
+// Labels and the three kinds of button.
+#include "toolkit/controls.h"
+
+#include "qt_bridge.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+template <class TWidget>
+TWidget& As(const TControl& Control) {
+    return static_cast<TWidget&>(Control.Widget());
+}
+
+// Captions are shown as written: an '&' is a character, never an accelerator.
+QString Literal(const std::string& Caption) { return ToQt(Caption).replace("&", "&&"); }
+std::string Unliteral(const QString& Caption) { return FromQt(QString(Caption).replace("&&", "&")); }
+
+// Enter clicks the button that has the focus, as Space does.
+class TPushButton : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* Event) override {
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
+    }
+};
+
+}  // namespace
+
+TLabel::TLabel(TForm& Parent) : TControl(Parent, std::make_unique<QLabel>()) {
+    As<QLabel>(*this).setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string TLabel::Caption() const { return FromQt(As<QLabel>(*this).text()); }
+
+void TLabel::SetCaption(const std::string& Caption) {
+    As<QLabel>(*this).setTextFormat(Qt::PlainText);
+    As<QLabel>(*this).setText(ToQt(Caption));
+}
+
+void TLabel::SetAlignment(TAlignment Alignment) {
+    const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
+                                     : Alignment == taRightJustify ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
+    As<QLabel>(*this).setAlignment(horizontal | Qt::AlignTop);
+}
+
+void TLabel::SetAutoSize(bool AutoSize) {
+    if (AutoSize) Widget().adjustSize();
+}
+
+TButton::TButton(TForm& Parent) : TControl(Parent, std::make_unique<TPushButton>()) {
+    QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { Fire(OnClick); });
+}
+
+std::string TButton::Caption() const { return Unliteral(As<QPushButton>(*this).text()); }
+void TButton::SetCaption(const std::string& Caption) { As<QPushButton>(*this).setText(Literal(Caption)); }
+
+TRadioButton::TRadioButton(TForm& Parent) : TControl(Parent, std::make_unique<QRadioButton>()) {
+    As<QRadioButton>(*this).setAutoExclusive(true);
+    QObject::connect(&As<QRadioButton>(*this), &QRadioButton::toggled, [this] { ApplyFocusPolicy(); });
+    ApplyFocusPolicy();
+}
+
+std::string TRadioButton::Caption() const { return Unliteral(As<QRadioButton>(*this).text()); }
+void TRadioButton::SetCaption(const std::string& Caption) { As<QRadioButton>(*this).setText(Literal(Caption)); }
+bool TRadioButton::Checked() const { return As<QRadioButton>(*this).isChecked(); }
+void TRadioButton::SetChecked(bool Checked) { As<QRadioButton>(*this).setChecked(Checked); }
+bool TRadioButton::TabStop() const { return TControl::TabStop() && Checked(); }
+
+TCheckBox::TCheckBox(TForm& Parent) : TControl(Parent, std::make_unique<QCheckBox>()) {
+    QObject::connect(&As<QCheckBox>(*this), &QCheckBox::stateChanged, [this] { Fire(OnClick); });
+}
+
+std::string TCheckBox::Caption() const { return Unliteral(As<QCheckBox>(*this).text()); }
+void TCheckBox::SetCaption(const std::string& Caption) { As<QCheckBox>(*this).setText(Literal(Caption)); }
+bool TCheckBox::Checked() const { return As<QCheckBox>(*this).checkState() == Qt::Checked; }
+void TCheckBox::SetChecked(bool Checked) { As<QCheckBox>(*this).setChecked(Checked); }
+void TCheckBox::SetAllowGrayed(bool AllowGrayed) { As<QCheckBox>(*this).setTristate(AllowGrayed); }

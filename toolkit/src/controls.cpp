@@ -1,0 +1,69 @@
+#include "toolkit/controls.h"
+
+#include "qt_bridge.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "typeface.h"
+
+#include <QWidget>
+
+TControl::TControl(TForm& Parent, std::unique_ptr<QWidget> Widget)
+    : TComponent(&Parent), parent_(Parent), widget_(std::move(Widget)) {
+    widget_->setParent(&Parent.Widget());
+    ApplyFont(Parent.Font());
+    ApplyFocusPolicy();
+}
+
+TControl::~TControl() = default;
+
+int TControl::Left() const { return widget_->x(); }
+int TControl::Top() const { return widget_->y(); }
+int TControl::Width() const { return widget_->width(); }
+int TControl::Height() const { return widget_->height(); }
+
+void TControl::SetBounds(int Left, int Top, int Width, int Height) {
+    widget_->setGeometry(Left, Top, Width, Height);
+}
+
+bool TControl::Enabled() const { return widget_->isEnabled(); }
+void TControl::SetEnabled(bool Enabled) { widget_->setEnabled(Enabled); }
+
+void TControl::SetTabOrder(int TabOrder) {
+    tab_order_ = TabOrder;
+    parent_.ArrangeTabOrder();
+}
+
+void TControl::SetTabStop(bool TabStop) {
+    tab_stop_ = TabStop;
+    ApplyFocusPolicy();
+}
+
+// Tab stops take the focus from Tab and from the mouse; the rest from the mouse alone.
+void TControl::ApplyFocusPolicy() {
+    if (widget_->focusPolicy() == Qt::NoFocus) return;
+    widget_->setFocusPolicy(TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TControl::SetFont(const TFont& Font) {
+    font_ = Font;
+    parent_font_ = false;
+    ApplyTypeface(*widget_, font_);
+}
+
+void TControl::SetParentFont(bool ParentFont) {
+    parent_font_ = ParentFont;
+    if (parent_font_) ApplyFont(parent_.Font());
+}
+
+void TControl::ApplyFont(const TFont& Inherited) {
+    if (!parent_font_) return;
+    font_ = Inherited;
+    ApplyTypeface(*widget_, font_);
+}
+
+bool TControl::Focused() const { return widget_->hasFocus(); }
+void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+void TControl::Fire(const TNotifyEvent& Event) {
+    if (Event) Guarded([&] { Event(this); });
+}

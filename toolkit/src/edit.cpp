@@ -1,0 +1,66 @@
+#include "toolkit/controls.h"
+
+#include "qt_bridge.h"
+
+#include <QLineEdit>
+#include <QValidator>
+
+// Qt's own length limit would cut texts the program writes too, so the limit
+// is a validator that only the user's edits pass through.
+class TEdit::TField : public QLineEdit {
+public:
+    TField() { setValidator(&limit_); }
+
+    int MaxLength = 0;
+    bool ProgramWriting = false;
+    QString Accepted;  // the text as of the last change
+
+private:
+    class TLimit : public QValidator {
+    public:
+        explicit TLimit(TField& Field) : field_(Field) {}
+        State validate(QString& Input, int& Cursor) const override {
+            if (field_.ProgramWriting || field_.MaxLength <= 0) return Acceptable;
+            // A text the program made longer than the limit may still shrink.
+            const qsizetype allowed = std::max<qsizetype>(field_.MaxLength, field_.Accepted.size());
+            const qsizetype excess = Input.size() - allowed;
+            if (excess <= 0) return Acceptable;
+            // Keep what fits of an insertion, which ends at the cursor.
+            const qsizetype from = std::max<qsizetype>(0, Cursor - excess);
+            QString fitted = Input;
+            fitted.remove(from, Cursor - from);
+            if (fitted.size() > allowed || fitted == field_.Accepted) return Invalid;
+            Input = fitted;
+            Cursor = static_cast<int>(from);
+            return Acceptable;
+        }
+
+    private:
+        TField& field_;
+    };
+    TLimit limit_{*this};
+};
+
+TEdit::TEdit(TForm& Parent) : TControl(Parent, std::make_unique<TField>()) {
+    QObject::connect(&Field(), &QLineEdit::textChanged, [this](const QString& Text) {
+        Field().Accepted = Text;
+        Fire(OnChange);
+    });
+}
+
+TEdit::~TEdit() = default;
+
+TEdit::TField& TEdit::Field() const { return static_cast<TField&>(Widget()); }
+
+std::string TEdit::Text() const { return FromQt(Field().text()); }
+
+void TEdit::SetText(const std::string& Text) {
+    const QString text = ToQt(Text);
+    if (text == Field().text()) return;
+    Field().ProgramWriting = true;
+    Field().setText(text);
+    Field().ProgramWriting = false;
+}
+
+int TEdit::MaxLength() const { return Field().MaxLength; }
+void TEdit::SetMaxLength(int MaxLength) { Field().MaxLength = std::max(0, MaxLength); }

@@ -1,0 +1,136 @@
+#include "toolkit/form.h"
+
+#include "qt_bridge.h"
+#include "toolkit/application.h"
+
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+EFormDescription::EFormDescription(std::string_view Resource, int Line, const std::string& Fault)
+    : std::runtime_error(std::string(Resource) + (Line > 0 ? ", line " + std::to_string(Line) : "") + ": " + Fault),
+      line_(Line) {}
+
+TFormSource FormResource(std::string_view Resource) {
+    QFile file(":/forms/" + QString::fromLatin1(Resource.data(), static_cast<qsizetype>(Resource.size())));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFormDescription(Resource, 0, "no form description is compiled in under this name");
+    return {std::string(Resource), file.readAll().toStdString()};
+}
+
+// The top-level window: centres itself when first shown, and closing the
+// main window ends the event loop.
+class TForm::TWindow : public QWidget {
+public:
+    explicit TWindow(TForm& Form) : form_(Form) {}
+
+protected:
+    void showEvent(QShowEvent* Event) override {
+        QWidget::showEvent(Event);
+        if (form_.shown_before_) return;
+        form_.shown_before_ = true;
+        Guarded([&] {
+            if (form_.position_ == poScreenCenter) form_.Centre();
+            const auto stops = form_.TabStops();
+            // As Tab would: an edit that gets it this way selects its text.
+            if (!stops.empty()) stops.front()->Widget().setFocus(Qt::TabFocusReason);
+        });
+    }
+
+    void moveEvent(QMoveEvent* Event) override {
+        QWidget::moveEvent(Event);
+        // The window manager's frame is known only once the window is up:
+        // centre again, once, with it.
+        if (form_.position_ == poScreenCenter && !centred_with_frame_ && isVisible() &&
+            frameGeometry().size() != size()) {
+            centred_with_frame_ = true;
+            form_.Centre();
+        }
+    }
+
+    void closeEvent(QCloseEvent* Event) override {
+        QWidget::closeEvent(Event);
+        if (Application && Application->MainForm() == &form_) QCoreApplication::quit();
+    }
+
+private:
+    TForm& form_;
+    bool centred_with_frame_ = false;
+};
+
+TForm::TForm(TComponent* Owner, std::string_view Resource, const THandlers& Handlers)
+    : TForm(Owner, FormResource(Resource), Handlers) {}
+
+TForm::TForm(TComponent* Owner, const TFormSource& Source, const THandlers& Handlers)
+    : TComponent(Owner), window_(std::make_unique<TWindow>(*this)) {
+    if (Application && Owner == Application) Application->FormConstructing(this);
+    Build(Source, Handlers);
+}
+
+TForm::~TForm() {
+    // Controls before the window they sit on, the last made first.
+    while (!controls_.empty()) controls_.pop_back();
+}
+
+std::string TForm::Caption() const { return FromQt(window_->windowTitle()); }
+void TForm::SetCaption(const std::string& Caption) { window_->setWindowTitle(ToQt(Caption)); }
+int TForm::ClientWidth() const { return window_->width(); }
+int TForm::ClientHeight() const { return window_->height(); }
+
+int TForm::Scaled(int DesignPixels) const {
+    if (shown_text_height_ == design_text_height_) return DesignPixels;
+    return static_cast<int>(std::lround(static_cast<double>(DesignPixels) * shown_text_height_ / design_text_height_));
+}
+
+void TForm::Show() { window_->show(); }
+void TForm::Close() { window_->close(); }
+bool TForm::Visible() const { return window_->isVisible(); }
+
+TControl* TForm::FindControl(std::string_view Name) const {
+    for (const auto& control : controls_)
+        if (control->Name() == Name) return control.get();
+    return nullptr;
+}
+
+namespace {
+
+std::vector<TControl*> InTabOrder(const std::vector<std::unique_ptr<TControl>>& Controls) {
+    std::vector<TControl*> ordered;
+    for (const auto& control : Controls) ordered.push_back(control.get());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return ordered;
+}
+
+}  // namespace
+
+std::vector<TControl*> TForm::TabStops() const {
+    std::vector<TControl*> stops;
+    for (TControl* control : InTabOrder(controls_))
+        if (control->TabStop() && control->Enabled() && control->Widget().focusPolicy() != Qt::NoFocus)
+            stops.push_back(control);
+    return stops;
+}
+
+void TForm::ArrangeTabOrder() {
+    QWidget* previous = nullptr;
+    for (TControl* control : InTabOrder(controls_)) {
+        if (control->Widget().focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, &control->Widget());
+        previous = &control->Widget();
+    }
+}
+
+void TForm::Centre() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = window_->frameGeometry().size();
+    window_->move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+                  screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+}

@@ -1,0 +1,17 @@
+#include "toolkit/screenshot.h"
+
+#include "toolkit/form.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
+#include <stdexcept>
+
+void SaveFormImage(TForm& Form, const std::string& Path) {
+    if (!Form.Visible()) Form.Show();
+    QApplication::processEvents();
+    const QPixmap image = Form.Widget().grab();
+    if (!image.save(QString::fromStdString(Path), "PNG"))
+        throw std::runtime_error("cannot write the image " + Path);
+}

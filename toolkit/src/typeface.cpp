@@ -1,0 +1,68 @@
+#include "typeface.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+bool IsFixedPitchName(const QString& Family) {
+    return Family.compare("Courier New", Qt::CaseInsensitive) == 0 ||
+           Family.compare("Courier", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void RegisterDesignTypefaces() {
+    const QString sans = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                "wine/fonts/ms_sans_serif.ttf");
+    if (!sans.isEmpty()) QFontDatabase::addApplicationFont(sans);
+    QFont::insertSubstitution("Courier New", "Liberation Mono");
+}
+
+QFont QtFont(const TFont& Font) {
+    const QString family = QString::fromStdString(Font.Name);
+    QFont font(family);
+    const bool fixed = IsFixedPitchName(family);
+    font.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
+    font.setFixedPitch(fixed);
+    // A negative height is the character height, which is what Qt calls pixel size.
+    font.setPixelSize(std::max(1, std::abs(Font.Height)));
+    // Where the face itself is missing, a fixed-pitch one must still stand in
+    // for a fixed-pitch design, or the listing's columns would not line up.
+    if (fixed && !QFontInfo(font).fixedPitch()) {
+        QFont stand_in = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        stand_in.setPixelSize(font.pixelSize());
+        return stand_in;
+    }
+    return font;
+}
+
+QColor QtColor(TColor Color) {
+    const QPalette palette = QApplication::palette();
+    switch (Color) {
+    case clBtnFace: return palette.color(QPalette::Button);
+    case clBtnText: return palette.color(QPalette::ButtonText);
+    case clWindow: return palette.color(QPalette::Base);
+    case clWindowText: return palette.color(QPalette::WindowText);
+    case clBlack: return Qt::black;
+    case clWhite: return Qt::white;
+    }
+    return Qt::black;
+}
+
+void ApplyTypeface(QWidget& Widget, const TFont& Font) {
+    Widget.setFont(QtFont(Font));
+    QPalette palette = Widget.palette();
+    const QColor colour = QtColor(Font.Color);
+    // The disabled group keeps its grey, so a disabled control still looks it.
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, colour);
+    Widget.setPalette(palette);
+}

@@ -1,0 +1,125 @@
+#include "toolkit/controls.h"
+
+#include "qt_bridge.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// Two arrow buttons stacked, repeating while held.
+class TArrows : public QWidget {
+public:
+    explicit TArrows(TUpDown& Owner) {
+        for (QToolButton* arrow : {&up_, &down_}) {
+            arrow->setParent(this);
+            arrow->setAutoRepeat(true);
+            arrow->setFocusPolicy(Qt::NoFocus);
+        }
+        up_.setArrowType(Qt::UpArrow);
+        down_.setArrowType(Qt::DownArrow);
+        up_.setObjectName("up");
+        down_.setObjectName("down");
+        QObject::connect(&up_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(+1); }); });
+        QObject::connect(&down_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(-1); }); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override {
+        const int half = Event->size().height() / 2;
+        up_.setGeometry(0, 0, Event->size().width(), half);
+        down_.setGeometry(0, half, Event->size().width(), Event->size().height() - half);
+    }
+
+private:
+    QToolButton up_;
+    QToolButton down_;
+};
+
+// The buddy's Up and Down keys step the up-down.
+class TArrowKeys : public QObject {
+public:
+    explicit TArrowKeys(TUpDown& Owner) : owner_(Owner) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress || !owner_.ArrowKeys()) return QObject::eventFilter(Watched, Event);
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+        Guarded([&] { owner_.StepBy(key == Qt::Key_Up ? +1 : -1); });
+        return true;
+    }
+
+private:
+    TUpDown& owner_;
+};
+
+// A whole number, optionally signed, with nothing else around it.
+std::optional<long long> WholeNumber(std::string_view Text) {
+    const bool plus = !Text.empty() && Text.front() == '+';
+    if (plus) Text.remove_prefix(1);
+    if (Text.empty() || (plus && Text.front() == '-')) return std::nullopt;
+    long long number = 0;
+    const auto [end, fault] = std::from_chars(Text.data(), Text.data() + Text.size(), number);
+    if (fault != std::errc{} || end != Text.data() + Text.size()) return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
+TUpDown::TUpDown(TForm& Parent) : TControl(Parent, std::make_unique<TArrows>(*this)) {}
+
+// Qt forgets an event filter that is destroyed, whichever of the two goes first.
+TUpDown::~TUpDown() = default;
+
+void TUpDown::SetAssociate(TEdit* Associate) {
+    if (associate_ && key_watch_) associate_->Widget().removeEventFilter(key_watch_.get());
+    associate_ = Associate;
+    if (!associate_) return;
+    if (!key_watch_) key_watch_ = std::make_unique<TArrowKeys>(*this);
+    associate_->Widget().installEventFilter(key_watch_.get());
+    ShowPosition();
+}
+
+void TUpDown::SetMin(int Min) {
+    min_ = Min;
+    SetPosition(position_);
+}
+
+void TUpDown::SetMax(int Max) {
+    max_ = Max;
+    SetPosition(position_);
+}
+
+int TUpDown::Position() {
+    if (associate_) {
+        const auto number = WholeNumber(associate_->Text());
+        if (number && *number >= min_ && *number <= max_) position_ = static_cast<short>(*number);
+    }
+    return position_;
+}
+
+void TUpDown::SetPosition(int Position) {
+    position_ = static_cast<short>(std::clamp(Position, std::min(min_, max_), std::max(min_, max_)));
+    ShowPosition();
+}
+
+void TUpDown::StepBy(int Steps) {
+    const int from = Position();
+    int to = from + Steps * increment_;
+    if (wrap_ && to > max_) to = min_;
+    if (wrap_ && to < min_) to = max_;
+    SetPosition(to);
+}
+
+void TUpDown::ShowPosition() {
+    if (associate_) associate_->SetText(std::to_string(position_));
+}
