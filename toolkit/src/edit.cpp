@@ -2,6 +2,7 @@
 
 #include "qt_bridge.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -15,7 +16,21 @@ public:
     bool ProgramWriting = false;
     QString Accepted;  // the text as of the last change
 
+protected:
+    // Entering the field by any way but the mouse selects its whole text; the
+    // window coming back to the front is no entering, unless it is the first.
+    void focusInEvent(QFocusEvent* Event) override {
+        QLineEdit::focusInEvent(Event);
+        const Qt::FocusReason reason = Event->reason();
+        if (reason == Qt::OtherFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+            reason == Qt::ShortcutFocusReason || (reason == Qt::ActiveWindowFocusReason && !entered_before_))
+            selectAll();
+        entered_before_ = true;
+    }
+
 private:
+    bool entered_before_ = false;
+
     class TLimit : public QValidator {
     public:
         explicit TLimit(TField& Field) : field_(Field) {}

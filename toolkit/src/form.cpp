@@ -39,8 +39,7 @@ protected:
         Guarded([&] {
             if (form_.position_ == poScreenCenter) form_.Centre();
             const auto stops = form_.TabStops();
-            // As Tab would: an edit that gets it this way selects its text.
-            if (!stops.empty()) stops.front()->Widget().setFocus(Qt::TabFocusReason);
+            if (!stops.empty()) stops.front()->SetFocus();
         });
     }
 

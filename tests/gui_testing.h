@@ -1,0 +1,60 @@
+// Helpers for driving real widgets in tests.
+#pragma once
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+// Shows the form and makes it the active window, so keys go where the focus is.
+inline void ShowActive(TForm& Form) {
+    Form.Show();
+    QApplication::setActiveWindow(&Form.Widget());
+    (void)QTest::qWaitForWindowActive(&Form.Widget(), 1000);
+}
+
+// Tab, Space, Enter...: to whatever has the focus, as the keyboard would.
+inline void PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    QTest::keyClick(target, Key, Modifiers);
+}
+
+inline void Click(const TControl& Control) {
+    QTest::mouseClick(&Control.Widget(), Qt::LeftButton, Qt::NoModifier, Control.Widget().rect().center());
+}
+
+struct TBoxSeen {
+    QString Text;
+    QString Title;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+    QWidget* Owner = nullptr;
+    bool Modal = false;
+};
+
+// Watches for the next modal message box: notes what it shows and presses OK.
+inline std::shared_ptr<std::optional<TBoxSeen>> CatchNextBox() {
+    auto seen = std::make_shared<std::optional<TBoxSeen>>();
+    auto* timer = new QTimer(QApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [seen, timer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        *seen = TBoxSeen{box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                         box->parentWidget(), box->isModal()};
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+        else box->reject();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(5);
+    return seen;
+}

@@ -1,0 +1,123 @@
+// The application object: forms it creates, the event loop, the error box.
+#include "gui_testing.h"
+#include "test_form.h"
+#include "toolkit/application.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// A private application object for each test, on the one Qt application.
+class ApplicationObject : public testing::Test {
+protected:
+    void SetUp() override {
+        outer_ = Application;
+        Application = &application;
+        application.Initialize();
+        application.SetTitle("Test Title");
+    }
+    void TearDown() override { Application = outer_; }
+
+    TApplication application;
+
+private:
+    TApplication* outer_ = nullptr;
+};
+
+class TWatchedForm;
+TWatchedForm* Watched = nullptr;  // the global reference, as the window has Form1
+
+// Notes where the global reference pointed when its constructor body ran.
+class TWatchedForm : public TTestForm {
+public:
+    explicit TWatchedForm(TComponent* Owner) : TTestForm(Owner), ReferenceInBody(Watched) {}
+    TWatchedForm* ReferenceInBody;
+};
+
+TEST_F(ApplicationObject, CreateFormPointsTheReferenceAtTheFormBeforeItsBodyRuns) {
+    application.CreateForm(Watched);
+    ASSERT_NE(Watched, nullptr);
+    EXPECT_EQ(Watched->ReferenceInBody, Watched);
+    EXPECT_EQ(application.MainForm(), Watched) << "the first form is the main window";
+
+    TWatchedForm* first = Watched;
+    application.CreateForm(Watched);
+    EXPECT_EQ(Watched->ReferenceInBody, Watched);
+    EXPECT_NE(Watched, first);
+    EXPECT_EQ(application.MainForm(), first) << "later forms are not the main window";
+}
+
+class TBrokenForm : public TForm {
+public:
+    explicit TBrokenForm(TComponent* Owner) : TForm(Owner, TFormSource{"TBROKENFORM", "Broken: TBrokenForm {"}, {}) {}
+};
+
+TEST_F(ApplicationObject, FailedCreationLeavesNoFormBehind) {
+    TBrokenForm* broken = reinterpret_cast<TBrokenForm*>(0x1);
+    EXPECT_THROW(application.CreateForm(broken), EFormDescription);
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_EQ(application.MainForm(), nullptr);
+}
+
+TEST_F(ApplicationObject, RunShowsTheMainWindowAndReturnsWhenItCloses) {
+    TTestForm* form = nullptr;
+    application.CreateForm(form);
+    bool shown_while_running = false;
+    QTimer::singleShot(0, [&] {
+        shown_while_running = form->Visible();
+        form->Close();
+    });
+    application.Run();
+    EXPECT_TRUE(shown_while_running);
+    EXPECT_FALSE(form->Visible());
+}
+
+struct BoxCase {
+    const char* name;
+    std::function<void()> raise;
+    QString text;
+};
+
+TEST_F(ApplicationObject, ExceptionFromAHandlerIsShownAndTheProgramCarriesOn) {
+    TTestForm* form = nullptr;
+    application.CreateForm(form);
+    ShowActive(*form);
+    const BoxCase cases[] = {
+        {"plain", [] { throw std::runtime_error("Something broke"); }, "Something broke."},
+        {"already ending in a stop", [] { throw std::logic_error("Ends here."); }, "Ends here.."},
+        {"not a std::exception", [] { throw 42; }, "An error of an unknown kind occurred."},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ButtonAction = c.raise;
+        const auto box = CatchNextBox();
+        Click(*form->Button1);
+        ASSERT_TRUE(box->has_value());
+        EXPECT_EQ((*box)->Text, c.text);
+        EXPECT_EQ((*box)->Title, "Test Title");
+        EXPECT_EQ((*box)->Icon, QMessageBox::Critical);
+        EXPECT_EQ((*box)->Buttons, QMessageBox::Ok);
+        EXPECT_EQ((*box)->Owner, &form->Widget());
+        EXPECT_TRUE((*box)->Modal);
+    }
+    form->ButtonAction = nullptr;
+    const int clicks = form->ButtonClicks;
+    Click(*form->Button1);
+    EXPECT_EQ(form->ButtonClicks, clicks + 1) << "the window goes on answering";
+}
+
+TEST_F(ApplicationObject, TitleCaptionsTheErrorBox) {
+    application.SetTitle("Another");
+    const auto box = CatchNextBox();
+    application.ShowException(std::make_exception_ptr(std::runtime_error("x")));
+    ASSERT_TRUE(box->has_value());
+    EXPECT_EQ((*box)->Title, "Another");
+    EXPECT_EQ(application.Title(), "Another");
+}
+
+}  // namespace

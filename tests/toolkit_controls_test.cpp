@@ -1,0 +1,268 @@
+// Every control behaviour the window relies on, driven by real key and mouse events.
+#include "gui_testing.h"
+#include "test_form.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class Controls : public testing::Test {
+protected:
+    void SetUp() override { ShowActive(form); }
+    TTestForm form{nullptr};
+};
+
+QLineEdit& Field(const TEdit& Edit) { return static_cast<QLineEdit&>(Edit.Widget()); }
+
+TEST_F(Controls, BuildingTheFormFiresNoEvent) {
+    EXPECT_EQ(form.Edit1Changes, 0);
+    EXPECT_TRUE(form.CheckStatesSeen.empty());
+    EXPECT_EQ(form.ButtonClicks, 0);
+}
+
+TEST_F(Controls, EditFiresOnChangeOnlyWhenTheProgramWritesADifferentText) {
+    form.Edit1->SetText("00000001");
+    EXPECT_EQ(form.Edit1Changes, 0) << "same text, byte for byte";
+    form.Edit1->SetText("00000010");
+    EXPECT_EQ(form.Edit1Changes, 1);
+    EXPECT_EQ(form.Edit1->Text(), "00000010");
+    form.Edit1->SetText("");
+    EXPECT_EQ(form.Edit1Changes, 2);
+}
+
+struct UserEdit {
+    const char* name;
+    std::function<void(QLineEdit&)> act;
+    std::string expected;
+};
+
+TEST_F(Controls, EditFiresOnChangeOnceForEveryUserChange) {
+    // Each step starts from the text the one before left.
+    const UserEdit edits[] = {
+        {"typing", [](QLineEdit& f) { f.end(false); QTest::keyClick(&f, Qt::Key_Backspace); }, "0000000"},
+        {"typing", [](QLineEdit& f) { QTest::keyClick(&f, Qt::Key_X); }, "0000000x"},
+        {"deleting", [](QLineEdit& f) { f.home(false); QTest::keyClick(&f, Qt::Key_Delete); }, "000000x"},
+        {"cutting", [](QLineEdit& f) { f.home(false); f.cursorForward(true, 2); QTest::keySequence(&f, QKeySequence::Cut); }, "0000x"},
+        {"pasting", [](QLineEdit& f) { QApplication::clipboard()->setText("77"); f.home(false); QTest::keySequence(&f, QKeySequence::Paste); }, "770000x"},
+        {"undoing", [](QLineEdit& f) { QTest::keySequence(&f, QKeySequence::Undo); }, "0000x"},
+    };
+    form.Edit1->SetFocus();
+    for (const UserEdit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int before = form.Edit1Changes;
+        edit.act(Field(*form.Edit1));
+        EXPECT_EQ(form.Edit1->Text(), edit.expected);
+        EXPECT_EQ(form.Edit1Changes - before, 1);
+    }
+}
+
+TEST_F(Controls, LengthLimitBindsTypingAndPastingButNotTheProgram) {
+    form.Edit1->SetText("0123456789");
+    EXPECT_EQ(form.Edit1->Text(), "0123456789") << "the program's text is never cut";
+
+    form.Edit1->SetText("00000000");
+    form.Edit1->SetFocus();
+    Field(*form.Edit1).end(false);
+    const int before = form.Edit1Changes;
+    QTest::keyClicks(&Field(*form.Edit1), "11");
+    EXPECT_EQ(form.Edit1->Text(), "00000000");
+    EXPECT_EQ(form.Edit1Changes, before) << "a refused key changes nothing";
+
+    QTest::keyClick(&Field(*form.Edit1), Qt::Key_Backspace);
+    QTest::keyClick(&Field(*form.Edit1), Qt::Key_Backspace);
+    QApplication::clipboard()->setText("12345");
+    QTest::keySequence(&Field(*form.Edit1), QKeySequence::Paste);
+    EXPECT_EQ(form.Edit1->Text(), "00000012") << "a paste keeps what fits";
+
+    QTest::keySequence(&Field(*form.Edit1), QKeySequence::SelectAll);
+    QApplication::clipboard()->setText("abcdefghijk");
+    QTest::keySequence(&Field(*form.Edit1), QKeySequence::Paste);
+    EXPECT_EQ(form.Edit1->Text(), "abcdefgh");
+
+    // Typing over a selection at the limit is no growth.
+    Field(*form.Edit1).setSelection(0, 1);
+    QTest::keyClick(&Field(*form.Edit1), Qt::Key_Z);
+    EXPECT_EQ(form.Edit1->Text(), "zbcdefgh");
+    EXPECT_EQ(form.Edit1->MaxLength(), 8);
+}
+
+TEST_F(Controls, AnyCharacterCanBeTyped) {
+    form.Free->SetFocus();
+    QTest::keyClicks(&Field(*form.Free), "0 x7-!");
+    EXPECT_EQ(form.Free->Text(), "0 x7-!");
+}
+
+TEST_F(Controls, DisabledEditIsGreyTakesNoInputAndCanStillBeWritten) {
+    QLineEdit& locked = Field(*form.Locked);
+    EXPECT_FALSE(form.Locked->Enabled());
+    EXPECT_NE(locked.palette().color(QPalette::Disabled, QPalette::Text),
+              locked.palette().color(QPalette::Active, QPalette::Text));
+    QTest::mouseClick(&locked, Qt::LeftButton);
+    QTest::keyClicks(&locked, "zz");
+    EXPECT_EQ(form.Locked->Text(), "locked");
+    EXPECT_FALSE(form.Locked->Focused());
+    form.Locked->SetText("written");
+    EXPECT_EQ(form.Locked->Text(), "written");
+    form.Locked->SetEnabled(true);
+    EXPECT_TRUE(form.Locked->Enabled());
+}
+
+TEST_F(Controls, TabSkipsDisabledControlsAndSelectsTheWholeTextOfAnEdit) {
+    // The locked edit has TabOrder 0 but Tab never stops there.
+    EXPECT_TRUE(form.Edit1->Focused()) << "the first enabled stop has the focus when shown";
+    EXPECT_EQ(Field(*form.Edit1).selectedText(), "00000001");
+    form.Free->SetText("abc");
+    PressKey(Qt::Key_Tab);
+    EXPECT_TRUE(form.Free->Focused());
+    EXPECT_EQ(Field(*form.Free).selectedText(), "abc");
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(form.Locked->Focused());
+}
+
+TEST_F(Controls, MemoTextReplacesEveryLineAndAddFollowsTheLastLineWithText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "row"}, {"head", "head\nrow"}, {"head\n", "head\nrow"}, {"head\n\n\n", "head\nrow"},
+        {"a\n\nb", "a\n\nb\nrow"}};
+    for (const auto& [before, after] : cases) {
+        form.Memo1->SetText(before);
+        EXPECT_EQ(form.Memo1->Text(), before);
+        form.Memo1->Lines().Add("row");
+        EXPECT_EQ(form.Memo1->Text(), after) << '"' << before << '"';
+    }
+    form.Memo1->SetText("header");
+    for (int i = 0; i < 3; ++i) form.Memo1->Lines().Add("r" + std::to_string(i));
+    EXPECT_EQ(form.Memo1->Text(), "header\nr0\nr1\nr2");
+    EXPECT_EQ(form.Memo1->Lines().Count(), 4);
+}
+
+TEST_F(Controls, MemoIsEditableWrapsWordsAndScrollsVertically) {
+    auto& editor = static_cast<QPlainTextEdit&>(form.Memo1->Widget());
+    EXPECT_EQ(form.Memo1->Text(), "first line");
+    form.Memo1->SetFocus();
+    editor.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&editor, " typed");
+    EXPECT_EQ(form.Memo1->Text(), "first line typed");
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(editor.font().fixedPitch() || QFontInfo(editor.font()).fixedPitch());
+}
+
+TEST_F(Controls, RadioButtonsFormOneGroupWhoseCheckedOneAloneIsATabStop) {
+    TRadioButton* radios[] = {form.Radio1, form.Radio2, form.Radio3};
+    for (TRadioButton* chosen : {form.Radio2, form.Radio3, form.Radio3, form.Radio1}) {
+        Click(*chosen);
+        int checked = 0;
+        for (TRadioButton* radio : radios) {
+            checked += radio->Checked();
+            EXPECT_EQ(radio->TabStop(), radio == chosen) << radio->Name();
+        }
+        EXPECT_EQ(checked, 1);
+        EXPECT_TRUE(chosen->Checked());
+    }
+    EXPECT_EQ(form.Radio2->Caption(), "Two & more") << "no accelerator: '&' is a character";
+}
+
+TEST_F(Controls, CheckBoxClickAndSpaceFireOnClickWithTheNewState) {
+    Click(*form.Check1);
+    form.Check1->SetFocus();
+    PressKey(Qt::Key_Space);
+    Click(*form.Check1);
+    EXPECT_EQ(form.CheckStatesSeen, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(static_cast<QCheckBox&>(form.Check1->Widget()).checkState(), Qt::Checked)
+        << "two states only: never grey";
+}
+
+TEST_F(Controls, ButtonClicksOnMouseSpaceAndEnter) {
+    Click(*form.Button1);
+    EXPECT_EQ(form.ButtonClicks, 1);
+    form.Button1->SetFocus();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) PressKey(key);
+    EXPECT_EQ(form.ButtonClicks, 4);
+    EXPECT_EQ(form.Button1->Caption(), "Go!");
+}
+
+QToolButton& Arrow(const TUpDown& UpDown, const char* Which) {
+    return *UpDown.Widget().findChild<QToolButton*>(Which);
+}
+
+TEST_F(Controls, UpDownStepsByOneWithinItsRangeAndWritesTheBuddy) {
+    EXPECT_EQ(form.Spin->Position(), 16);
+    QTest::mouseClick(&Arrow(*form.Spin, "up"), Qt::LeftButton);
+    EXPECT_EQ(form.Count->Text(), "17");
+    QTest::mouseClick(&Arrow(*form.Spin, "down"), Qt::LeftButton);
+    QTest::mouseClick(&Arrow(*form.Spin, "down"), Qt::LeftButton);
+    EXPECT_EQ(form.Count->Text(), "15");
+    form.Count->SetFocus();
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(form.Count->Text(), "16");
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(form.Spin->Position(), 15);
+
+    form.Spin->SetPosition(256);
+    QTest::mouseClick(&Arrow(*form.Spin, "up"), Qt::LeftButton);
+    EXPECT_EQ(form.Count->Text(), "256") << "no wrap at the top";
+    form.Spin->SetPosition(0);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(form.Count->Text(), "0") << "no wrap at the bottom";
+}
+
+TEST_F(Controls, UpDownArrowRepeatsWhileHeld) {
+    QToolButton& up = Arrow(*form.Spin, "up");
+    QTest::mousePress(&up, Qt::LeftButton);
+    QTest::qWait(up.autoRepeatDelay() + 6 * up.autoRepeatInterval());
+    QTest::mouseRelease(&up, Qt::LeftButton);
+    EXPECT_GT(form.Spin->Position(), 18);
+}
+
+TEST_F(Controls, UpDownPositionRereadsTheBuddyAndKeepsTheLastOnGarbage) {
+    const std::pair<std::string, int> cases[] = {
+        {"200", 200}, {"300", 200}, {"abc", 200}, {"", 200}, {"-1", 200}, {"0", 0},
+        {"256", 256}, {"257", 256}, {"+5", 5}, {"1e2", 5}, {" 7", 5}, {"99999999999999999999", 5}};
+    for (const auto& [text, position] : cases) {
+        form.Count->SetText(text);
+        EXPECT_EQ(form.Spin->Position(), position) << '"' << text << '"';
+        EXPECT_EQ(form.Count->Text(), text) << "the buddy keeps showing what was typed";
+    }
+    // An arrow steps from the position in force.
+    form.Count->SetText("abc");
+    QTest::mouseClick(&Arrow(*form.Spin, "up"), Qt::LeftButton);
+    EXPECT_EQ(form.Count->Text(), "6");
+}
+
+TEST_F(Controls, UpDownIsNeverATabStop) {
+    for (const TControl* stop : form.TabStops()) EXPECT_NE(stop, form.Spin);
+    EXPECT_EQ(form.Spin->Widget().focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Controls, TabVisitsTheEnabledStopsByTabOrder) {
+    std::vector<std::string> visited;
+    form.Edit1->Widget().setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 8; ++i) {
+        for (const auto& control : form.Controls())
+            if (control->Focused()) visited.push_back(control->Name());
+        PressKey(Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Edit1", "Free", "Radio1", "Check1", "Button1", "Count",
+                                                 "Memo1", "Edit1"}));
+}
+
+TEST_F(Controls, TextsAreSingleByte) {
+    form.Free->SetText("caf\xE9");
+    EXPECT_EQ(Field(*form.Free).text(), QString::fromUtf8("café"));
+    Field(*form.Free).setText(QString::fromUtf8("Ж1"));
+    EXPECT_EQ(form.Free->Text(), "?1") << "what one byte cannot hold reads as '?'";
+}
+
+}  // namespace
