@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,19 +19,19 @@ public:
     void Initialize();
 
     // Creates a form it then owns. `Reference` points at the new form before
-    // the form's constructor body runs; the first form is the main window.
+    // the form's constructor runs; the first form is the main window.
     template <class TFormClass>
     void CreateForm(TFormClass*& Reference) {
-        pending_ = [&Reference](TForm* Form) { Reference = static_cast<TFormClass*>(Form); };
+        void* storage = ::operator new(sizeof(TFormClass));
+        Reference = static_cast<TFormClass*>(storage);
         try {
-            auto form = std::make_unique<TFormClass>(this);
-            pending_ = nullptr;
-            Adopt(std::move(form));
+            Reference = ::new (storage) TFormClass(this);
         } catch (...) {
-            pending_ = nullptr;
+            ::operator delete(storage);
             Reference = nullptr;
             throw;
         }
+        Adopt(std::unique_ptr<TForm>(Reference));
     }
 
     // Shows the main window and dispatches events until it is closed.
@@ -47,13 +48,10 @@ public:
     TForm* MainForm() const { return main_form_; }
 
 private:
-    friend class TForm;
-    void FormConstructing(TForm* Form);
     void Adopt(std::unique_ptr<TForm> Form);
 
     struct TWindowSystem;
     std::unique_ptr<TWindowSystem> window_system_;
-    std::function<void(TForm*)> pending_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* main_form_ = nullptr;
     std::string title_;

@@ -85,10 +85,6 @@ void TApplication::Initialize() {
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
-void TApplication::FormConstructing(TForm* Form) {
-    if (pending_) pending_(Form);
-}
-
 void TApplication::Adopt(std::unique_ptr<TForm> Form) {
     if (!main_form_) main_form_ = Form.get();
     forms_.push_back(std::move(Form));

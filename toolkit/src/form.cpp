@@ -4,12 +4,12 @@
 #include "toolkit/application.h"
 
 #include <QCloseEvent>
-#include <QMoveEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +36,7 @@ protected:
         QWidget::showEvent(Event);
         if (form_.shown_before_) return;
         form_.shown_before_ = true;
+        if (form_.position_ == poScreenCenter && windowHandle()) windowHandle()->installEventFilter(this);
         Guarded([&] {
             if (form_.position_ == poScreenCenter) form_.Centre();
             const auto stops = form_.TabStops();
@@ -43,15 +44,14 @@ protected:
         });
     }
 
-    void moveEvent(QMoveEvent* Event) override {
-        QWidget::moveEvent(Event);
-        // The window manager's frame is known only once the window is up:
-        // centre again, once, with it.
-        if (form_.position_ == poScreenCenter && !centred_with_frame_ && isVisible() &&
-            frameGeometry().size() != size()) {
-            centred_with_frame_ = true;
-            form_.Centre();
+    // The window manager's frame is known only once the window is up: the
+    // first exposure centres again, with the frame.
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Expose && windowHandle() && windowHandle()->isExposed()) {
+            windowHandle()->removeEventFilter(this);
+            if (frameGeometry().size() != size()) Guarded([&] { form_.Centre(); });
         }
+        return QWidget::eventFilter(Watched, Event);
     }
 
     void closeEvent(QCloseEvent* Event) override {
@@ -61,7 +61,6 @@ protected:
 
 private:
     TForm& form_;
-    bool centred_with_frame_ = false;
 };
 
 TForm::TForm(TComponent* Owner, std::string_view Resource, const THandlers& Handlers)
@@ -69,7 +68,6 @@ TForm::TForm(TComponent* Owner, std::string_view Resource, const THandlers& Hand
 
 TForm::TForm(TComponent* Owner, const TFormSource& Source, const THandlers& Handlers)
     : TComponent(Owner), window_(std::make_unique<TWindow>(*this)) {
-    if (Application && Owner == Application) Application->FormConstructing(this);
     Build(Source, Handlers);
 }
 

@@ -1,0 +1,52 @@
+#include "ui/Unit1.h"
+
+#include "model/generator.h"
+#include "toolkit/application.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TComponent* Owner)
+    : TForm(Owner, "TFORM1",
+            {{"Button1Click", Handler(&TForm1::Button1Click)},
+             {"CheckBox1Click", Handler(&TForm1::CheckBox1Click)},
+             {"Edit3Change", Handler(&TForm1::Edit3Change)}}) {
+    Application->SetTitle(Form1->Caption());
+}
+
+namespace {
+
+TCompareType CheckedCompareType(const TForm1& Form) {
+    if (Form.RadioButton2->Checked()) return ctLessOrEqual;
+    if (Form.RadioButton3->Checked()) return ctLessThan;
+    return ctEqualTo;
+}
+
+}  // namespace
+
+// One run: the header, then a row per cycle while the cycle is below the
+// up-down's position. A register field short of 8 characters stops the run
+// with the header alone, its label naming it in the error box.
+void TForm1::Button1Click(TObject*) {
+    Memo1->SetText(TraceHeader);
+    const TRegister start = BinStrToInt(Edit1->Text(), Label1->Caption());
+    const TRegister polynomial = BinStrToInt(Edit2->Text(), Label2->Caption());
+    const TRegister seed = BinStrToInt(Edit3->Text(), Label3->Caption());
+
+    TGenerator generator = MakeGenerator(polynomial, seed, CheckedCompareType(*this));
+    for (TGeneratorState state = StartState(start); static_cast<int>(state.Cycle) < UpDown1->Position();
+         state = Step(generator, state)) {
+        Memo1->Lines().Add(FormatTraceRow(CurrentRow(generator, state)));
+        generator.CompareType = CheckedCompareType(*this);
+    }
+}
+
+// The box unlocks Edit1; either way Edit1 starts again from the seed.
+void TForm1::CheckBox1Click(TObject*) {
+    Edit1->SetEnabled(CheckBox1->Checked());
+    Edit1->SetText(Edit3->Text());
+}
+
+// While locked, Edit1 mirrors the seed.
+void TForm1::Edit3Change(TObject*) {
+    if (!Edit1->Enabled()) Edit1->SetText(Edit3->Text());
+}
