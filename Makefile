@@ -15,7 +15,7 @@ test: build
 	ctest --preset release -j $(JOBS)
 
 run: build
-	$(RELEASE)/cli/kavrel-trace
+	@$(RELEASE)/app/kavrel-model
 
 sanitize: deps
 	@cmake --preset sanitize >/dev/null

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The window as a person meets it: installs the program, starts it on a virtual
+# screen with a window manager, clicks "Go!", copies the memo's text through
+# the clipboard, compares it with kavrel-trace, and closes the window.
+#   tests/real-window-check.sh BUILD_DIR
+set -euo pipefail
+build=${1:-build/release}
+work=$(mktemp -d)
+screen_w=1280
+screen_h=1024
+display=:$((90 + RANDOM % 100))
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "real-window-check: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+[[ -x $work/prefix/bin/kavrel-model ]] || fail "kavrel-model is not installed"
+[[ -f $work/prefix/share/applications/kavrel-model.desktop ]] || fail "no desktop entry installed"
+for size in 16 32; do
+  [[ -f $work/prefix/share/icons/hicolor/${size}x${size}/apps/kavrel-model.png ]] || fail "no ${size}x${size} icon installed"
+done
+
+Xvfb "$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+"$work/prefix/bin/kavrel-model" >"$work/log" 2>&1 &
+program=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kavrel Model$' | head -n 1) || fail "no window titled \"Kavrel Model\""
+sleep 0.5
+
+# Client size of the design, and the whole window (frame too) centred on the screen.
+read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+[[ $w == 492 && $h == 420 ]] || fail "client area is ${w}x${h}, not 492x420"
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+frame_x=$((x - left)); frame_y=$((y - top))
+want_x=$(((screen_w - w - left - right) / 2)); want_y=$(((screen_h - h - top - bottom) / 2))
+near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
+near "$frame_x" "$want_x" && near "$frame_y" "$want_y" ||
+  fail "window at $frame_x,$frame_y, not centred at $want_x,$want_y"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32x32 icon"
+xprop -id "$window" WM_CLASS | grep -q '"kavrel-model"' || fail "window class is not kavrel-model"
+
+# "Go!" sits at 12,312 (45x49); the memo at 148,8 (337x409).
+xdotool mousemove --window "$window" 34 336 click 1
+sleep 0.3
+xdotool mousemove --window "$window" 300 200 click 1
+xdotool key --window "$window" ctrl+a ctrl+c
+sleep 0.3
+{ xclip -o -selection clipboard; echo; } >"$work/memo.txt"
+"$build/cli/kavrel-trace" >"$work/expected.txt"
+diff -u "$work/expected.txt" "$work/memo.txt" || fail "the memo's listing differs from kavrel-trace's"
+
+wmctrl -c 'Kavrel Model'
+status=0
+timeout 10 tail --pid="$program" -f /dev/null || fail "the program did not end after its window was closed"
+wait "$program" || status=$?
+[[ $status == 0 ]] || fail "exit code $status after the window was closed"
+echo "real-window-check: window centred at ${frame_x},${frame_y} with client 492x420 and its icon; listing matches; exit code 0"

@@ -1,0 +1,310 @@
+// The "Kavrel Model" window, built from its real description, driven as a user would.
+#include "gui_testing.h"
+#include "model/generator.h"
+#include "toolkit/application.h"
+#include "ui/Unit1.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override {
+        outer_ = Application;
+        Application = &application_;
+        application_.CreateForm(Form1);
+        form = Form1;
+        ShowActive(*form);
+    }
+    void TearDown() override {
+        Application = outer_;
+        Form1 = nullptr;
+    }
+
+    // Replaces the field's text by typing, as a user would.
+    static void Type(TEdit& Edit, const std::string& Text) {
+        auto& field = static_cast<QLineEdit&>(Edit.Widget());
+        field.setFocus(Qt::MouseFocusReason);
+        QTest::keySequence(&field, QKeySequence::SelectAll);
+        if (Text.empty()) QTest::keyClick(&field, Qt::Key_Delete);
+        else QTest::keyClicks(&field, QString::fromLatin1(Text.c_str()));
+    }
+
+    void Go() { Click(*form->Button1); }
+
+    static std::string Expected(TRegister Start, TRegister Polynomial, TRegister Seed, TCompareType Compare, int Cycles) {
+        std::string text = TraceHeader;
+        for (const TTraceRow& row : RunGenerator(Start, Polynomial, Seed, Compare, Cycles)) text += "\n" + FormatTraceRow(row);
+        return text;
+    }
+
+    TForm1* form = nullptr;
+
+private:
+    TApplication application_;
+    TApplication* outer_ = nullptr;
+};
+
+TEST_F(Window, StartsWithTheDesignsDefaults) {
+    EXPECT_EQ(form->Caption(), "Kavrel Model");
+    EXPECT_EQ(Application->Title(), "Kavrel Model");
+    EXPECT_EQ(form->Edit1->Text(), "00000001");
+    EXPECT_FALSE(form->Edit1->Enabled());
+    EXPECT_EQ(form->Edit2->Text(), "00001000");
+    EXPECT_EQ(form->Edit3->Text(), "00000001");
+    EXPECT_EQ(form->Edit4->Text(), "16");
+    EXPECT_EQ(form->UpDown1->Position(), 16);
+    EXPECT_TRUE(form->RadioButton1->Checked());
+    EXPECT_FALSE(form->RadioButton2->Checked());
+    EXPECT_FALSE(form->RadioButton3->Checked());
+    EXPECT_FALSE(form->CheckBox1->Checked());
+    EXPECT_EQ(form->Memo1->Text(), "ShiftRegister  OutputBS CompareOut");
+    for (TEdit* register_field : {form->Edit1, form->Edit2, form->Edit3}) EXPECT_EQ(register_field->MaxLength(), 8);
+    EXPECT_EQ(form->Edit4->MaxLength(), 3);
+    EXPECT_EQ(form->Label1->Caption(), "Shift Register");
+    EXPECT_EQ(form->Label2->Caption(), "Polynomial Register");
+    EXPECT_EQ(form->Label3->Caption(), "Seed Register");
+    EXPECT_EQ(form->Label4->Caption(), "Compare Type");
+    EXPECT_EQ(form->Label5->Caption(), "Numb.of cycles");
+    EXPECT_EQ(form->RadioButton1->Caption(), "\"Equal To\"");
+    EXPECT_EQ(form->RadioButton2->Caption(), "\"Less Than or Equal\"");
+    EXPECT_EQ(form->RadioButton3->Caption(), "\"Less Than\"");
+    EXPECT_EQ(form->Button1->Caption(), "Go!");
+    EXPECT_EQ(form->CheckBox1->Caption(), "");
+}
+
+TEST_F(Window, GoAtStartUpShowsTheDefaultListing) {
+    Go();
+    EXPECT_EQ(form->Memo1->Text(),
+              "ShiftRegister  OutputBS CompareOut\n"
+              " 0 00000001        0        0\n 1 00000010        0        1\n"
+              " 2 00000100        0        0\n 3 00001000        1        0\n"
+              " 4 00000001        0        0\n 5 00000010        0        1\n"
+              " 6 00000100        0        0\n 7 00001000        1        0\n"
+              " 8 00000001        0        0\n 9 00000010        0        1\n"
+              "10 00000100        0        0\n11 00001000        1        0\n"
+              "12 00000001        0        0\n13 00000010        0        1\n"
+              "14 00000100        0        0\n15 00001000        1        0");
+}
+
+TEST_F(Window, EveryRunReplacesWhatTheMemoHeld) {
+    const std::string listing = Expected(1, 8, 1, ctEqualTo, 16);
+    Go();
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), listing);
+    form->Memo1->SetFocus();
+    QTest::keyClicks(&form->Memo1->Widget(), "typed by the user");
+    QTest::keyClick(&form->Memo1->Widget(), Qt::Key_Return);
+    QTest::keyClick(&form->Memo1->Widget(), Qt::Key_Return);
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), listing);
+}
+
+TEST_F(Window, LockedShiftRegisterMirrorsTheSeedAndTheBoxUnlocksIt) {
+    Type(*form->Edit3, "0101");
+    EXPECT_EQ(form->Edit1->Text(), "0101") << "every change is mirrored";
+    Type(*form->Edit3, "10000001");
+    EXPECT_EQ(form->Edit1->Text(), "10000001");
+
+    Click(*form->CheckBox1);
+    EXPECT_TRUE(form->Edit1->Enabled());
+    EXPECT_EQ(form->Edit1->Text(), "10000001");
+    Type(*form->Edit1, "11110000");
+    Type(*form->Edit3, "00000011");
+    EXPECT_EQ(form->Edit1->Text(), "11110000") << "no mirror while unlocked";
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), Expected(0xF0, 8, 3, ctEqualTo, 16));
+
+    Click(*form->CheckBox1);
+    EXPECT_FALSE(form->Edit1->Enabled());
+    EXPECT_EQ(form->Edit1->Text(), "00000011") << "clearing the box resets it to the seed";
+
+    Click(*form->CheckBox1);
+    Type(*form->Edit1, "01010101");
+    form->CheckBox1->SetFocus();
+    PressKey(Qt::Key_Space);
+    PressKey(Qt::Key_Space);
+    EXPECT_TRUE(form->Edit1->Enabled());
+    EXPECT_EQ(form->Edit1->Text(), "00000011") << "ticking resets it to the seed too";
+}
+
+struct CountCase {
+    std::string typed;
+    int rows;
+    friend void PrintTo(const CountCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+};
+
+class WindowCount : public Window, public testing::WithParamInterface<CountCase> {};
+
+TEST_P(WindowCount, RunUsesTheLastPositionTheUpDownHeld) {
+    Type(*form->Edit4, "20");
+    Go();
+    Type(*form->Edit4, GetParam().typed);
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), Expected(1, 8, 1, ctEqualTo, GetParam().rows));
+    EXPECT_EQ(form->Edit4->Text(), GetParam().typed) << "the field keeps its text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WindowCount,
+                         testing::Values(CountCase{"0", 0}, CountCase{"5", 5}, CountCase{"256", 256},
+                                         CountCase{"300", 20}, CountCase{"abc", 20}, CountCase{"", 20},
+                                         CountCase{"-1", 20}));
+
+TEST_F(Window, UpDownCapsTheCountAt256) {
+    Type(*form->Edit4, "255");
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(form->UpDown1->Widget().findChild<QWidget*>("up"), Qt::LeftButton);
+    EXPECT_EQ(form->Edit4->Text(), "256");
+    Go();
+    const std::string memo = form->Memo1->Text();
+    EXPECT_EQ(std::count(memo.begin(), memo.end(), '\n'), 256);
+    EXPECT_TRUE(memo.ends_with("\n255 00001000        1        0")) << memo.substr(memo.size() - 60);
+}
+
+struct CompareCase {
+    int radio;
+    TCompareType type;
+    friend void PrintTo(const CompareCase& c, std::ostream* os) { *os << "RadioButton" << c.radio + 1; }
+};
+
+class WindowCompare : public Window, public testing::WithParamInterface<CompareCase> {};
+
+TEST_P(WindowCompare, CompareColumnFollowsTheCheckedButton) {
+    TRadioButton* radios[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+    Click(*radios[GetParam().radio]);
+    Type(*form->Edit2, "10111000");
+    Type(*form->Edit3, "01000000");
+    Type(*form->Edit4, "64");
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), Expected(0x40, 0xB8, 0x40, GetParam().type, 64));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WindowCompare,
+                         testing::Values(CompareCase{0, ctEqualTo}, CompareCase{1, ctLessOrEqual}, CompareCase{2, ctLessThan}));
+
+TEST_F(Window, PolynomialZeroRunsWithNoMask) {
+    Type(*form->Edit2, "00000000");
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), Expected(1, 0, 1, ctEqualTo, 16));
+}
+
+struct ShortCase {
+    int field;
+    std::string label;
+    friend void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class WindowShortField : public Window, public testing::WithParamInterface<ShortCase> {};
+
+TEST_P(WindowShortField, IsRefusedNamingTheFieldAndTheWindowGoesOn) {
+    TEdit* fields[] = {form->Edit1, form->Edit2, form->Edit3};
+    TEdit& field = *fields[GetParam().field];
+    Go();
+    // Unlocked, the shift register keeps its own text while the seed is cut short.
+    if (&field != form->Edit2) Click(*form->CheckBox1);
+    Type(field, "10101");
+    const auto box = CatchNextBox();
+    Go();
+    ASSERT_TRUE(box->has_value());
+    EXPECT_EQ((*box)->Text.toStdString(),
+              GetParam().label + " holds 5 characters; a register needs 8 characters of 0 and 1.");
+    EXPECT_EQ((*box)->Title, "Kavrel Model");
+    EXPECT_EQ((*box)->Icon, QMessageBox::Critical);
+    EXPECT_EQ(form->Memo1->Text(), TraceHeader) << "the header alone";
+
+    Type(field, "");
+    const auto empty_box = CatchNextBox();
+    Go();
+    ASSERT_TRUE(empty_box->has_value());
+    EXPECT_EQ((*empty_box)->Text.toStdString(),
+              GetParam().label + " holds 0 characters; a register needs 8 characters of 0 and 1.");
+
+    Type(field, "00000001");
+    Go();
+    const std::string memo = form->Memo1->Text();
+    EXPECT_EQ(std::count(memo.begin(), memo.end(), '\n'), 16) << "it runs again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, WindowShortField,
+                         testing::Values(ShortCase{0, "Shift Register"}, ShortCase{1, "Polynomial Register"},
+                                         ShortCase{2, "Seed Register"}));
+
+struct TabCase {
+    const char* name;
+    bool unlocked;
+    int radio;
+    std::vector<std::string> order;
+};
+
+class WindowTabOrder : public Window, public testing::WithParamInterface<TabCase> {};
+
+TEST_P(WindowTabOrder, TabVisitsTheStopsInTheDesignsOrder) {
+    TRadioButton* radios[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+    Click(*radios[GetParam().radio]);
+    if (GetParam().unlocked) Click(*form->CheckBox1);
+    const auto stops = form->TabStops();
+    ASSERT_FALSE(stops.empty());
+    stops.front()->Widget().setFocus(Qt::TabFocusReason);
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i <= GetParam().order.size(); ++i) {
+        for (const auto& control : form->Controls())
+            if (control->Focused()) visited.push_back(control->Name());
+        PressKey(Qt::Key_Tab);
+    }
+    std::vector<std::string> expected = GetParam().order;
+    expected.push_back(expected.front());
+    EXPECT_EQ(visited, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, WindowTabOrder,
+    testing::Values(
+        TabCase{"locked", false, 0, {"Edit2", "Edit3", "RadioButton1", "Memo1", "Button1", "Edit4", "CheckBox1"}},
+        TabCase{"unlocked", true, 0, {"Edit1", "Edit2", "Edit3", "RadioButton1", "Memo1", "Button1", "Edit4", "CheckBox1"}},
+        TabCase{"second type", false, 1, {"Edit2", "Edit3", "RadioButton2", "Memo1", "Button1", "Edit4", "CheckBox1"}},
+        TabCase{"third type", false, 2, {"Edit2", "Edit3", "Memo1", "Button1", "Edit4", "RadioButton3", "CheckBox1"}}),
+    [](const testing::TestParamInfo<TabCase>& param) {
+        std::string name = param.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(Window, EveryControlSitsWhereTheDesignPutsIt) {
+    const std::pair<const char*, std::array<int, 4>> table[] = {
+        {"Label1", {32, 12, 101, 13}},   {"Label2", {32, 64, 101, 13}},   {"Label3", {40, 120, 81, 13}},
+        {"Label4", {20, 192, 85, 13}},   {"Label5", {60, 312, 85, 13}},   {"CheckBox1", {16, 34, 13, 13}},
+        {"Edit1", {40, 28, 81, 24}},     {"Edit2", {40, 80, 81, 24}},     {"Edit3", {40, 136, 81, 24}},
+        {"RadioButton1", {16, 216, 129, 17}}, {"RadioButton2", {16, 236, 129, 17}}, {"RadioButton3", {16, 256, 129, 17}},
+        {"Memo1", {148, 8, 337, 409}},   {"Button1", {12, 312, 45, 49}},  {"Edit4", {80, 332, 37, 24}},
+        {"UpDown1", {117, 332, 19, 24}}};
+    for (const auto& [name, design] : table) {
+        const TControl& control = *form->FindControl(name);
+        EXPECT_EQ((std::array{control.Left(), control.Top(), control.Width(), control.Height()}),
+                  (std::array{form->Scaled(design[0]), form->Scaled(design[1]), form->Scaled(design[2]),
+                              form->Scaled(design[3])}))
+            << name;
+    }
+    EXPECT_EQ(form->ClientWidth(), form->Scaled(492));
+    EXPECT_EQ(form->ClientHeight(), form->Scaled(420));
+    EXPECT_EQ(form->Controls().size(), 16U);
+}
+
+TEST_F(Window, FieldsAndMemoUseAFixedPitchFace) {
+    for (const TControl* control : {static_cast<TControl*>(form->Memo1), static_cast<TControl*>(form->Edit1),
+                                    static_cast<TControl*>(form->Edit4)}) {
+        EXPECT_TRUE(QFontInfo(control->Widget().font()).fixedPitch()) << control->Name();
+        EXPECT_EQ(control->Font().Name, "Courier New");
+        EXPECT_EQ(control->Font().Height, -13);
+    }
+    EXPECT_TRUE(form->Button1->ParentFont());
+    EXPECT_EQ(form->Font().Name, "MS Sans Serif");
+}
+
+}  // namespace
