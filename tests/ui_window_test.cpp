@@ -241,6 +241,7 @@ struct TabCase {
     bool unlocked;
     int radio;
     std::vector<std::string> order;
+    friend void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WindowTabOrder : public Window, public testing::WithParamInterface<TabCase> {};
