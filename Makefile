@@ -25,6 +25,8 @@ sanitize: deps
 bench: build
 	bench/trace-vs-cat.sh $(RELEASE)/cli/kavrel-trace
 	$(RELEASE)/bench/model_bench
+	$(RELEASE)/bench/go_vs_floor
+	bench/window-bench.py $(RELEASE)
 
 clean:
 	rm -rf build

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -140,10 +142,24 @@ TEST_F(Controls, MemoTextReplacesEveryLineAndAddFollowsTheLastLineWithText) {
         form.Memo1->Lines().Add("row");
         EXPECT_EQ(form.Memo1->Text(), after) << '"' << before << '"';
     }
+    // Lines added one after another, empty ones among them, before anyone looks.
+    const std::tuple<std::string, std::vector<std::string>, std::string> runs[] = {
+        {"header", {"r0", "r1", "r2"}, "header\nr0\nr1\nr2"},
+        {"a", {"", "b"}, "a\nb"},
+        {"a\n\n", {"b", ""}, "a\nb\n"},
+        {"", {"", "x", "y"}, "x\ny"}};
+    for (const auto& [before, lines, after] : runs) {
+        form.Memo1->SetText(before);
+        for (const std::string& line : lines) form.Memo1->Lines().Add(line);
+        EXPECT_EQ(form.Memo1->Text(), after) << '"' << before << '"';
+    }
     form.Memo1->SetText("header");
-    for (int i = 0; i < 3; ++i) form.Memo1->Lines().Add("r" + std::to_string(i));
-    EXPECT_EQ(form.Memo1->Text(), "header\nr0\nr1\nr2");
-    EXPECT_EQ(form.Memo1->Lines().Count(), 4);
+    form.Memo1->Lines().Add("r0");
+    EXPECT_EQ(form.Memo1->Lines().Count(), 2);
+    form.Memo1->Lines().Add("r1");
+    QApplication::processEvents();
+    EXPECT_EQ(static_cast<QPlainTextEdit&>(form.Memo1->Widget()).toPlainText(), "header\nr0\nr1")
+        << "the editor has every line once the event loop turns";
 }
 
 TEST_F(Controls, MemoIsEditableWrapsWordsAndScrollsVertically) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -126,6 +127,11 @@ public:
     void SetReadOnly(bool ReadOnly);
 
 private:
+    friend class TMemoLines;
+    // Lines added in one go reach the editor together, before anything can
+    // look at it: one layout for a whole listing instead of one per line.
+    void Flush() const;
+    mutable std::vector<std::string> pending_;
     TMemoLines lines_{*this};
 };
 
@@ -134,6 +140,8 @@ public:
     explicit TButton(TForm& Parent);
     std::string Caption() const;
     void SetCaption(const std::string& Caption);
+    // As a mouse click does it.
+    void Click();
     TNotifyEvent OnClick;
 };
 

@@ -62,6 +62,7 @@ TButton::TButton(TForm& Parent) : TControl(Parent, std::make_unique<TPushButton>
 
 std::string TButton::Caption() const { return Unliteral(As<QPushButton>(*this).text()); }
 void TButton::SetCaption(const std::string& Caption) { As<QPushButton>(*this).setText(Literal(Caption)); }
+void TButton::Click() { As<QPushButton>(*this).click(); }
 
 TRadioButton::TRadioButton(TForm& Parent) : TControl(Parent, std::make_unique<QRadioButton>()) {
     As<QRadioButton>(*this).setAutoExclusive(true);

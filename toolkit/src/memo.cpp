@@ -23,9 +23,15 @@ std::unique_ptr<QPlainTextEdit> MakeEditor() {
 
 TMemo::TMemo(TForm& Parent) : TControl(Parent, MakeEditor()) {}
 
-std::string TMemo::Text() const { return FromQt(Editor(*this).toPlainText()); }
+std::string TMemo::Text() const {
+    Flush();
+    return FromQt(Editor(*this).toPlainText());
+}
 
-void TMemo::SetText(const std::string& Text) { Editor(*this).setPlainText(ToQt(Text)); }
+void TMemo::SetText(const std::string& Text) {
+    pending_.clear();
+    Editor(*this).setPlainText(ToQt(Text));
+}
 
 void TMemo::SetWordWrap(bool WordWrap) {
     Editor(*this).setLineWrapMode(WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -41,22 +47,38 @@ void TMemo::SetScrollBars(TScrollStyle ScrollBars) {
 void TMemo::SetReadOnly(bool ReadOnly) { Editor(*this).setReadOnly(ReadOnly); }
 
 void TMemoLines::Add(const std::string& Line) {
-    QTextDocument& document = *Editor(memo_).document();
-    // Through a cursor of its own, so the view neither moves nor scrolls.
-    QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::End);
-    // Trailing empty lines give way: the new line follows the last one with text.
-    while (cursor.block().text().isEmpty() && cursor.blockNumber() > 0) {
-        cursor.deletePreviousChar();
-        cursor.movePosition(QTextCursor::End);
-    }
-    if (!cursor.block().text().isEmpty()) cursor.insertBlock();
-    cursor.insertText(ToQt(Line));
+    if (memo_.pending_.empty())
+        QMetaObject::invokeMethod(&memo_.Widget(), [&Memo = memo_] { Memo.Flush(); }, Qt::QueuedConnection);
+    memo_.pending_.push_back(Line);
 }
 
 int TMemoLines::Count() const {
+    memo_.Flush();
     const QTextDocument& document = *Editor(memo_).document();
     int count = document.blockCount();
     while (count > 0 && document.findBlockByNumber(count - 1).text().isEmpty()) --count;
     return count;
+}
+
+void TMemo::Flush() const {
+    if (pending_.empty()) return;
+    QTextDocument& document = *Editor(*this).document();
+    // Through a cursor of its own, so the view neither moves nor scrolls.
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    // Trailing empty lines give way: each line follows the last one with text.
+    while (cursor.block().text().isEmpty() && cursor.blockNumber() > 0) {
+        cursor.deletePreviousChar();
+        cursor.movePosition(QTextCursor::End);
+    }
+    std::string appended;
+    bool text_before = !cursor.block().text().isEmpty();
+    for (const std::string& line : pending_) {
+        while (!appended.empty() && appended.back() == '\n') appended.pop_back();
+        text_before = text_before || !appended.empty();
+        if (text_before) appended += '\n';
+        appended += line;
+    }
+    pending_.clear();
+    cursor.insertText(ToQt(appended));
 }

@@ -1,0 +1,141 @@
+// Three programs in one, for timing start-up and weighing memory:
+//   kavrel   the real window, from its description, through the window library
+//   plain    the same sixteen controls built directly in Qt code (the floor)
+//   empty    an empty Qt window of the same size
+// Each quits as soon as its window is first exposed; with --go it first runs
+// the 256-cycle listing into its memo.
+#include "model/generator.h"
+#include "toolkit/application.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Calls `Then` once, at the first exposure of any window.
+class TFirstExposure : public QObject {
+public:
+    explicit TFirstExposure(std::function<void()> Then) : then_(std::move(Then)) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (then_ && Event->type() == QEvent::Expose) {
+            if (auto* window = qobject_cast<QWindow*>(Watched); window && window->isExposed()) {
+                auto then = std::move(then_);
+                then_ = nullptr;
+                QMetaObject::invokeMethod(qApp, then, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+std::string Listing256() {
+    std::string text = TraceHeader;
+    for (const TTraceRow& row : RunGenerator(1, 8, 1, ctEqualTo, 256)) text += "\n" + FormatTraceRow(row);
+    return text;
+}
+
+int Kavrel(bool Go) {
+    TApplication application;
+    Application = &application;
+    application.Initialize();
+    application.CreateForm(Form1);
+    TFirstExposure watch([Go] {
+        if (Go) {
+            Form1->Edit4->SetText("256");
+            Form1->Button1->Click();
+        }
+        Form1->Close();
+    });
+    qApp->installEventFilter(&watch);
+    application.Run();
+    Application = nullptr;
+    return 0;
+}
+
+int Plain(bool Go) {
+    int argc = 1;
+    char name[] = "plain";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle("Kavrel Model");
+    window.setFixedSize(492, 420);
+    QFont field("Courier New");
+    field.setPixelSize(13);
+    const auto place = [&](QWidget* widget, int x, int y, int w, int h) { widget->setParent(&window); widget->setGeometry(x, y, w, h); };
+    auto* edit1 = new QLineEdit("00000001");
+    auto* edit2 = new QLineEdit("00001000");
+    auto* edit3 = new QLineEdit("00000001");
+    for (QLineEdit* e : {edit1, edit2, edit3}) e->setMaxLength(8), e->setFont(field);
+    edit1->setEnabled(false);
+    place(edit1, 40, 28, 81, 24);
+    place(edit2, 40, 80, 81, 24);
+    place(edit3, 40, 136, 81, 24);
+    place(new QLabel("Shift Register"), 32, 12, 101, 13);
+    place(new QLabel("Polynomial Register"), 32, 64, 101, 13);
+    place(new QLabel("Seed Register"), 40, 120, 81, 13);
+    auto* radio1 = new QRadioButton("\"Equal To\"");
+    radio1->setChecked(true);
+    place(radio1, 16, 216, 129, 17);
+    place(new QRadioButton("\"Less Than or Equal\""), 16, 236, 129, 17);
+    auto* memo = new QPlainTextEdit("ShiftRegister  OutputBS CompareOut");
+    memo->setFont(field);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(memo, 148, 8, 337, 409);
+    place(new QPushButton("Go!"), 12, 312, 45, 49);
+    auto* count = new QSpinBox;
+    count->setRange(0, 256);
+    count->setValue(16);
+    place(count, 80, 332, 56, 24);  // the edit and its arrows in one
+    place(new QLabel("Compare Type"), 20, 192, 85, 13);
+    place(new QRadioButton("\"Less Than\""), 16, 256, 129, 17);
+    place(new QLabel("Numb.of cycles"), 60, 312, 85, 13);
+    place(new QCheckBox, 16, 34, 13, 13);
+    TFirstExposure watch([&] {
+        if (Go) memo->setPlainText(QString::fromStdString(Listing256()));
+        QApplication::quit();
+    });
+    application.installEventFilter(&watch);
+    window.show();
+    return QApplication::exec();
+}
+
+int Empty() {
+    int argc = 1;
+    char name[] = "empty";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setFixedSize(492, 420);
+    TFirstExposure watch([] { QApplication::quit(); });
+    application.installEventFilter(&watch);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool go = argc > 2 && std::strcmp(argv[2], "--go") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "kavrel") == 0) return Kavrel(go);
+    if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return Plain(go);
+    if (argc > 1 && std::strcmp(argv[1], "empty") == 0) return Empty();
+    std::fprintf(stderr, "usage: startup_programs kavrel|plain|empty [--go]\n");
+    return 2;
+}

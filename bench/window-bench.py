@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Start-up time and peak memory of the window against plain Qt programs.
+
+Runs `startup_programs kavrel|plain|empty` alternately, each quitting at the
+first exposure of its window, and prints median ratios. With --go each run also
+writes the 256-cycle listing into its memo before it quits (for peak memory).
+Usage: bench/window-bench.py [BUILD_DIR] [ROUNDS]
+"""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
+rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 21
+program = os.path.join(build, "bench", "startup_programs")
+env = dict(os.environ)
+if not env.get("DISPLAY") and not env.get("QT_QPA_PLATFORM"):
+    env["QT_QPA_PLATFORM"] = "offscreen"
+
+
+def run(mode, *extra):
+    """Wall seconds and peak resident kilobytes of one run."""
+    start = time.perf_counter()
+    child = subprocess.Popen([program, mode, *extra], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{mode} exited with status {status}")
+    return elapsed, usage.ru_maxrss
+
+
+times = {"kavrel": [], "plain": [], "empty": []}
+memory = {"kavrel": [], "plain": []}
+for _ in range(rounds):
+    for mode in times:
+        times[mode].append(run(mode)[0])
+    for mode in memory:
+        memory[mode].append(run(mode, "--go")[1])
+
+ratio = lambda a, b: statistics.median(x / y for x, y in zip(a, b))
+platform = env.get("QT_QPA_PLATFORM") or "display " + env["DISPLAY"]
+print(f"{rounds} rounds, alternated, on {platform}")
+for mode, values in times.items():
+    print(f"  start-up {mode:6}: median {statistics.median(values) * 1000:.1f} ms")
+print(f"start-up, window library against the same controls in plain Qt: {ratio(times['kavrel'], times['plain']):.2f} (target at most 1.1)")
+print(f"start-up, window library against an empty Qt window:            {ratio(times['kavrel'], times['empty']):.2f}")
+print(f"peak memory, start-up + 256-cycle run + close, against plain Qt: {ratio(memory['kavrel'], memory['plain']):.2f} "
+      f"({statistics.median(memory['kavrel'])} KB against {statistics.median(memory['plain'])} KB; target at most 1.2)")
