@@ -1,5 +1,7 @@
 // kavrel-trace: the window's listing on standard output, for scripts and long runs.
+#include "cli/summary_report.h"
 #include "cli/trace_options.h"
+#include "model/analysis.h"
 #include "model/generator.h"
 
 #include <cerrno>
@@ -74,6 +76,13 @@ int main(int argc, char** argv) {
     case TTraceAction::Version:
         std::printf("kavrel-trace %s\n", KAVREL_VERSION);
         return 0;
+    case TTraceAction::Summary: {
+        const TTraceOptions& o = *parse.Options;
+        const TSequenceSummary summary = Summarize(o.Start, o.Polynomial, o.Seed, o.CompareType);
+        const std::string report =
+            o.Format == TSummaryFormat::Json ? SummaryJson(o, summary) : SummaryTable(o, summary);
+        return WriteAll(STDOUT_FILENO, report.data(), report.size()) ? 0 : 1;
+    }
     case TTraceAction::Listing:
         break;
     }

@@ -8,6 +8,8 @@
 const std::string_view TraceUsage =
     "usage: kavrel-trace [--start BITS] [--poly BITS] [--seed BITS]\n"
     "                    [--compare equal|less-equal|less] [--cycles N]\n"
+    "       kavrel-trace --summary [--format text|json] [--start BITS] [--poly BITS]\n"
+    "                    [--seed BITS] [--compare equal|less-equal|less]\n"
     "\n"
     "Prints the trace listing of the 8-bit generator: a header, then one row per\n"
     "clock cycle with the shift register, the output bit and the comparator's output.\n"
@@ -17,6 +19,9 @@ const std::string_view TraceUsage =
     "  --seed BITS     seed register (default 00000001)\n"
     "  --compare TYPE  equal, less-equal or less (default equal)\n"
     "  --cycles N      clock cycles, 0 to 4294967295 (default 16)\n"
+    "  --summary       instead of the listing, what the sequence does over its\n"
+    "                  whole life: transient, period, bit and comparator counts\n"
+    "  --format FORMAT the summary as a table (text, the default) or as JSON (json)\n"
     "  --help          this text\n"
     "  --version       the program's version\n"
     "\n"
@@ -33,8 +38,9 @@ void Note(std::string& error, std::string message) {
 
 struct TRawOptions {
     std::string_view Start, Polynomial = "00001000", Seed = "00000001", Compare = "equal",
-                     Cycles = "16";
+                     Cycles = "16", Format;
     bool HasStart = false;
+    bool Summary = false;
 };
 
 std::optional<TRegister> ReadBits(std::string_view option, std::string_view text,
@@ -73,12 +79,16 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     TRawOptions raw;
     const std::map<std::string_view, std::string_view*> valued = {
         {"--start", &raw.Start},     {"--poly", &raw.Polynomial}, {"--seed", &raw.Seed},
-        {"--compare", &raw.Compare}, {"--cycles", &raw.Cycles}};
+        {"--compare", &raw.Compare}, {"--cycles", &raw.Cycles}, {"--format", &raw.Format}};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help") return {TTraceOptions{.Action = TTraceAction::Help}, {}};
         if (arg == "--version") return {TTraceOptions{.Action = TTraceAction::Version}, {}};
+        if (arg == "--summary") {
+            raw.Summary = true;
+            continue;
+        }
 
         const std::string_view name = arg.substr(0, arg.find('='));
         const auto option = valued.find(name);
@@ -103,7 +113,12 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     const auto seed = ReadBits("--seed", raw.Seed, error);
     const auto compare = ReadCompare(raw.Compare, error);
     const auto cycles = ReadCycles(raw.Cycles, error);
+    if (!raw.Format.empty() && !raw.Summary) Note(error, "--format goes with --summary");
+    else if (!raw.Format.empty() && raw.Format != "text" && raw.Format != "json")
+        Note(error, "--format " + Quoted(raw.Format) + " is not one of text, json");
     if (!error.empty()) return Refuse(error);
+    if (raw.Summary) options.Action = TTraceAction::Summary;
+    if (raw.Format == "json") options.Format = TSummaryFormat::Json;
     options.Start = raw.HasStart ? *start : *seed;
     options.Polynomial = *polynomial;
     options.Seed = *seed;

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-enum class TTraceAction { Listing, Help, Version };
+enum class TTraceAction { Listing, Summary, Help, Version };
+enum class TSummaryFormat { Text, Json };
 
 struct TTraceOptions {
     TTraceAction Action = TTraceAction::Listing;
@@ -18,6 +19,7 @@ struct TTraceOptions {
     TRegister Seed = 0;
     TCompareType CompareType = ctEqualTo;
     std::uint64_t Cycles = 0;
+    TSummaryFormat Format = TSummaryFormat::Text;
 };
 
 // Either options, or the one line that says what is wrong with the arguments.

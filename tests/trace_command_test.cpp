@@ -139,3 +139,70 @@ TEST(TraceCommand, ClosedPipeWithSigpipeIgnoredEndsQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TraceSummary, TableOfTheWindowDefaults) {
+    const TProcessResult result = Trace({"--summary"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out,
+              "start 00000001, polynomial 00001000, seed 00000001\n"
+              "  register width         4 bits (mask 00001000)\n"
+              "  transient              0 cycles\n"
+              "  period                 4 cycles\n"
+              "  maximal-length         no: a maximal period would be 15\n"
+              "  output bit 1           1 of 4 cycles (25.00 %)\n"
+              "  longest run of 0s      3 cycles\n"
+              "  longest run of 1s      1 cycle\n"
+              "  comparator gives 1 (* the chosen compare type):\n"
+              "  * Equal To             1 of 4 cycles (25.00 %)\n"
+              "    Less Than or Equal   1 of 4 cycles (25.00 %)\n"
+              "    Less Than            0 of 4 cycles (0.00 %)\n");
+}
+
+struct JsonCase {
+    std::vector<std::string> args;
+    std::string fragment;
+    friend void PrintTo(const JsonCase& c, std::ostream* os) { *os << Joined(c.args); }
+};
+
+class TraceSummaryJson : public testing::TestWithParam<JsonCase> {};
+
+TEST_P(TraceSummaryJson, GivesTheHandCheckedFigures) {
+    std::vector<std::string> args = {"--summary", "--format", "json"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const TProcessResult result = Trace(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Out.find(GetParam().fragment), std::string::npos) << result.Out;
+    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), 1) << "one object on one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TraceSummaryJson,
+    testing::Values(
+        JsonCase{{}, "\"width\":4,\"transient\":0,\"period\":4,\"maximal_length\":false,"},
+        JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
+                 "\"width\":8,\"transient\":0,\"period\":255,\"maximal_length\":true,\"output_ones\":128,"},
+        JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
+                 "\"less\":{\"ones\":63,\"fraction\":0.247059,\"chosen\":true}"},
+        JsonCase{{"--start", "11111111"}, "\"transient\":28,\"period\":1,"},
+        JsonCase{{"--poly", "00000000"}, "\"width\":0,\"transient\":32,\"period\":1,"},
+        JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
+        JsonCase{{}, "{\"start\":\"00000001\",\"polynomial\":\"00001000\",\"seed\":\"00000001\","}));
+
+TEST(TraceSummary, KeepsTheListingsInputRules) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--summary", "--poly", "101"}, "--poly holds 3 characters; a register needs 8 characters of 0 and 1"},
+        {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
+        {{"--format", "json"}, "--format goes with --summary"},
+        {{"--summary", "--format"}, "--format needs a value"}};
+    for (const auto& [args, message] : cases) {
+        const TProcessResult result = Trace(args);
+        EXPECT_EQ(result.ExitCode, 2) << Joined(args);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
+    }
+}
+
+}  // namespace
