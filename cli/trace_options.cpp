@@ -29,7 +29,26 @@ const std::string_view TraceUsage =
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// An argument as the error line shows it: control bytes escaped, so that the
+// message stays one line whatever a script passed.
+std::string Quoted(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            quoted += "\\x";
+            quoted += hex[byte >> 4];
+            quoted += hex[byte & 0xF];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
 
 // The first fault found is the one reported.
 void Note(std::string& error, std::string message) {

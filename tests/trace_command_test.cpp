@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--cycles", "-1"}, "--cycles \"-1\" is not a whole number from 0 to 4294967295"},
         BadCase{{"--cycles", ""}, "--cycles \"\" is not a whole number from 0 to 4294967295"},
         BadCase{{"--cycles", "12 "}, "--cycles \"12 \" is not a whole number from 0 to 4294967295"},
+        // Found by fuzzing: a line break in an argument must not break the error line.
+        BadCase{{"\x01\n"}, "unexpected argument \"\\x01\\x0a\"; see --help"},
+        BadCase{{"--compare", "a\"b\\\t"}, "--compare \"a\\\"b\\\\\\x09\" is not one of equal, less-equal, less"},
         BadCase{{"--cycles", "4294967296"}, "--cycles \"4294967296\" is not a whole number from 0 to 4294967295"},
         BadCase{{"--cycles", "99999999999999999999999"},
                 "--cycles \"99999999999999999999999\" is not a whole number from 0 to 4294967295"},
