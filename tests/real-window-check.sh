@@ -4,17 +4,12 @@
 # the clipboard, compares it with kavrel-trace, and closes the window.
 #   tests/real-window-check.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/desktop.sh"
 build=${1:-build/release}
 work=$(mktemp -d)
 screen_w=1280
 screen_h=1024
-display=:$((90 + RANDOM % 100))
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_desktop; rm -rf "$work"' EXIT
 fail() { echo "real-window-check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -24,17 +19,11 @@ for size in 16 32; do
   [[ -f $work/prefix/share/icons/hicolor/${size}x${size}/apps/kavrel-model.png ]] || fail "no ${size}x${size} icon installed"
 done
 
-Xvfb "$display" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_desktop "$screen_w" "$screen_h"
 
 "$work/prefix/bin/kavrel-model" >"$work/log" 2>&1 &
 program=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kavrel Model$' | head -n 1) || fail "no window titled \"Kavrel Model\""
+window=$(find_window 'Kavrel Model') || fail "no window titled \"Kavrel Model\""
 sleep 0.5
 
 # Client size of the design, and the whole window (frame too) centred on the screen.

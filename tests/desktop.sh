@@ -1,0 +1,26 @@
+# Sourced by the desktop checks: a virtual screen with a window manager, gone
+# when the calling script exits.   start_desktop WIDTH HEIGHT
+desktop_pids=()
+stop_desktop() {
+  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+
+start_desktop() {
+  local number
+  number=$(mktemp)
+  # Xvfb picks a free display itself and writes its number once it listens.
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  for _ in $(seq 100); do [[ -s $number ]] && break; sleep 0.1; done
+  [[ -s $number ]] || { echo "no virtual screen" >&2; return 1; }
+  export DISPLAY=:$(head -n 1 "$number")
+  rm -f "$number"
+  openbox >/dev/null 2>&1 &
+  desktop_pids+=($!)
+  sleep 0.5
+}
+
+# The id of the visible window titled exactly TITLE, waiting up to 20 s.
+find_window() {
+  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
