@@ -1,6 +1,7 @@
 // Helpers for driving real widgets in tests.
 #pragma once
 
+#include "toolkit/application.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -13,6 +14,24 @@
 
 #include <memory>
 #include <optional>
+
+// A test's own application object on the one Qt application: the global
+// Application points at it while it lives, and it frees the forms it made.
+class TTestApplication {
+public:
+    TTestApplication() : outer_(Application) {
+        Application = &application_;
+        application_.Initialize();
+    }
+    ~TTestApplication() { Application = outer_; }
+    TTestApplication(const TTestApplication&) = delete;
+    TTestApplication& operator=(const TTestApplication&) = delete;
+    TApplication* operator->() { return &application_; }
+
+private:
+    TApplication* outer_;
+    TApplication application_;
+};
 
 // Shows the form and makes it the active window, so keys go where the focus is.
 inline void ShowActive(TForm& Form) {

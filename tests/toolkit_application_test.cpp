@@ -12,21 +12,10 @@
 
 namespace {
 
-// A private application object for each test, on the one Qt application.
 class ApplicationObject : public testing::Test {
 protected:
-    void SetUp() override {
-        outer_ = Application;
-        Application = &application;
-        application.Initialize();
-        application.SetTitle("Test Title");
-    }
-    void TearDown() override { Application = outer_; }
-
-    TApplication application;
-
-private:
-    TApplication* outer_ = nullptr;
+    void SetUp() override { application->SetTitle("Test Title"); }
+    TTestApplication application;
 };
 
 class TWatchedForm;
@@ -40,16 +29,16 @@ public:
 };
 
 TEST_F(ApplicationObject, CreateFormPointsTheReferenceAtTheFormBeforeItsBodyRuns) {
-    application.CreateForm(Watched);
+    application->CreateForm(Watched);
     ASSERT_NE(Watched, nullptr);
     EXPECT_EQ(Watched->ReferenceInBody, Watched);
-    EXPECT_EQ(application.MainForm(), Watched) << "the first form is the main window";
+    EXPECT_EQ(application->MainForm(), Watched) << "the first form is the main window";
 
     TWatchedForm* first = Watched;
-    application.CreateForm(Watched);
+    application->CreateForm(Watched);
     EXPECT_EQ(Watched->ReferenceInBody, Watched);
     EXPECT_NE(Watched, first);
-    EXPECT_EQ(application.MainForm(), first) << "later forms are not the main window";
+    EXPECT_EQ(application->MainForm(), first) << "later forms are not the main window";
 }
 
 class TBrokenForm : public TForm {
@@ -59,20 +48,20 @@ public:
 
 TEST_F(ApplicationObject, FailedCreationLeavesNoFormBehind) {
     TBrokenForm* broken = reinterpret_cast<TBrokenForm*>(0x1);
-    EXPECT_THROW(application.CreateForm(broken), EFormDescription);
+    EXPECT_THROW(application->CreateForm(broken), EFormDescription);
     EXPECT_EQ(broken, nullptr);
-    EXPECT_EQ(application.MainForm(), nullptr);
+    EXPECT_EQ(application->MainForm(), nullptr);
 }
 
 TEST_F(ApplicationObject, RunShowsTheMainWindowAndReturnsWhenItCloses) {
     TTestForm* form = nullptr;
-    application.CreateForm(form);
+    application->CreateForm(form);
     bool shown_while_running = false;
     QTimer::singleShot(0, [&] {
         shown_while_running = form->Visible();
         form->Close();
     });
-    application.Run();
+    application->Run();
     EXPECT_TRUE(shown_while_running);
     EXPECT_FALSE(form->Visible());
 }
@@ -85,7 +74,7 @@ struct BoxCase {
 
 TEST_F(ApplicationObject, ExceptionFromAHandlerIsShownAndTheProgramCarriesOn) {
     TTestForm* form = nullptr;
-    application.CreateForm(form);
+    application->CreateForm(form);
     ShowActive(*form);
     const BoxCase cases[] = {
         {"plain", [] { throw std::runtime_error("Something broke"); }, "Something broke."},
@@ -112,12 +101,12 @@ TEST_F(ApplicationObject, ExceptionFromAHandlerIsShownAndTheProgramCarriesOn) {
 }
 
 TEST_F(ApplicationObject, TitleCaptionsTheErrorBox) {
-    application.SetTitle("Another");
+    application->SetTitle("Another");
     const auto box = CatchNextBox();
-    application.ShowException(std::make_exception_ptr(std::runtime_error("x")));
+    application->ShowException(std::make_exception_ptr(std::runtime_error("x")));
     ASSERT_TRUE(box->has_value());
     EXPECT_EQ((*box)->Title, "Another");
-    EXPECT_EQ(application.Title(), "Another");
+    EXPECT_EQ(application->Title(), "Another");
 }
 
 }  // namespace

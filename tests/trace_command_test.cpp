@@ -1,3 +1,4 @@
+#include "default_listing.h"
 #include "model/generator.h"
 #include "process.h"
 
@@ -29,16 +30,7 @@ TEST(TraceCommand, WithoutOptionsPrintsTheWindowsDefaultListing) {
     const TProcessResult result = Trace({});
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Err, "");
-    EXPECT_EQ(result.Out,
-              "ShiftRegister  OutputBS CompareOut\n"
-              " 0 00000001        0        0\n 1 00000010        0        1\n"
-              " 2 00000100        0        0\n 3 00001000        1        0\n"
-              " 4 00000001        0        0\n 5 00000010        0        1\n"
-              " 6 00000100        0        0\n 7 00001000        1        0\n"
-              " 8 00000001        0        0\n 9 00000010        0        1\n"
-              "10 00000100        0        0\n11 00001000        1        0\n"
-              "12 00000001        0        0\n13 00000010        0        1\n"
-              "14 00000100        0        0\n15 00001000        1        0\n");
+    EXPECT_EQ(result.Out, DefaultListing + "\n");
 }
 
 struct OptionsCase {

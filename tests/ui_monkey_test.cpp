@@ -5,6 +5,7 @@
 #include "model/generator.h"
 #include "toolkit/application.h"
 #include "ui/Unit1.h"
+#include "window_fixture.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -19,14 +20,10 @@ namespace {
 
 constexpr int StepsPerSeed = 1000;
 
-class Monkey : public testing::TestWithParam<unsigned> {
+class Monkey : public TWindowTest, public testing::WithParamInterface<unsigned> {
 protected:
     void SetUp() override {
-        outer_ = Application;
-        Application = &application_;
-        application_.CreateForm(Form1);
-        form = Form1;
-        ShowActive(*form);
+        TWindowTest::SetUp();
         // Error boxes are part of the game: note each and press OK.
         QObject::connect(&dismiss_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -38,8 +35,7 @@ protected:
     }
     void TearDown() override {
         dismiss_.stop();
-        Application = outer_;
-        Form1 = nullptr;
+        TWindowTest::TearDown();
     }
 
     struct TExpected {
@@ -61,12 +57,9 @@ protected:
         return {text, false};
     }
 
-    TForm1* form = nullptr;
     int boxes_ = 0;
 
 private:
-    TApplication application_;
-    TApplication* outer_ = nullptr;
     QTimer dismiss_;
 };
 

@@ -1,8 +1,10 @@
 // The "Kavrel Model" window, built from its real description, driven as a user would.
+#include "default_listing.h"
 #include "gui_testing.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
 #include "ui/Unit1.h"
+#include "window_fixture.h"
 
 #include <QFontInfo>
 #include <QLineEdit>
@@ -15,20 +17,8 @@
 
 namespace {
 
-class Window : public testing::Test {
+class Window : public TWindowTest {
 protected:
-    void SetUp() override {
-        outer_ = Application;
-        Application = &application_;
-        application_.CreateForm(Form1);
-        form = Form1;
-        ShowActive(*form);
-    }
-    void TearDown() override {
-        Application = outer_;
-        Form1 = nullptr;
-    }
-
     // Replaces the field's text by typing, as a user would.
     static void Type(TEdit& Edit, const std::string& Text) {
         auto& field = static_cast<QLineEdit&>(Edit.Widget());
@@ -45,12 +35,6 @@ protected:
         for (const TTraceRow& row : RunGenerator(Start, Polynomial, Seed, Compare, Cycles)) text += "\n" + FormatTraceRow(row);
         return text;
     }
-
-    TForm1* form = nullptr;
-
-private:
-    TApplication application_;
-    TApplication* outer_ = nullptr;
 };
 
 TEST_F(Window, StartsWithTheDesignsDefaults) {
@@ -83,16 +67,7 @@ TEST_F(Window, StartsWithTheDesignsDefaults) {
 
 TEST_F(Window, GoAtStartUpShowsTheDefaultListing) {
     Go();
-    EXPECT_EQ(form->Memo1->Text(),
-              "ShiftRegister  OutputBS CompareOut\n"
-              " 0 00000001        0        0\n 1 00000010        0        1\n"
-              " 2 00000100        0        0\n 3 00001000        1        0\n"
-              " 4 00000001        0        0\n 5 00000010        0        1\n"
-              " 6 00000100        0        0\n 7 00001000        1        0\n"
-              " 8 00000001        0        0\n 9 00000010        0        1\n"
-              "10 00000100        0        0\n11 00001000        1        0\n"
-              "12 00000001        0        0\n13 00000010        0        1\n"
-              "14 00000100        0        0\n15 00001000        1        0");
+    EXPECT_EQ(form->Memo1->Text(), DefaultListing);
 }
 
 TEST_F(Window, EveryRunReplacesWhatTheMemoHeld) {
