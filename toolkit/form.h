@@ -83,7 +83,8 @@ public:
     template <class T>
     T* Component(std::string_view Name) const {
         if (auto* control = dynamic_cast<T*>(FindControl(Name))) return control;
-        throw std::logic_error(Name_() + " has no control " + std::string(Name) + " of the class asked for");
+        throw std::logic_error("the form " + this->Name() + " has no control " + std::string(Name) +
+                               " of the class asked for");
     }
     TControl* FindControl(std::string_view Name) const;
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
@@ -97,7 +98,6 @@ public:
 private:
     friend class TControl;
     friend class TFormBuilder;
-    std::string Name_() const { return Name().empty() ? std::string("form") : Name(); }
     void ArrangeTabOrder();
     void Centre();
     void Build(const TFormSource& Source, const THandlers& Handlers);
