@@ -1,7 +1,6 @@
 #include "toolkit/controls.h"
 
 #include "qt_bridge.h"
-#include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "typeface.h"
 

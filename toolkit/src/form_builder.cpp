@@ -3,6 +3,7 @@
 #include "form_description.h"
 #include "qt_bridge.h"
 #include "toolkit/form.h"
+#include "typeface.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -14,8 +15,6 @@
 #include <map>
 #include <set>
 #include <utility>
-
-#include "typeface.h"
 
 namespace {
 
