@@ -82,7 +82,10 @@ int Plain(bool Go) {
     auto* edit1 = new QLineEdit("00000001");
     auto* edit2 = new QLineEdit("00001000");
     auto* edit3 = new QLineEdit("00000001");
-    for (QLineEdit* e : {edit1, edit2, edit3}) e->setMaxLength(8), e->setFont(field);
+    for (QLineEdit* edit : {edit1, edit2, edit3}) {
+        edit->setMaxLength(8);
+        edit->setFont(field);
+    }
     edit1->setEnabled(false);
     place(edit1, 40, 28, 81, 24);
     place(edit2, 40, 80, 81, 24);

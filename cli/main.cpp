@@ -13,10 +13,6 @@
 
 #include <unistd.h>
 
-#ifndef KAVREL_VERSION
-#define KAVREL_VERSION "0"
-#endif
-
 namespace {
 
 constexpr int ExitBadUsage = 2;

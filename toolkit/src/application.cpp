@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,10 +42,14 @@ std::string MessageOf(const std::exception_ptr& Error) {
     }
 }
 
+// The executable's name: it names the program until a title is set, and the
+// window class the desktop groups its windows by.
+std::string ProgramName() { return program_invocation_short_name; }
+
 // Only the program's name: its command line is nobody's to read.
 int argument_count = 1;
-char program_name[] = "kavrel-model";
-char* arguments[] = {program_name, nullptr};
+std::string program_name = ProgramName();
+char* arguments[] = {program_name.data(), nullptr};
 
 }  // namespace
 
@@ -64,7 +69,7 @@ void ShowCurrentException() noexcept {
     }
 }
 
-TApplication::TApplication() : TComponent(nullptr), title_("kavrel-model") {}
+TApplication::TApplication() : TComponent(nullptr), title_(ProgramName()) {}
 
 TApplication::~TApplication() {
     // The forms go before the window system that draws them.
@@ -75,8 +80,8 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     if (window_system_ || QApplication::instance()) return;
     window_system_ = std::make_unique<TWindowSystem>();
-    QApplication::setApplicationName("kavrel-model");
-    QApplication::setDesktopFileName("kavrel-model");
+    QApplication::setApplicationName(QString::fromStdString(program_name));
+    QApplication::setDesktopFileName(QString::fromStdString(program_name));
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterDesignTypefaces();
     QIcon icon;
