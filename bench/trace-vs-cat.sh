@@ -1,25 +1,47 @@
 #!/usr/bin/env bash
-# How kavrel-trace's listing compares with merely copying the same bytes:
-# alternates `kavrel-trace --cycles N | wc -c` with `cat FILE | wc -c` and
-# prints the median of the per-pair time ratios.
+# How kavrel-trace's listing compares with merely copying the same bytes from
+# a file in the page cache. For each parameter set it alternates, round by
+# round, `kavrel-trace ... | wc -c` with `cat FILE | wc -c`, and
+# `kavrel-trace ... >/dev/null` with `cat FILE >/dev/null`, and prints the
+# median times and the median of the per-round ratios.
+#   bench/trace-vs-cat.sh [TRACE]        (CYCLES=10000000 ROUNDS=11)
 set -euo pipefail
 trace=${1:-build/release/cli/kavrel-trace}
 cycles=${CYCLES:-10000000}
 rounds=${ROUNDS:-11}
-copy=$(mktemp)
-trap 'rm -f "$copy"' EXIT
-"$trace" --cycles "$cycles" >"$copy"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
-seconds() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null; t1=$(date +%s%N); echo $((t1 - t0)); }
-run_trace() { "$trace" --cycles "$cycles" | wc -c; }
-run_cat() { cat "$copy" | wc -c; }
+nanoseconds() { local t0 t1; t0=$(date +%s%N); "$@"; t1=$(date +%s%N); echo $((t1 - t0)); }
+median() { sort -g | sed -n "$(((rounds + 1) / 2))p"; }
 
-ratios=()
-for ((i = 0; i < rounds; i++)); do
-  t=$(seconds run_trace)
-  c=$(seconds run_cat)
-  ratios+=("$(awk -v t="$t" -v c="$c" 'BEGIN { print t / c }')")
-  awk -v i="$i" -v t="$t" -v c="$c" 'BEGIN { printf "round %2d: trace %.3fs  cat %.3fs\n", i, t / 1e9, c / 1e9 }'
-done
-median=$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n "$(((rounds + 1) / 2))p")
-printf 'bytes: %s  median ratio trace/cat: %.2f (target at most 1.5)\n' "$(stat -c %s "$copy")" "$median"
+compare() {  # NAME SINK ARGS...
+  local name=$1 sink=$2
+  shift 2
+  local copy=$work/listing
+  "$trace" "$@" --cycles "$cycles" >"$copy"
+  local ts=() cs=() rs=()
+  for ((i = 0; i < rounds; i++)); do
+    if [[ $sink == pipe ]]; then
+      t=$(nanoseconds sh -c '"$0" "$@" | wc -c >/dev/null' "$trace" "$@" --cycles "$cycles")
+      c=$(nanoseconds sh -c 'cat "$0" | wc -c >/dev/null' "$copy")
+    else
+      t=$(nanoseconds sh -c '"$0" "$@" >/dev/null' "$trace" "$@" --cycles "$cycles")
+      c=$(nanoseconds sh -c 'cat "$0" >/dev/null' "$copy")
+    fi
+    ts+=("$t") cs+=("$c") rs+=("$(awk -v t="$t" -v c="$c" 'BEGIN { print t / c }')")
+  done
+  local mt mc mr
+  mt=$(printf '%s\n' "${ts[@]}" | median)
+  mc=$(printf '%s\n' "${cs[@]}" | median)
+  mr=$(printf '%s\n' "${rs[@]}" | median)
+  awk -v n="$name" -v s="$sink" -v t="$mt" -v c="$mc" -v r="$mr" -v b="$(stat -c %s "$copy")" \
+    'BEGIN { printf "%-34s %-9s %4d MB  trace %.3fs  cat %.3fs  median ratio %.2f\n", n, s, b / 1e6, t / 1e9, c / 1e9, r }'
+}
+
+echo "$cycles rows, $rounds alternating rounds each, on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+compare "window defaults" pipe
+compare "10111000 / 01000000 / less" pipe --poly 10111000 --seed 01000000 --compare less
+compare "window defaults" /dev/null
+compare "10111000 / 01000000 / less" /dev/null --poly 10111000 --seed 01000000 --compare less
+echo "target: into a pipe at most 0.9 times cat"

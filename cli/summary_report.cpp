@@ -1,81 +1,122 @@
-#include "cli/summary_report.h"
+#include "cli/reports.h"
 
-#include <cstdio>
+#include "cli/report_text.h"
+#include "model/analysis.h"
+
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace {
 
 struct TCompareName {
     TCompareType Type;
-    std::string_view Option;  // as --compare takes it
-    std::string_view Shown;   // as the window's button reads
+    std::string_view Shown;  // as the window's button reads
 };
 
-constexpr TCompareName CompareNames[] = {{ctEqualTo, "equal", "Equal To"},
-                                         {ctLessOrEqual, "less-equal", "Less Than or Equal"},
-                                         {ctLessThan, "less", "Less Than"}};
+constexpr TCompareName CompareNames[] = {
+    {ctEqualTo, "Equal To"}, {ctLessOrEqual, "Less Than or Equal"}, {ctLessThan, "Less Than"}};
 
 double Fraction(std::uint64_t count, std::uint64_t period) {
     return period == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(period);
 }
 
-std::string Printed(const char* format, auto... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
+std::string OfPeriod(std::uint64_t count, std::uint64_t period) {
+    return Printed("%llu of %s (%.2f %%)", static_cast<unsigned long long>(count),
+                   Count(period, "cycle").c_str(), 100.0 * Fraction(count, period));
 }
 
-std::string Count(std::uint64_t count, std::uint64_t period) {
-    return Printed("%llu of %llu %s (%.2f %%)", static_cast<unsigned long long>(count),
-                   static_cast<unsigned long long>(period), period == 1 ? "cycle" : "cycles",
-                   100.0 * Fraction(count, period));
+std::string Cycles(std::uint64_t count) { return Count(count, "cycle"); }
+
+// "1:64 2:32 3:16", run length and how many runs.
+std::string RunsText(const TRunHistogram& runs) {
+    std::string text;
+    for (const auto& [length, count] : runs)
+        text += (text.empty() ? "" : " ") + std::to_string(length) + ":" + std::to_string(count);
+    return text.empty() ? "none" : text;
 }
 
-std::string Cycles(std::uint64_t count) {
-    return Printed("%llu %s", static_cast<unsigned long long>(count), count == 1 ? "cycle" : "cycles");
+std::string RunsJson(const TRunHistogram& runs) {
+    std::string text;
+    for (const auto& [length, count] : runs)
+        text += (text.empty() ? "" : ",") + JsonText(std::to_string(length)) + ":" + std::to_string(count);
+    return "{" + text + "}";
 }
 
-}  // namespace
+std::uint64_t RunCount(const TRunHistogram& runs) {
+    std::uint64_t total = 0;
+    for (const auto& entry : runs) total += entry.second;
+    return total;
+}
+
+std::string Autocorrelation(const TSequenceSummary& s) {
+    if (!s.AutocorrelationMin) return "none: period 1 has no shift";
+    const auto fraction = [&](double value) {
+        const long long count = std::llround(value * static_cast<double>(s.Period));
+        return Printed(count == 0 ? "%lld/%llu" : "%+lld/%llu", count, static_cast<unsigned long long>(s.Period));
+    };
+    return s.AutocorrelationMin == s.AutocorrelationMax
+               ? fraction(*s.AutocorrelationMin) + " at every shift (two-level)"
+               : fraction(*s.AutocorrelationMin) + " to " + fraction(*s.AutocorrelationMax);
+}
 
 std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto row = [](std::string_view name, const std::string& value) {
         return Printed("  %-22.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
     };
-    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) +
-                       ", seed " + IntToBinStr(o.Seed) + "\n";
+    const unsigned long long full = (1ULL << s.Width) - 1;
+    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", seed " +
+                       IntToBinStr(o.Seed) + "\n";
     text += row("register width", s.Width == 0 ? std::string("none: polynomial 0 has no highest bit")
-                                               : Printed("%d bits (mask %s)", s.Width, IntToBinStr(HighestBitMask(o.Polynomial)).c_str()));
+                                               : Printed("%d bits (mask %s)", s.Width,
+                                                         IntToBinStr(HighestBitMask(o.Polynomial)).c_str()));
     text += row("transient", Cycles(s.Transient));
     text += row("period", Cycles(s.Period));
-    text += row("maximal-length", s.Width == 0 ? std::string("no")
-                                               : s.MaximalLength ? Printed("yes: period %llu from every non-zero start", (1ULL << s.Width) - 1)
-                                                                 : Printed("no: a maximal period would be %llu", (1ULL << s.Width) - 1));
-    text += row("output bit 1", Count(s.OutputOnes, s.Period));
+    text += row("maximal-length", s.Width == 0        ? std::string("no")
+                                  : s.MaximalLength ? Printed("yes: period %llu from every non-zero start", full)
+                                                    : Printed("no: a maximal period would be %llu", full));
+    text += row("output bit 1", OfPeriod(s.OutputOnes, s.Period));
     text += row("longest run of 0s", Cycles(s.LongestZeros));
     text += row("longest run of 1s", Cycles(s.LongestOnes));
+    text += row("runs of 0s", Count(RunCount(s.ZeroRuns), "run") + " (length:count " + RunsText(s.ZeroRuns) + ")");
+    text += row("runs of 1s", Count(RunCount(s.OneRuns), "run") + " (length:count " + RunsText(s.OneRuns) + ")");
+    text += row("autocorrelation", Autocorrelation(s));
+    text += row("linear complexity", std::to_string(s.LinearComplexity));
     text += "  comparator gives 1 (* the chosen compare type):\n";
     for (const TCompareName& name : CompareNames)
         text += Printed("  %c %-20.*s %s\n", name.Type == s.Chosen ? '*' : ' ', static_cast<int>(name.Shown.size()),
-                        name.Shown.data(), Count(CountOf(s, name.Type).Ones, s.Period).c_str());
+                        name.Shown.data(), OfPeriod(CountOf(s, name.Type).Ones, s.Period).c_str());
     return text;
 }
 
 std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto number = [](std::uint64_t value) { return std::to_string(value); };
-    const auto fraction = [&](std::uint64_t count) { return Printed("%.6f", Fraction(count, s.Period)); };
+    const auto fraction = [&](std::uint64_t count) { return Decimal(Fraction(count, s.Period)); };
+    const auto optional = [](const std::optional<double>& value) { return value ? Decimal(*value) : "null"; };
     std::string text = "{";
-    text += "\"start\":\"" + IntToBinStr(o.Start) + "\",\"polynomial\":\"" + IntToBinStr(o.Polynomial) +
-            "\",\"seed\":\"" + IntToBinStr(o.Seed) + "\",";
+    text += "\"start\":" + JsonText(IntToBinStr(o.Start)) + ",\"polynomial\":" + JsonText(IntToBinStr(o.Polynomial)) +
+            ",\"seed\":" + JsonText(IntToBinStr(o.Seed)) + ",";
     text += "\"width\":" + std::to_string(s.Width) + ",\"transient\":" + number(s.Transient) +
             ",\"period\":" + number(s.Period) + ",\"maximal_length\":" + (s.MaximalLength ? "true" : "false") + ",";
     text += "\"output_ones\":" + number(s.OutputOnes) + ",\"output_ones_fraction\":" + fraction(s.OutputOnes) + ",";
     text += "\"longest_run_zeros\":" + number(s.LongestZeros) + ",\"longest_run_ones\":" + number(s.LongestOnes) + ",";
+    text += "\"runs\":{\"zeros\":" + RunsJson(s.ZeroRuns) + ",\"ones\":" + RunsJson(s.OneRuns) + "},";
+    text += "\"autocorrelation\":{\"min\":" + optional(s.AutocorrelationMin) +
+            ",\"max\":" + optional(s.AutocorrelationMax) + "},";
+    text += "\"linear_complexity\":" + std::to_string(s.LinearComplexity) + ",";
     text += "\"comparator\":{";
     for (const TCompareName& name : CompareNames) {
         const std::uint64_t ones = CountOf(s, name.Type).Ones;
         if (name.Type != ctEqualTo) text += ",";
-        text += "\"" + std::string(name.Option) + "\":{\"ones\":" + number(ones) + ",\"fraction\":" + fraction(ones) +
-                ",\"chosen\":" + (name.Type == s.Chosen ? "true" : "false") + "}";
+        text += JsonText(CompareOptionName(name.Type)) + ":{\"ones\":" + number(ones) + ",\"fraction\":" +
+                fraction(ones) + ",\"chosen\":" + (name.Type == s.Chosen ? "true" : "false") + "}";
     }
     return text + "}}\n";
+}
+
+}  // namespace
+
+std::string SummaryReport(const TTraceOptions& o) {
+    const TSequenceSummary summary = Summarize(o.Start, o.Polynomial, o.Seed, o.CompareType);
+    return o.Format == TReportFormat::Json ? SummaryJson(o, summary) : SummaryTable(o, summary);
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-enum class TTraceAction { Listing, Summary, Help, Version };
-enum class TSummaryFormat { Text, Json };
+// One report a run: the listing or one of the analyses.
+enum class TTraceAction { Listing, Summary, Polynomials, Verilog, Accuracy, Correlate, Help, Version };
+enum class TReportFormat { Text, Json, Csv };
 
 struct TTraceOptions {
     TTraceAction Action = TTraceAction::Listing;
@@ -19,7 +20,17 @@ struct TTraceOptions {
     TRegister Seed = 0;
     TCompareType CompareType = ctEqualTo;
     std::uint64_t Cycles = 0;
-    TSummaryFormat Format = TSummaryFormat::Text;
+    TReportFormat Format = TReportFormat::Text;
+    // --polynomials
+    int Width = 0;  // 0: every width
+    bool MaximalOnly = false;
+    // --accuracy
+    std::optional<double> Target = std::nullopt;
+    std::optional<double> Tolerance = std::nullopt;
+    // --correlate: the second comparator
+    TRegister Seed2 = 0;
+    TCompareType CompareType2 = ctEqualTo;
+    bool Invert2 = false;
 };
 
 // Either options, or the one line that says what is wrong with the arguments.
@@ -30,5 +41,12 @@ struct TTraceParse {
 
 // `args` excludes the program name.
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args);
+
+// An argument as an error line shows it: one line of printable ASCII, cut
+// short when long.
+std::string QuotedArgument(std::string_view text);
+
+// The option that names a compare type, as --compare takes it.
+std::string_view CompareOptionName(TCompareType type);
 
 extern const std::string_view TraceUsage;

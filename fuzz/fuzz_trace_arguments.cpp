@@ -1,6 +1,6 @@
 // kavrel-trace's command line, from any bytes split at NUL: either options
 // that run, or one error line.
-#include "cli/summary_report.h"
+#include "cli/reports.h"
 #include "cli/trace_options.h"
 #include "model/analysis.h"
 
@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const auto rows = RunGenerator(o.Start, o.Polynomial, o.Seed, o.CompareType, static_cast<int>(std::min<std::uint64_t>(o.Cycles, 300)));
         for (const TTraceRow& row : rows) Require(FormatTraceRow(row).size() <= MaxTraceRowLength);
     } else if (o.Action == TTraceAction::Summary) {
-        const TSequenceSummary summary = Summarize(o.Start, o.Polynomial, o.Seed, o.CompareType);
-        const std::string report = o.Format == TSummaryFormat::Json ? SummaryJson(o, summary) : SummaryTable(o, summary);
+        const std::string report = SummaryReport(o);
         Require(!report.empty() && report.back() == '\n');
     }
     return 0;

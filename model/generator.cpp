@@ -13,15 +13,6 @@ TGenerator MakeGenerator(TRegister polynomial, TRegister seed, TCompareType comp
 
 TGeneratorState StartState(TRegister start) { return {0, start, false}; }
 
-bool Compare(TCompareType compare_type, TRegister value, TRegister seed) {
-    switch (compare_type) {
-    case ctEqualTo: return value == seed;
-    case ctLessOrEqual: return value <= seed;
-    case ctLessThan: return value < seed;
-    }
-    return false;
-}
-
 TRegister StepRegister(TRegister value, TRegister polynomial, TRegister mask) {
     // Unsigned arithmetic: bits leaving bit 31 are simply lost.
     const auto bits = static_cast<std::uint32_t>(value);

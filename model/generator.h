@@ -72,7 +72,15 @@ TGeneratorState StartState(TRegister start);
 TTraceRow CurrentRow(const TGenerator& generator, const TGeneratorState& state);
 TGeneratorState Step(const TGenerator& generator, const TGeneratorState& state);
 
-bool Compare(TCompareType compare_type, TRegister value, TRegister seed);
+// The comparator's verdict on `value`, as signed 32-bit integers.
+constexpr bool Compare(TCompareType compare_type, TRegister value, TRegister seed) {
+    switch (compare_type) {
+    case ctEqualTo: return value == seed;
+    case ctLessOrEqual: return value <= seed;
+    case ctLessThan: return value < seed;
+    }
+    return false;
+}
 TRegister StepRegister(TRegister value, TRegister polynomial, TRegister mask);
 
 // Exactly `cycle_count` rows in cycle order; none for a count of 0 or less.

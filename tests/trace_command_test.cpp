@@ -150,6 +150,10 @@ TEST(TraceSummary, TableOfTheWindowDefaults) {
               "  output bit 1           1 of 4 cycles (25.00 %)\n"
               "  longest run of 0s      3 cycles\n"
               "  longest run of 1s      1 cycle\n"
+              "  runs of 0s             1 run (length:count 3:1)\n"
+              "  runs of 1s             1 run (length:count 1:1)\n"
+              "  autocorrelation        0/4 at every shift (two-level)\n"
+              "  linear complexity      4\n"
               "  comparator gives 1 (* the chosen compare type):\n"
               "  * Equal To             1 of 4 cycles (25.00 %)\n"
               "    Less Than or Equal   1 of 4 cycles (25.00 %)\n"
@@ -186,18 +190,124 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
         JsonCase{{}, "{\"start\":\"00000001\",\"polynomial\":\"00001000\",\"seed\":\"00000001\","}));
 
-TEST(TraceSummary, KeepsTheListingsInputRules) {
+TEST(TraceSummary, ClassicPropertiesOfAMaximalSequenceInJson) {
+    const TProcessResult result = Trace({"--summary", "--format", "json", "--poly", "10111000"});
+    EXPECT_NE(result.Out.find("\"runs\":{\"zeros\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"7\":1},"
+                              "\"ones\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"8\":1}},"
+                              "\"autocorrelation\":{\"min\":-0.003922,\"max\":-0.003922},\"linear_complexity\":8,"),
+              std::string::npos)
+        << result.Out;
+}
+
+// Every option is read by the same rules whichever report it serves.
+TEST(TraceReports, RefuseBadOptionsAndCombinations) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--summary", "--poly", "101"}, "--poly holds 3 characters; a register needs 8 characters of 0 and 1"},
         {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
-        {{"--format", "json"}, "--format goes with --summary"},
-        {{"--summary", "--format"}, "--format needs a value"}};
+        {{"--summary", "--format="}, "--format \"\" is not one of text, json"},
+        {{"--summary", "--format", "csv"}, "--format \"csv\" is not one of text, json"},
+        {{"--format", "json"}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
+        {{"--format", ""}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
+        {{"--verilog", "--format", "text"}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
+        {{"--summary", "--format"}, "--format needs a value"},
+        {{"--summary", "--verilog"}, "--summary and --verilog are two reports; give one of them"},
+        {{"--polynomials", "--cycles", "3", "--accuracy"}, "--polynomials and --accuracy are two reports; give one of them"},
+        {{"--width", "3"}, "--width goes with --polynomials"},
+        {{"--summary", "--maximal"}, "--maximal goes with --polynomials"},
+        {{"--polynomials", "--width", "0"}, "--width \"0\" is not a whole number from 1 to 8"},
+        {{"--polynomials", "--width", "9"}, "--width \"9\" is not a whole number from 1 to 8"},
+        {{"--target", "0.5"}, "--target goes with --accuracy"},
+        {{"--accuracy", "--target", "1.5"}, "--target \"1.5\" is not a number from 0 to 1"},
+        {{"--accuracy", "--target", "nan"}, "--target \"nan\" is not a number from 0 to 1"},
+        {{"--accuracy", "--tolerance", "-0.1"}, "--tolerance \"-0.1\" is not a number from 0 to 1"},
+        {{"--accuracy", "--tolerance", "0.1x"}, "--tolerance \"0.1x\" is not a number from 0 to 1"},
+        {{"--seed2", "00000001"}, "--seed2 goes with --correlate"},
+        {{"--summary", "--invert2"}, "--invert2 goes with --correlate"},
+        {{"--correlate"}, "--correlate needs --seed2"},
+        {{"--correlate", "--seed2", "0101"}, "--seed2 holds 4 characters; a register needs 8 characters of 0 and 1"},
+        {{"--correlate", "--seed2", "00000001", "--compare2", "more"},
+         "--compare2 \"more\" is not one of equal, less-equal, less"},
+        // Long and non-ASCII arguments stay one short line of ASCII.
+        {{std::string(100000, 'x')}, "unexpected argument \"" + std::string(40, 'x') + "...\"; see --help"},
+        {{"--compare", "\xc3\xa9"}, "--compare \"\\xc3\\xa9\" is not one of equal, less-equal, less"}};
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
         EXPECT_EQ(result.ExitCode, 2) << Joined(args);
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
     }
+}
+
+// A shell runs the command with its standard output redirected as `redirect` says.
+TProcessResult TraceInto(const std::string& redirect, const std::string& args) {
+    return RunProcess("sh", {"-c", std::string(KAVREL_TRACE_PATH) + " " + args + " " + redirect});
+}
+
+TEST(TraceReports, EveryReportReportsAFailedWrite) {
+    for (const std::string redirect : {">/dev/full", ">&-"})
+        for (const std::string args : {"", "--cycles 100000", "--help", "--version", "--summary", "--polynomials",
+                                       "--verilog", "--accuracy --format csv", "--correlate --seed2 00000011"}) {
+            const TProcessResult result = TraceInto(redirect, args);
+            EXPECT_EQ(result.ExitCode, 1) << args << " " << redirect;
+            const std::string reason = redirect == ">&-" ? "Bad file descriptor" : "No space left on device";
+            EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: " + reason + "\n") << args;
+        }
+    // A closed pipe is a reader that left: quiet, whatever the report.
+    const TProcessResult closed = RunProcess(
+        "sh", {"-c", "trap '' PIPE; " + std::string(KAVREL_TRACE_PATH) + " --help | true; exit 0"});
+    EXPECT_EQ(closed.Err, "");
+}
+
+TEST(TracePolynomials, ListsTheMaximalOnesOfWidthEight) {
+    const TProcessResult result = Trace({"--polynomials", "--maximal", "--width", "8"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), 2 + 16) << "legend, heading, 16 rows";
+    EXPECT_NE(result.Out.find("\n10111000        8  x^8 + x^6 + x^5 + x^4 + 1                      (8, 6, 5, 4)"
+                              "                 255  yes\n"),
+              std::string::npos)
+        << result.Out;
+    const TProcessResult json = Trace({"--polynomials", "--width", "4", "--format", "json"});
+    EXPECT_TRUE(json.Out.starts_with("[{\"polynomial\":\"00001000\",\"width\":4,\"characteristic\":\"x^4 + 1\","
+                                     "\"taps\":[4],\"period\":4,\"maximal_length\":false},"))
+        << json.Out;
+    EXPECT_EQ(std::count(json.Out.begin(), json.Out.end(), '{'), 8) << "the 8 polynomials of width 4";
+}
+
+TEST(TraceStreams, AccuracyAndCorrelationGiveTheKnownAnswers) {
+    const std::vector<std::string> maximal = {"--poly", "10111000", "--seed", "01000000", "--compare", "less"};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), maximal.begin(), maximal.end());
+        return Trace(args);
+    };
+    const TProcessResult csv = with({"--accuracy", "--format", "csv"});
+    ASSERT_EQ(csv.ExitCode, 0) << csv.Err;
+    EXPECT_TRUE(csv.Out.starts_with("n,ones,estimate,error\n1,0,0.000000,0.250000\n")) << csv.Out.substr(0, 80);
+    EXPECT_TRUE(csv.Out.ends_with("\n255,63,0.247059,0.002941\n"));
+    EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 256);
+    const TProcessResult json = with({"--accuracy", "--format", "json", "--target", "0.25", "--tolerance", "0.01"});
+    EXPECT_TRUE(json.Out.starts_with("{\"target\":0.250000,\"tolerance\":0.010000,\"transient\":0,\"period\":255,"
+                                     "\"max_error\":0.250000,\"error_at_period\":0.002941,\"settles_at\":"))
+        << json.Out.substr(0, 200);
+    EXPECT_NE(json.Out.find("\"points\":[{\"n\":1,\"ones\":0,\"estimate\":0.000000,\"error\":0.250000},"),
+              std::string::npos);
+
+    EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--format", "json"}).Out,
+              "{\"period\":255,\"both\":63,\"first_only\":0,\"second_only\":96,\"neither\":96,\"scc\":1.000000}\n");
+    EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--invert2", "--format", "json"}).Out,
+              "{\"period\":255,\"both\":0,\"first_only\":63,\"second_only\":160,\"neither\":32,\"scc\":-1.000000}\n");
+    const TProcessResult text = with({"--correlate", "--seed2", "10100000", "--compare2", "less-equal"});
+    EXPECT_NE(text.Out.find("  second comparator    register less-equal 10100000\n"), std::string::npos) << text.Out;
+}
+
+TEST(TraceVerilog, SaysWhatProducedItAndDependsOnNothingElse) {
+    const TProcessResult first = Trace({"--verilog", "--poly", "10111000", "--cycles", "300"});
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    EXPECT_NE(first.Out.find("// Produced by: kavrel-trace --verilog --start 00000001 --poly 10111000 --seed 00000001 "
+                             "--compare equal --cycles 300\n"),
+              std::string::npos);
+    EXPECT_NE(first.Out.find("parameter [31:0] POLYNOMIAL = 32'd184,"), std::string::npos);
+    EXPECT_NE(first.Out.find("localparam [32:0] CYCLES = 33'd300;"), std::string::npos);
+    EXPECT_EQ(Trace({"--cycles=300", "--verilog", "--poly=10111000"}).Out, first.Out);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "cli/output.h"
+
+#include "model/listing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Measured with bench/trace-vs-cat.sh: 64 KB to 512 KB writes into a 1 MB pipe
+// run level; 64 KB stays in the cache.
+constexpr std::size_t WriteSize = std::size_t{1} << 16;
+constexpr int PipeSize = 1 << 20;
+constexpr std::size_t LineSize = MaxTraceRowLength + 1;
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void EnlargePipe(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+        const int saved = errno;
+        (void)::fcntl(fd, F_SETPIPE_SZ, PipeSize);
+        errno = saved;
+    }
+}
+
+bool WriteListing(int fd, const TTraceOptions& options) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(WriteSize + TraceLineRoom);
+    constexpr std::size_t LinesPerWrite = WriteSize / LineSize;
+
+    char* out = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());
+    *out++ = '\n';
+    const TGenerator generator = MakeGenerator(options.Polynomial, options.Seed, options.CompareType);
+    TGeneratorState state = StartState(options.Start);
+    TCycleText cycle;
+    for (std::uint64_t left = options.Cycles; left > 0;) {
+        const std::size_t room = (WriteSize - static_cast<std::size_t>(out - buffer.get())) / LineSize;
+        const std::size_t lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::min(room, LinesPerWrite)));
+        out = WriteTraceLines(out, generator, state, cycle, lines);
+        left -= lines;
+        if (left == 0) break;
+        if (!WriteAll(fd, {buffer.get(), static_cast<std::size_t>(out - buffer.get())})) return false;
+        out = buffer.get();
+    }
+    return WriteAll(fd, {buffer.get(), static_cast<std::size_t>(out - buffer.get())});
+}

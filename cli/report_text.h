@@ -1,0 +1,22 @@
+// Small pieces the reports share: printf-style numbers and JSON values.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+template <typename... TValues>
+std::string Printed(const char* format, TValues... values) {
+    char text[256];
+    const int size = std::snprintf(text, sizeof text, format, values...);
+    return size < 0 ? std::string() : std::string(text, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof text - 1));
+}
+
+// A fraction as JSON and the text forms show it: six decimals.
+inline std::string Decimal(double value) { return Printed("%.6f", value); }
+
+inline std::string JsonText(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+inline std::string Count(unsigned long long count, std::string_view unit) {
+    return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");
+}

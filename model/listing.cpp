@@ -1,0 +1,133 @@
+#include "model/listing.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// Every register column, 8 characters each, bit 7 first.
+constexpr auto RegisterTexts = [] {
+    std::array<std::array<char, 8>, 256> texts{};
+    for (std::size_t value = 0; value < 256; ++value)
+        for (std::size_t i = 0; i < 8; ++i) texts[value][i] = (value & (0x80u >> i)) ? '1' : '0';
+    return texts;
+}();
+
+// What follows the cycle column: " RRRRRRRR        B        C\n", with the
+// register, output and compare places filled in per row.
+constexpr std::size_t RegisterAt = 1, OutputAt = 17, CompareAt = 26, TailSize = 28;
+constexpr char TailTemplate[32] = " ........        .        .\n   ";
+
+}  // namespace
+
+TCycleText::TCycleText(std::uint32_t cycle) : text_{} {
+    std::memset(text_, ' ', sizeof text_);
+    char* begin = text_ + (cycle < 10 ? 1 : 0);
+    size_ = static_cast<std::size_t>(std::to_chars(begin, text_ + 10 + 1, cycle).ptr - text_);
+}
+
+void TCycleText::Increment() noexcept {
+    // A space counts as a leading 0, so " 9" becomes "10".
+    for (std::size_t i = size_; i-- > 0;) {
+        if (text_[i] == '9') {
+            text_[i] = '0';
+            continue;
+        }
+        text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1);
+        return;
+    }
+    // All nines: one digit more, on the rare power of ten.
+    std::memmove(text_ + 1, text_, size_);
+    text_[0] = '1';
+    ++size_;
+}
+
+void TCycleText::Advance(std::size_t rows) noexcept {
+    if (rows < RowsBeforeCarry()) {
+        text_[size_ - 1] = static_cast<char>(text_[size_ - 1] + static_cast<char>(rows));
+        return;
+    }
+    text_[size_ - 1] = '9';
+    Increment();
+}
+
+char* WriteTraceLine(char* out, const TCycleText& cycle, TRegister value, bool output_bit,
+                     bool compare_out) noexcept {
+    std::memcpy(out, cycle.Data(), 16);
+    out += cycle.Size();
+    std::memcpy(out, TailTemplate, sizeof TailTemplate);
+    std::memcpy(out + RegisterAt, RegisterTexts[static_cast<std::uint8_t>(value)].data(), 8);
+    out[OutputAt] = static_cast<char>('0' + output_bit);
+    out[CompareAt] = static_cast<char>('0' + compare_out);
+    return out + TailSize;
+}
+
+namespace {
+
+// Writes `count` lines, taking each row's register and bits from `next_row`.
+// Up to ten rows share every digit of the cycle number but the last: they
+// are copied from a local that stays in a register, rather than read back
+// from bytes just written one at a time.
+template <typename TNextRow>
+char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& next_row) noexcept {
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t rows = std::min(left, cycle.RowsBeforeCarry());
+        char digits[16];
+        std::memcpy(digits, cycle.Data(), sizeof digits);
+        const std::size_t size = cycle.Size();
+        const char first_digit = digits[size - 1];
+        for (std::size_t row = 0; row < rows; ++row) {
+            const TTraceRow line = next_row();
+            std::memcpy(out, digits, sizeof digits);
+            out[size - 1] = static_cast<char>(first_digit + static_cast<char>(row));
+            out += size;
+            std::memcpy(out, TailTemplate, sizeof TailTemplate);
+            std::memcpy(out + RegisterAt, RegisterTexts[static_cast<std::uint8_t>(line.Register)].data(), 8);
+            out[OutputAt] = static_cast<char>('0' + line.OutputBit);
+            out[CompareAt] = static_cast<char>('0' + line.CompareOut);
+            out += TailSize;
+        }
+        cycle.Advance(rows);
+        left -= rows;
+    }
+    return out;
+}
+
+template <TCompareType Type>
+char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
+                   std::size_t count) noexcept {
+    TRegister value = state.Register;
+    bool compare_out = state.CompareOut;
+    const auto polynomial = static_cast<std::uint32_t>(generator.Polynomial);
+    out = WriteLines(out, cycle, count, [&] {
+        const bool output_bit = (value & generator.Mask) != 0;
+        const TTraceRow row{0, value, output_bit, compare_out};
+        compare_out = Compare(Type, value, generator.Seed);
+        // The step without a branch: the feedback and the 1 apply only when the mask bit is set.
+        const std::uint32_t taken = 0u - static_cast<std::uint32_t>(output_bit);
+        value = static_cast<TRegister>(((static_cast<std::uint32_t>(value) ^ (polynomial & taken)) << 1) |
+                                       (taken & 1u));
+        return row;
+    });
+    state = {state.Cycle + static_cast<std::uint32_t>(count), value, compare_out};
+    return out;
+}
+
+}  // namespace
+
+char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state,
+                      TCycleText& cycle, std::size_t count) noexcept {
+    switch (generator.CompareType) {
+    case ctEqualTo: return WriteLinesOf<ctEqualTo>(out, generator, state, cycle, count);
+    case ctLessOrEqual: return WriteLinesOf<ctLessOrEqual>(out, generator, state, cycle, count);
+    case ctLessThan: return WriteLinesOf<ctLessThan>(out, generator, state, cycle, count);
+    }
+    return out;
+}
+
+char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept {
+    const TTraceRow* next = rows.data();
+    return WriteLines(out, cycle, rows.size(), [&] { return *next++; });
+}

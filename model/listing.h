@@ -1,0 +1,47 @@
+// The listing as a stream of lines, formatted at memory speed for long runs.
+// The bytes are those of FormatTraceRow, each row followed by a line break.
+#pragma once
+
+#include "model/generator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The cycle number of the next row, kept as its decimal text so that moving
+// to the next row costs no division.
+class TCycleText {
+public:
+    explicit TCycleText(std::uint32_t cycle = 0);
+    // The row's leading column: " 0" to " 9", then "10", "11", ...
+    const char* Data() const noexcept { return text_; }
+    std::size_t Size() const noexcept { return size_; }
+    void Increment() noexcept;
+    // Rows from this one until the last digit carries: 1 to 10.
+    std::size_t RowsBeforeCarry() const noexcept { return static_cast<std::size_t>('9' - text_[size_ - 1]) + 1; }
+    // Moves on by `rows`, at most RowsBeforeCarry().
+    void Advance(std::size_t rows) noexcept;
+
+private:
+    // Room beyond the 10 digits so that a line is written with whole-word copies.
+    char text_[16];
+    std::size_t size_;
+};
+
+// Bytes a call of WriteTraceLine may touch at `out`; it returns at most
+// MaxTraceRowLength + 1 past `out`.
+inline constexpr std::size_t TraceLineRoom = 48;
+
+// Writes the row of `cycle`, then a line break, and returns the end.
+char* WriteTraceLine(char* out, const TCycleText& cycle, TRegister value, bool output_bit,
+                     bool compare_out) noexcept;
+
+// Rows already made, in order, whatever their own cycle numbers: the
+// numbers come from `cycle`, which moves on by one a row.
+char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept;
+
+// A whole run from `state` on, `count` lines into `out` (room for
+// count * (MaxTraceRowLength + 1) + TraceLineRoom bytes). Returns the end;
+// `state` and `cycle` move on by `count` cycles.
+char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state,
+                      TCycleText& cycle, std::size_t count) noexcept;

@@ -1,0 +1,93 @@
+// The fast listing against the reference formatter, byte for byte.
+#include "model/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string FastLine(const TCycleText& cycle, const TTraceRow& row) {
+    char text[TraceLineRoom];
+    return {text, WriteTraceLine(text, cycle, row.Register, row.OutputBit, row.CompareOut)};
+}
+
+std::string ReferenceLine(const TTraceRow& row) { return FormatTraceRow(row) + "\n"; }
+
+TEST(CycleText, CountsLikeTheReferenceAroundEveryPowerOfTen) {
+    for (std::uint64_t power = 1; power <= 4294967295ULL; power *= 10) {
+        const auto first = static_cast<std::uint32_t>(power > 3 ? power - 3 : 0);
+        TCycleText text(first);
+        for (std::uint64_t cycle = first; cycle <= std::min<std::uint64_t>(power + 3, 4294967295ULL); ++cycle) {
+            const TTraceRow row{static_cast<std::uint32_t>(cycle), 0x5A, true, false};
+            ASSERT_EQ(FastLine(text, row), ReferenceLine(row)) << "cycle " << cycle;
+            text.Increment();
+        }
+    }
+    const TTraceRow last{4294967295U, -1, true, true};
+    EXPECT_EQ(FastLine(TCycleText(4294967295U), last), ReferenceLine(last)) << "the widest row, 10 digits";
+}
+
+TEST(WriteTraceLine, EveryRegisterValueAndBitMatchesTheReference) {
+    const TCycleText cycle(7);
+    for (TRegister value = -300; value < 300; ++value)
+        for (const bool output : {false, true})
+            for (const bool compare : {false, true}) {
+                const TTraceRow row{7, value, output, compare};
+                ASSERT_EQ(FastLine(cycle, row), ReferenceLine(row)) << value;
+            }
+}
+
+struct RunCase {
+    TRegister start, polynomial, seed;
+    TCompareType type;
+};
+
+class FastListing : public testing::TestWithParam<RunCase> {};
+
+TEST_P(FastListing, LongRunMatchesStepAndFormatRowByRow) {
+    const RunCase& c = GetParam();
+    constexpr std::size_t Rows = 20000;
+    const TGenerator generator = MakeGenerator(c.polynomial, c.seed, c.type);
+
+    // The fast path in uneven pieces, as a writer that flushes mid-run does.
+    std::string fast(Rows * (MaxTraceRowLength + 1) + TraceLineRoom, '\0');
+    char* out = fast.data();
+    TGeneratorState state = StartState(c.start);
+    TCycleText cycle;
+    for (std::size_t done = 0, piece = 1; done < Rows; done += piece, piece = piece * 3 % 1000 + 1) {
+        piece = std::min(piece, Rows - done);
+        out = WriteTraceLines(out, generator, state, cycle, piece);
+    }
+    fast.resize(static_cast<std::size_t>(out - fast.data()));
+
+    std::string reference;
+    TGeneratorState expected = StartState(c.start);
+    for (std::size_t i = 0; i < Rows; ++i, expected = Step(generator, expected))
+        reference += ReferenceLine(CurrentRow(generator, expected));
+    ASSERT_EQ(fast.size(), reference.size());
+    EXPECT_TRUE(fast == reference);
+    EXPECT_EQ(state.Cycle, expected.Cycle);
+    EXPECT_EQ(state.Register, expected.Register);
+    EXPECT_EQ(state.CompareOut, expected.CompareOut);
+}
+
+TEST(WriteTraceRows, NumbersMadeRowsFromItsOwnCount) {
+    const auto rows = RunGenerator(0x40, 0xB8, 0x40, ctLessThan, 1234);
+    std::string fast(rows.size() * (MaxTraceRowLength + 1) + TraceLineRoom, '\0');
+    TCycleText cycle(0);
+    fast.resize(static_cast<std::size_t>(WriteTraceRows(fast.data(), cycle, rows) - fast.data()));
+    std::string reference;
+    for (const TTraceRow& row : rows) reference += ReferenceLine(row);
+    EXPECT_TRUE(fast == reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FastListing,
+                         testing::Values(RunCase{0x01, 0x08, 0x01, ctEqualTo},
+                                         RunCase{0x40, 0xB8, 0x40, ctLessThan},
+                                         RunCase{0x01, 0xB8, 0x80, ctLessOrEqual},
+                                         RunCase{0xFF, 0x08, 0x0F, ctLessThan},  // bits above the mask
+                                         RunCase{-5, 0x00, 0x01, ctLessOrEqual},  // polynomial 0, negative
+                                         RunCase{0x7F, 0xFF, 0x00, ctEqualTo}));
+
+}  // namespace
