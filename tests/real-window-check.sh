@@ -21,6 +21,14 @@ done
 
 start_desktop "$screen_w" "$screen_h"
 
+# With standard error closed, Qt's start-up warning (no XDG_RUNTIME_DIR) must
+# not land in the X connection: the window still comes up.
+env -u XDG_RUNTIME_DIR "$work/prefix/bin/kavrel-model" 2>&- &
+quiet=$!
+find_window 'Kavrel Model' >/dev/null || fail "no window with standard error closed"
+kill "$quiet"; wait "$quiet" 2>/dev/null || true
+sleep 0.3
+
 "$work/prefix/bin/kavrel-model" >"$work/log" 2>&1 &
 program=$!
 window=$(find_window 'Kavrel Model') || fail "no window titled \"Kavrel Model\""

@@ -1,6 +1,7 @@
 #include "toolkit/application.h"
 
 #include "qt_bridge.h"
+#include "startup.h"
 #include "typeface.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     if (window_system_ || QApplication::instance()) return;
     window_system_ = std::make_unique<TWindowSystem>();
+    StartupDone();
     QApplication::setApplicationName(QString::fromStdString(program_name));
     QApplication::setDesktopFileName(QString::fromStdString(program_name));
     QApplication::setQuitOnLastWindowClosed(false);

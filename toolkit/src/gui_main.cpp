@@ -2,6 +2,8 @@
 // lives exactly as long as the program's GuiMain, and goes before exit does.
 #include "toolkit/application.h"
 
+#include "startup.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +25,7 @@ int main() {
         std::fputs("kavrel-model: there is no display to show the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    GuardStartup();
     TApplication application;
     Application = &application;
     const int exit_code = GuiMain();

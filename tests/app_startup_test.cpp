@@ -1,0 +1,41 @@
+// Start-up as a user can break it: no reachable display, no platform plugin,
+// closed standard descriptors. One line and exit 1, never an abort or a hang.
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+TProcessResult StartWith(const std::string& environment, const std::string& redirections = "") {
+    return RunProcess("sh", {"-c", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment +
+                                       " timeout 20 " + KAVREL_MODEL_PATH + " " + redirections});
+}
+
+TEST(StartUp, AnUnreachableDisplayIsOneLineAndExitOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"DISPLAY=/nonexistent/socket:0", "kavrel-model: cannot show the window on display \"/nonexistent/socket:0\": "},
+        {"DISPLAY=garbage", "kavrel-model: cannot show the window on display \"garbage\": "},
+        {"QT_QPA_PLATFORM=bogus", "kavrel-model: cannot show the window (platform \"bogus\"): "},
+        {"WAYLAND_DISPLAY=/nonexistent/wayland-0 XDG_SESSION_TYPE=wayland",
+         "kavrel-model: cannot show the window on Wayland display \"/nonexistent/wayland-0\": "},
+        {"DISPLAY=", "kavrel-model: there is no display to show the window on"},
+    };
+    for (const auto& [environment, start] : cases) {
+        const TProcessResult result = StartWith(environment);
+        EXPECT_EQ(result.ExitCode, 1) << environment << ": " << result.Err;
+        EXPECT_TRUE(result.Err.starts_with(start)) << environment << ": " << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << environment << ": " << result.Err;
+        EXPECT_EQ(result.Out, "");
+    }
+}
+
+TEST(StartUp, ClosedStandardDescriptorsStillEndCleanly) {
+    // With all three closed there is nobody to tell; it must still end, and with 1.
+    const TProcessResult closed = StartWith("QT_QPA_PLATFORM=bogus", "<&- >&- 2>&-");
+    EXPECT_EQ(closed.ExitCode, 1);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "startup.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct THeldMessage {
+    QtMsgType Type;
+    QString Category;
+    QString Text;
+};
+
+QtMessageHandler qt_handler = nullptr;
+bool starting = true;
+std::vector<THeldMessage> held;
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Where the window was to go, as the user set it.
+std::string Destination() {
+    if (const std::string platform = Variable("QT_QPA_PLATFORM"); !platform.empty())
+        return " (platform \"" + platform + "\")";
+    if (const std::string display = Variable("DISPLAY"); !display.empty()) return " on display \"" + display + "\"";
+    if (const std::string wayland = Variable("WAYLAND_DISPLAY"); !wayland.empty())
+        return " on Wayland display \"" + wayland + "\"";
+    return "";
+}
+
+[[noreturn]] void Fail(const std::string& what, const QString& fault) {
+    std::string line = "kavrel-model: " + what + ": " + fault.section('\n', 0, 0).trimmed().toStdString() + "\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(1);
+}
+
+void Messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // A thread that cannot start leaves a window that never answers.
+    if (text.startsWith("QThread::start: Thread creation error"))
+        Fail("cannot start the window system's threads", text);
+    if (starting) {
+        const QString category = context.category ? QString::fromLatin1(context.category) : QString();
+        if (type == QtFatalMsg) {
+            // The platform's own warning names the fault best (could not connect to display :99).
+            for (const THeldMessage& message : held)
+                if (message.Category.startsWith("qt.qpa")) Fail("cannot show the window" + Destination(), message.Text);
+            Fail("cannot show the window" + Destination(), text);
+        }
+        if (category.startsWith("qt.qpa")) {
+            held.push_back({type, category, text});
+            return;
+        }
+    }
+    if (qt_handler) qt_handler(type, context, text);
+}
+
+void OpenStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // open takes the lowest free descriptor, which is this one.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) ::close(opened);
+    }
+}
+
+}  // namespace
+
+void GuardStartup() {
+    OpenStandardDescriptors();
+    starting = true;
+    qt_handler = qInstallMessageHandler(Messages);
+}
+
+void StartupDone() {
+    starting = false;
+    for (const THeldMessage& message : held) {
+        const QByteArray category = message.Category.toLatin1();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        if (qt_handler) qt_handler(message.Type, context, message.Text);
+    }
+    held.clear();
+}
