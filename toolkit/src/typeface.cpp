@@ -7,13 +7,37 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 bool IsFixedPitchName(const QString& Family) {
     return Family.compare("Courier New", Qt::CaseInsensitive) == 0 ||
            Family.compare("Courier", Qt::CaseInsensitive) == 0;
+}
+
+// Any fixed-pitch face, for a system whose fonts lack the designed one, its
+// metric twin and a "monospace" alias. Said once when there is none at all.
+std::optional<QFont> AnyFixedPitchFace(int PixelSize) {
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(PixelSize);
+    if (QFontInfo(fixed).fixedPitch()) return fixed;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family)) continue;
+        QFont font(family);
+        font.setPixelSize(PixelSize);
+        if (QFontInfo(font).fixedPitch()) return font;
+    }
+    static bool said = false;
+    if (!said) {
+        said = true;
+        std::fprintf(stderr, "%s: no fixed-pitch font is installed; the listing's columns will not line up\n",
+                     program_invocation_short_name);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -35,11 +59,7 @@ QFont QtFont(const TFont& Font) {
     font.setPixelSize(std::max(1, std::abs(Font.Height)));
     // Where the face itself is missing, a fixed-pitch one must still stand in
     // for a fixed-pitch design, or the listing's columns would not line up.
-    if (fixed && !QFontInfo(font).fixedPitch()) {
-        QFont stand_in = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        stand_in.setPixelSize(font.pixelSize());
-        return stand_in;
-    }
+    if (fixed && !QFontInfo(font).fixedPitch()) return AnyFixedPitchFace(font.pixelSize()).value_or(font);
     return font;
 }
 
