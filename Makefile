@@ -1,32 +1,42 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
+SANITIZE := build/sanitize
+# Build trees made before the switch to Ninja are made afresh.
+fresh = @grep -qs 'CMAKE_GENERATOR:INTERNAL=Ninja' $(1)/CMakeCache.txt || rm -rf $(1)
+# Ninja shows its progress; an up-to-date tree says nothing at all.
+ninja = @if ! ninja -C $(1) -n 2>/dev/null | grep -q '^ninja: no work to do'; then cmake --build $(1) -j $(JOBS); fi
 
-.PHONY: run test deps build sanitize bench clean
+.PHONY: run test deps build sanitize bench package clean
 
 deps:
 	@scripts/install-deps
 
 build: deps
+	$(call fresh,$(RELEASE))
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	$(call ninja,$(RELEASE))
 
 test: build
-	ctest --preset release -j $(JOBS)
+	@ctest --preset release -j $(JOBS)
 
 run: build
 	@$(RELEASE)/app/kavrel-model
 
 sanitize: deps
+	$(call fresh,$(SANITIZE))
 	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	$(call ninja,$(SANITIZE))
+	@ctest --preset sanitize -j $(JOBS)
 
 bench: build
 	bench/trace-vs-cat.sh $(RELEASE)/cli/kavrel-trace
 	$(RELEASE)/bench/model_bench
 	$(RELEASE)/bench/go_vs_floor
 	bench/window-bench.py $(RELEASE)
+
+package: build
+	@cd $(RELEASE) && cpack -G DEB >/dev/null && ls "$$PWD"/kavrel-model_*.deb
 
 clean:
 	rm -rf build

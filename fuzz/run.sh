@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+grep -qs "CMAKE_GENERATOR:INTERNAL=Ninja" build/fuzz/CMakeCache.txt || rm -rf build/fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target fuzz_model fuzz_trace_arguments fuzz_form_description
 
