@@ -14,8 +14,8 @@ fail() { echo "real-window-check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 [[ -x $work/prefix/bin/kavrel-model ]] || fail "kavrel-model is not installed"
-[[ -f $work/prefix/share/applications/kavrel-model.desktop ]] || fail "no desktop entry installed"
-for size in 16 32; do
+[[ -f $work/prefix/share/applications/org.kavrel.model.desktop ]] || fail "no desktop entry installed"
+for size in 16 32 48; do
   [[ -f $work/prefix/share/icons/hicolor/${size}x${size}/apps/kavrel-model.png ]] || fail "no ${size}x${size} icon installed"
 done
 

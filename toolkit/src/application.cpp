@@ -87,7 +87,7 @@ void TApplication::Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterDesignTypefaces();
     QIcon icon;
-    for (const char* image : {":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm", ":/MAINICON/16x16-true.xpm"})
+    for (const char* image : {":/MAINICON/48x48-16.xpm", ":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm", ":/MAINICON/16x16-true.xpm"})
         if (QFile::exists(image)) icon.addFile(image);
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }

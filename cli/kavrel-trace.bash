@@ -1,0 +1,38 @@
+# bash completion for kavrel-trace: its options, the compare types, and the
+# formats of the report on the line.
+_kavrel_trace() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local reports="--summary --polynomials --verilog --accuracy --correlate"
+    local options="--start --poly --seed --compare --cycles --format --width --maximal
+                   --target --tolerance --seed2 --compare2 --invert2 --help --version"
+    local formats="text json" word
+    for word in "${COMP_WORDS[@]}"; do
+        [[ $word == --accuracy ]] && formats="text csv json"
+    done
+
+    # --name=value completes like --name value; bash splits it at the "=".
+    if [[ $cur == = ]]; then
+        cur=""
+    elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    elif [[ $cur == --*=* ]]; then
+        prev=${cur%%=*}
+        cur=${cur#*=}
+    fi
+    case $prev in
+    --compare | --compare2)
+        COMPREPLY=($(compgen -W "equal less-equal less" -- "$cur"))
+        return
+        ;;
+    --format)
+        COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+        return
+        ;;
+    --start | --poly | --seed | --seed2 | --cycles | --width | --target | --tolerance)
+        COMPREPLY=()
+        return
+        ;;
+    esac
+    COMPREPLY=($(compgen -W "$reports $options" -- "$cur"))
+}
+complete -F _kavrel_trace kavrel-trace
