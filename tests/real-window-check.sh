@@ -2,34 +2,39 @@
 # The window as a person meets it: installs the program, starts it on a virtual
 # screen with a window manager, clicks "Go!", copies the memo's text through
 # the clipboard, compares it with kavrel-trace, and closes the window.
-#   tests/real-window-check.sh BUILD_DIR
+#   tests/real-window-check.sh BUILD_DIR         installs the build into a scratch prefix
+#   tests/real-window-check.sh --prefix PREFIX   takes what is installed there (a package)
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
-build=${1:-build/release}
 work=$(mktemp -d)
 screen_w=1280
 screen_h=1024
 trap 'stop_desktop; rm -rf "$work"' EXIT
 fail() { echo "real-window-check: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-[[ -x $work/prefix/bin/kavrel-model ]] || fail "kavrel-model is not installed"
-[[ -f $work/prefix/share/applications/org.kavrel.model.desktop ]] || fail "no desktop entry installed"
+if [[ ${1:-} == --prefix ]]; then
+  prefix=$2
+else
+  prefix=$work/prefix
+  cmake --install "${1:-build/release}" --prefix "$prefix" >/dev/null
+fi
+[[ -x $prefix/bin/kavrel-model ]] || fail "kavrel-model is not installed"
+[[ -f $prefix/share/applications/org.kavrel.model.desktop ]] || fail "no desktop entry installed"
 for size in 16 32 48; do
-  [[ -f $work/prefix/share/icons/hicolor/${size}x${size}/apps/kavrel-model.png ]] || fail "no ${size}x${size} icon installed"
+  [[ -f $prefix/share/icons/hicolor/${size}x${size}/apps/kavrel-model.png ]] || fail "no ${size}x${size} icon installed"
 done
 
 start_desktop "$screen_w" "$screen_h"
 
 # With standard error closed, Qt's start-up warning (no XDG_RUNTIME_DIR) must
 # not land in the X connection: the window still comes up.
-env -u XDG_RUNTIME_DIR "$work/prefix/bin/kavrel-model" 2>&- &
+env -u XDG_RUNTIME_DIR "$prefix/bin/kavrel-model" 2>&- &
 quiet=$!
 find_window 'Kavrel Model' >/dev/null || fail "no window with standard error closed"
 kill "$quiet"; wait "$quiet" 2>/dev/null || true
 sleep 0.3
 
-"$work/prefix/bin/kavrel-model" >"$work/log" 2>&1 &
+"$prefix/bin/kavrel-model" >"$work/log" 2>&1 &
 program=$!
 window=$(find_window 'Kavrel Model') || fail "no window titled \"Kavrel Model\""
 sleep 0.5
@@ -53,7 +58,7 @@ xdotool mousemove --window "$window" 300 200 click 1
 xdotool key --window "$window" ctrl+a ctrl+c
 sleep 0.3
 { xclip -o -selection clipboard; echo; } >"$work/memo.txt"
-"$build/cli/kavrel-trace" >"$work/expected.txt"
+"$prefix/bin/kavrel-trace" >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/memo.txt" || fail "the memo's listing differs from kavrel-trace's"
 
 wmctrl -c 'Kavrel Model'
