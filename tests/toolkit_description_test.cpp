@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "TBAD, line 5: Associate names L, which is not an edit on this form"},
         FaultCase{"buddy that does not exist", Source("  U: TUpDown {\n    Associate: Nobody\n  }\n"),
                   "TBAD, line 3: Associate names Nobody, which is not an edit on this form"},
+        FaultCase{"label for a control that does not exist", Source("  L: TLabel {\n    FocusControl: Nobody\n  }\n"),
+                  "TBAD, line 3: FocusControl names Nobody, which is not a control on this form"},
+        FaultCase{"accessible name that is no text", Source(Edit + "    AccessibleName: Field\n  }\n"),
+                  "TBAD, line 3: AccessibleName takes a text, not a name"},
         FaultCase{"class unlike the resource", TFormSource{"TBAD", "Bad: TOther {\n}\n"},
                   "TBAD, line 1: the form's class TOther does not match the resource's name"},
         FaultCase{"something after the form", TFormSource{"TBAD", "Bad: TBad {\n}\nMore: TBad {\n}\n"},
@@ -123,6 +127,22 @@ TEST(FormDescription, SetsWhatItDescribes) {
     EXPECT_FALSE(form.Edit1->ParentFont());
     EXPECT_TRUE(form.Radio1->ParentFont());
     EXPECT_EQ(form.Radio1->Font(), form.Font());
+}
+
+// What a screen reader is given: a label names the control it is for (Qt's
+// buddy, which the accessibility bridge exports), and a name nobody sees.
+TEST(FormDescription, LabelsNameTheirControlsForAScreenReader) {
+    TForm form(nullptr,
+               TFormSource{"TNAMES", "N: TNames {\n  L: TLabel {\n    Caption: \"Seed\"\n    FocusControl: E\n  }\n"
+                                     "  E: TEdit {\n  }\n  C: TCheckBox {\n    AccessibleName: \"Unlock\"\n  }\n}\n"},
+               {});
+    const auto* label = form.Component<TLabel>("L");
+    const auto* edit = form.Component<TEdit>("E");
+    ASSERT_TRUE(label && edit);
+    EXPECT_EQ(label->FocusControl(), edit) << "named before the control exists";
+    EXPECT_EQ(static_cast<QLabel&>(label->Widget()).buddy(), &edit->Widget());
+    EXPECT_EQ(form.Component<TCheckBox>("C")->AccessibleName(), "Unlock");
+    EXPECT_EQ(static_cast<QLabel&>(label->Widget()).text(), "Seed") << "nothing drawn changes";
 }
 
 TEST(FormDescription, TextsAreUtf8AndEscaped) {

@@ -41,6 +41,10 @@ public:
     bool Focused() const;
     void SetFocus();
 
+    // What a screen reader calls the control; nothing is drawn for it.
+    std::string AccessibleName() const;
+    void SetAccessibleName(const std::string& Name);
+
     TForm& Parent() const { return parent_; }
 
     // The Qt widget drawn for this control: for the library and its tests.
@@ -75,6 +79,12 @@ public:
     void SetAlignment(TAlignment Alignment);
     void SetAutoSize(bool AutoSize);
     bool TabStop() const override { return false; }
+    // The control the label names: a screen reader reads the caption as its name.
+    TControl* FocusControl() const { return focus_control_; }
+    void SetFocusControl(TControl* Control);
+
+private:
+    TControl* focus_control_ = nullptr;
 };
 
 class TEdit : public TControl {

@@ -45,6 +45,12 @@ void TLabel::SetCaption(const std::string& Caption) {
     As<QLabel>(*this).setText(ToQt(Caption));
 }
 
+void TLabel::SetFocusControl(TControl* Control) {
+    focus_control_ = Control;
+    // Qt's buddy is what exports the label-for relation to a screen reader.
+    As<QLabel>(*this).setBuddy(Control ? &Control->Widget() : nullptr);
+}
+
 void TLabel::SetAlignment(TAlignment Alignment) {
     const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
                                      : Alignment == taRightJustify ? Qt::AlignRight

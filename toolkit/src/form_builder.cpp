@@ -133,6 +133,7 @@ const TRules<TControl>& ControlRules() {
         {"TabOrder", [](TControl& C, const TDescribedProperty& P, TBuild& B) { C.SetTabOrder(Integer(B, P, 0, 32767)); }},
         {"TabStop", [](TControl& C, const TDescribedProperty& P, TBuild& B) { C.SetTabStop(Boolean(B, P)); }},
         {"ParentFont", [](TControl& C, const TDescribedProperty& P, TBuild& B) { C.SetParentFont(Boolean(B, P)); }},
+        {"AccessibleName", [](TControl& C, const TDescribedProperty& P, TBuild& B) { C.SetAccessibleName(Text(B, P)); }},
     };
     return rules;
 }
@@ -153,6 +154,16 @@ const TRules<TLabel>& RulesOf() {
              C.SetAlignment(Choice<TAlignment>(B, P, {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}}));
          }},
         {"AutoSize", [](TLabel& C, const TDescribedProperty& P, TBuild& B) { C.SetAutoSize(Boolean(B, P)); }},
+        // The named control may come later in the description.
+        {"FocusControl", [](TLabel& C, const TDescribedProperty& P, TBuild& B) {
+             const std::string name = Expect(B, P, TValueKind::Name).Text;
+             const int line = P.Line;
+             B.Afterwards.push_back([&C, &B, name, line] {
+                 TControl* control = B.Form.FindControl(name);
+                 if (!control) B.Fail(line, "FocusControl names " + name + ", which is not a control on this form");
+                 C.SetFocusControl(control);
+             });
+         }},
     };
     return rules;
 }

@@ -28,6 +28,8 @@ public:
         down_.setArrowType(Qt::DownArrow);
         up_.setObjectName("up");
         down_.setObjectName("down");
+        up_.setAccessibleName("Up");
+        down_.setAccessibleName("Down");
         QObject::connect(&up_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(+1); }); });
         QObject::connect(&down_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(-1); }); });
     }

@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""The window as a screen reader sees it, through AT-SPI: every control a
+person can reach has a name and a role, the labels are tied to their fields,
+the states are right, and a field's text read through AT-SPI is its text."""
+import sys
+import time
+
+import pyatspi
+
+
+def find_window(deadline):
+    while time.time() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is None:
+                continue
+            for window in app:
+                if window is not None and window.name == "Kavrel Model":
+                    return window
+        time.sleep(0.2)
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def main():
+    window = find_window(time.time() + 20)
+    if window is None:
+        print("accessibility-check: no accessible window named \"Kavrel Model\"", file=sys.stderr)
+        return 1
+    nodes = list(walk(window))
+    faults = []
+
+    def one(role, name):
+        found = [n for n in nodes if n.getRole() == role and n.name == name]
+        if len(found) != 1:
+            faults.append(f"{len(found)} objects of role {pyatspi.Role(role).value_name if hasattr(role, 'value_name') else role} named {name!r}")
+            return None
+        return found[0]
+
+    def states(node):
+        return node.getState()
+
+    fields = {}
+    for name in ["Shift Register", "Polynomial Register", "Seed Register", "Numb.of cycles"]:
+        fields[name] = one(pyatspi.ROLE_TEXT, name)
+    box = one(pyatspi.ROLE_CHECK_BOX, "Unlock Shift Register")
+    radios = [one(pyatspi.ROLE_RADIO_BUTTON, f'"{caption}"')
+              for caption in ["Equal To", "Less Than or Equal", "Less Than"]]
+    go = one(pyatspi.ROLE_PUSH_BUTTON, "Go!")
+    memo = one(pyatspi.ROLE_TEXT, "Trace listing")
+
+    start = fields["Shift Register"]
+    if start is not None and states(start).contains(pyatspi.STATE_ENABLED):
+        faults.append("the locked Shift Register field is reported enabled")
+    if fields["Seed Register"] is not None and not states(fields["Seed Register"]).contains(pyatspi.STATE_ENABLED):
+        faults.append("the Seed Register field is reported disabled")
+    if radios[0] is not None and not states(radios[0]).contains(pyatspi.STATE_CHECKED):
+        faults.append('"Equal To" is not reported checked')
+    for radio in radios[1:]:
+        if radio is not None and states(radio).contains(pyatspi.STATE_CHECKED):
+            faults.append(f"{radio.name} is reported checked")
+    if box is not None and states(box).contains(pyatspi.STATE_CHECKED):
+        faults.append("the unlock box is reported checked")
+    for name, expected in [("Seed Register", "00000001"), ("Polynomial Register", "00001000"), ("Numb.of cycles", "16")]:
+        field = fields[name]
+        if field is not None:
+            text = field.queryText().getText(0, -1)
+            if text != expected:
+                faults.append(f"{name} reads {text!r} through AT-SPI, not {expected!r}")
+    if memo is not None and not memo.queryText().getText(0, -1).startswith("ShiftRegister  OutputBS CompareOut"):
+        faults.append("the listing does not read as the header")
+
+    # The labels name their fields by the label-for relation, as Qt's buddies export it.
+    for name, field in fields.items():
+        label = one(pyatspi.ROLE_LABEL, name)
+        if label is None or field is None:
+            continue
+        targets = [relation.getTarget(i) for relation in label.getRelationSet()
+                   if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                   for i in range(relation.getNTargets())]
+        if field not in targets:
+            faults.append(f"the label {name!r} is not label-for its field")
+
+    # Nothing a person can reach is nameless.
+    reachable = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON}
+    for node in nodes:
+        if node.getRole() in reachable and not node.name:
+            faults.append(f"a {node.getRoleName()} has no name")
+
+    for fault in faults:
+        print(f"accessibility-check: {fault}", file=sys.stderr)
+    if not faults:
+        print(f"accessibility-check: {len(nodes)} accessible objects; names, roles, states, relations and texts as designed")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
