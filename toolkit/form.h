@@ -100,6 +100,8 @@ private:
     friend class TFormBuilder;
     void ArrangeTabOrder();
     void Centre();
+    // Keeps the client at this size unless maximised (a fixed border with a maximise button).
+    void HoldClientSize(int Width, int Height);
     void Build(const TFormSource& Source, const THandlers& Handlers);
 
     // Declared first so that it is destroyed last, after the controls on it.

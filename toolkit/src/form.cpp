@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,7 +33,26 @@ class TForm::TWindow : public QWidget {
 public:
     explicit TWindow(TForm& Form) : form_(Form) {}
 
+    // A fixed border that may still be maximised: window managers offer
+    // Maximise only to a window whose size hints let it grow (openbox,
+    // xfwm4, mutter, KWin alike), so the hints give a minimum only, and any
+    // other size the window is given while not maximised (a border dragged)
+    // is put back.
+    void HoldSize(QSize Size) {
+        held_ = Size;
+        setMinimumSize(Size);
+        resize(Size);
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* Event) override {
+        QWidget::resizeEvent(Event);
+        if (held_.isValid() && size() != held_ && !Stretched())
+            QTimer::singleShot(0, this, [this] {
+                if (size() != held_ && !Stretched()) resize(held_);
+            });
+    }
+
     void showEvent(QShowEvent* Event) override {
         QWidget::showEvent(Event);
         if (form_.shown_before_) return;
@@ -60,7 +81,10 @@ protected:
     }
 
 private:
+    bool Stretched() const { return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0; }
+
     TForm& form_;
+    QSize held_;
 };
 
 TForm::TForm(TComponent* Owner, std::string_view Resource, const THandlers& Handlers)
@@ -124,6 +148,8 @@ void TForm::ArrangeTabOrder() {
         previous = &control->Widget();
     }
 }
+
+void TForm::HoldClientSize(int Width, int Height) { static_cast<TWindow&>(*window_).HoldSize({Width, Height}); }
 
 void TForm::Centre() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -321,7 +321,7 @@ public:
         for (const auto& afterwards : build.Afterwards) afterwards();
 
         Form.design_text_height_ = design.TextHeight;
-        Form.shown_text_height_ = QFontMetrics(QtFont(Form.font_)).height();
+        Form.shown_text_height_ = DesignFaceTextHeight(Form.font_);
         if (design.TextHeight == 0) Form.design_text_height_ = Form.shown_text_height_;
         for (const auto& [control, bounds] : build.Bounds)
             control->SetBounds(Form.Scaled(bounds.Left), Form.Scaled(bounds.Top), Form.Scaled(bounds.Width),
@@ -371,6 +371,7 @@ private:
 
         const QSize client(Form.Scaled(Design.ClientWidth), Form.Scaled(Design.ClientHeight));
         if (Design.BorderStyle == bsSizeable) window.resize(client);
+        else if (Design.BorderIcons.contains(biMaximize)) Form.HoldClientSize(client.width(), client.height());
         else window.setFixedSize(client);
         window.move(Design.Left, Design.Top);
     }

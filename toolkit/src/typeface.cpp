@@ -1,8 +1,13 @@
 #include "typeface.h"
 
+#include "qt_bridge.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPalette>
 #include <QStandardPaths>
 #include <QWidget>
@@ -40,17 +45,34 @@ std::optional<QFont> AnyFixedPitchFace(int PixelSize) {
     return std::nullopt;
 }
 
+// The design's sans serif is a bitmap face with strikes at 13, 16 and 20
+// pixels. Where the screen scales (HiDPI), it has no strike for the device
+// pixel size, and Qt would draw a 1x strike with scaled advances, its letters
+// spread apart; its scalable successor, with the same design metrics, stands
+// in there.
+QString ScalableSuccessor(const QString& Family) {
+    if (Family.compare("MS Sans Serif", Qt::CaseInsensitive) != 0) return {};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    if (qFuzzyCompare(ratio, 1.0) || QFontDatabase::isSmoothlyScalable(Family)) return {};
+    return "Tahoma";
+}
+
 }  // namespace
 
 void RegisterDesignTypefaces() {
-    const QString sans = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                "wine/fonts/ms_sans_serif.ttf");
-    if (!sans.isEmpty()) QFontDatabase::addApplicationFont(sans);
+    for (const char* face : {"wine/fonts/ms_sans_serif.ttf", "wine/fonts/tahoma.ttf"}) {
+        const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, face);
+        if (!path.isEmpty()) QFontDatabase::addApplicationFont(path);
+    }
     QFont::insertSubstitution("Courier New", "Liberation Mono");
 }
 
-QFont QtFont(const TFont& Font) {
-    const QString family = QString::fromStdString(Font.Name);
+namespace {
+
+QFont FaceFor(const TFont& Font, bool Successor) {
+    QString family = ToQt(Font.Name);
+    if (const QString successor = ScalableSuccessor(family); Successor && !successor.isEmpty()) family = successor;
     QFont font(family);
     const bool fixed = IsFixedPitchName(family);
     font.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
@@ -62,6 +84,12 @@ QFont QtFont(const TFont& Font) {
     if (fixed && !QFontInfo(font).fixedPitch()) return AnyFixedPitchFace(font.pixelSize()).value_or(font);
     return font;
 }
+
+}  // namespace
+
+QFont QtFont(const TFont& Font) { return FaceFor(Font, true); }
+
+int DesignFaceTextHeight(const TFont& Font) { return QFontMetrics(FaceFor(Font, false)).height(); }
 
 QColor QtColor(TColor Color) {
     const QPalette palette = QApplication::palette();

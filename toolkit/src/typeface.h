@@ -15,6 +15,10 @@ void RegisterDesignTypefaces();
 // The face for a description's font; a stand-in where the named face is
 // missing, fixed-pitch wherever the named face is.
 QFont QtFont(const TFont& Font);
+
+// The form font's text height as the design knows it: the named face's own,
+// also where a scalable successor draws it on a scaled screen.
+int DesignFaceTextHeight(const TFont& Font);
 QColor QtColor(TColor Color);
 
 // Font and text colour, for the widget and the children that draw it.
