@@ -7,13 +7,24 @@
 #include <functional>
 #include <vector>
 
-class TTestForm : public TForm {
+// What the handlers saw, constructed before the form so that an event fired
+// while the form is built is counted rather than wiped by the form's own
+// members starting up.
+struct TTestFormEvents {
+    int Edit1Changes = 0;
+    int CountChanges = 0;
+    std::vector<bool> CheckStatesSeen;
+    int ButtonClicks = 0;
+};
+
+class TTestForm : public TTestFormEvents, public TForm {
 public:
     explicit TTestForm(TComponent* Owner)
         : TForm(Owner, "TTESTFORM",
                 {{"Edit1Change", Handler(&TTestForm::Edit1Change)},
                  {"Check1Click", Handler(&TTestForm::Check1Click)},
-                 {"Button1Click", Handler(&TTestForm::Button1Click)}}) {}
+                 {"Button1Click", Handler(&TTestForm::Button1Click)},
+                 {"CountChange", Handler(&TTestForm::CountChange)}}) {}
 
     TEdit* Edit1 = Component<TEdit>("Edit1");
     TEdit* Locked = Component<TEdit>("Locked");
@@ -28,12 +39,10 @@ public:
     TMemo* Memo1 = Component<TMemo>("Memo1");
     TLabel* Label1 = Component<TLabel>("Label1");
 
-    int Edit1Changes = 0;
-    std::vector<bool> CheckStatesSeen;
-    int ButtonClicks = 0;
     std::function<void()> ButtonAction;
 
     void Edit1Change(TObject*) { ++Edit1Changes; }
+    void CountChange(TObject*) { ++CountChanges; }
     void Check1Click(TObject*) { CheckStatesSeen.push_back(Check1->Checked()); }
     void Button1Click(TObject*) {
         ++ButtonClicks;

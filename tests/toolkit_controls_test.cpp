@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -26,8 +27,23 @@ protected:
 
 QLineEdit& Field(const TEdit& Edit) { return static_cast<QLineEdit&>(Edit.Widget()); }
 
+// Keys that carry any character, as an input method delivers them; a pair of
+// surrogates is one key. (QTest's key clicks know ASCII only.)
+void TypeCharacters(QWidget& Widget, const QString& Text) {
+    for (qsizetype at = 0; at < Text.size();) {
+        const qsizetype units = Text[at].isHighSurrogate() && at + 1 < Text.size() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Text.mid(at, units));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, Text.mid(at, units));
+        QApplication::sendEvent(&Widget, &press);
+        QApplication::sendEvent(&Widget, &release);
+        at += units;
+    }
+}
+
 TEST_F(Controls, BuildingTheFormFiresNoEvent) {
     EXPECT_EQ(form.Edit1Changes, 0);
+    EXPECT_EQ(form.Count->Text(), "16") << "the up-down wrote its position into its buddy";
+    EXPECT_EQ(form.CountChanges, 0) << "...before the buddy's OnChange was bound";
     EXPECT_TRUE(form.CheckStatesSeen.empty());
     EXPECT_EQ(form.ButtonClicks, 0);
 }
@@ -102,6 +118,62 @@ TEST_F(Controls, AnyCharacterCanBeTyped) {
     form.Free->SetFocus();
     QTest::keyClicks(&Field(*form.Free), "0 x7-!");
     EXPECT_EQ(form.Free->Text(), "0 x7-!");
+}
+
+// A field's single-byte text is in its font's code page: Edit1's is Cyrillic
+// (Windows-1251), Free's the default (Windows-1252). What it shows is what
+// Text() returns, whatever is typed or pasted.
+TEST_F(Controls, TypedCharactersReadBackAsTheFieldShowsThem) {
+    const struct {
+        TEdit* edit;
+        QString typed;
+        QString shown;
+        std::string bytes;
+    } cases[] = {
+        {form.Edit1, QString::fromUtf8("\xD0\x96x"), QString::fromUtf8("\xD0\x96x"), "\xC6x"},       // Ж in 1251
+        {form.Free, QString::fromUtf8("\xD0\x96\xC3\xA9"), QString::fromUtf8("?\xC3\xA9"), "?\xE9"},  // Ж outside 1252, é inside
+        {form.Free, QString::fromUtf8("\xE2\x82\xAC"), QString::fromUtf8("\xE2\x82\xAC"), "\x80"},  // € is 0x80 in 1252
+        {form.Edit1, QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b", "a?b"},  // one character, two UTF-16 units
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        c.edit->SetText("");
+        c.edit->SetFocus();
+        TypeCharacters(Field(*c.edit), c.typed);
+        EXPECT_EQ(Field(*c.edit).text(), c.shown);
+        EXPECT_EQ(c.edit->Text(), c.bytes);
+        // Pasted, the same.
+        c.edit->SetText("");
+        QApplication::clipboard()->setText(c.typed);
+        QTest::keySequence(&Field(*c.edit), QKeySequence::Paste);
+        EXPECT_EQ(Field(*c.edit).text(), c.shown);
+        // Its own text written back is the same bytes: nothing fires.
+        const int before = form.Edit1Changes;
+        c.edit->SetText(c.edit->Text());
+        EXPECT_EQ(form.Edit1Changes, before);
+    }
+}
+
+TEST_F(Controls, LengthLimitCountsCharactersNotUtf16Units) {
+    form.Edit1->SetText("0000000");
+    Field(*form.Edit1).end(false);
+    form.Edit1->SetFocus();
+    TypeCharacters(Field(*form.Edit1), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(form.Edit1->Text(), "0000000?") << "a surrogate pair is one character, shown as one '?'";
+    TypeCharacters(Field(*form.Edit1), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(form.Edit1->Text(), "0000000?") << "full: refused whole, no half pair left behind";
+    for (const QChar c : Field(*form.Edit1).text()) EXPECT_FALSE(c.isSurrogate());
+}
+
+TEST_F(Controls, ProgramWritesAnyBytesAndReadsThemBack) {
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte) every += static_cast<char>(byte);
+    for (TEdit* edit : {form.Edit1, form.Free}) {
+        edit->SetText(every);
+        EXPECT_EQ(edit->Text(), every) << "every byte comes back, undefined ones included";
+    }
+    form.Edit1->SetText("\xC6");
+    EXPECT_EQ(Field(*form.Edit1).text(), QString::fromUtf8("\xD0\x96"));
 }
 
 TEST_F(Controls, DisabledEditIsGreyTakesNoInputAndCanStillBeWritten) {

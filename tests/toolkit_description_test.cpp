@@ -155,7 +155,7 @@ TEST(FormLook, WindowIsFixedCentredAndButtonFaced) {
     QWidget& window = form.Widget();
     EXPECT_EQ(form.ClientWidth(), form.Scaled(300));
     EXPECT_EQ(form.ClientHeight(), form.Scaled(200));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "no resizing by dragging";
+    EXPECT_EQ(window.minimumSize(), window.size()) << "never smaller than the design";
     const Qt::WindowFlags flags = window.windowFlags();
     for (const Qt::WindowType wanted : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
                                         Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
@@ -167,6 +167,28 @@ TEST(FormLook, WindowIsFixedCentredAndButtonFaced) {
     const QRect frame = window.frameGeometry();
     EXPECT_EQ(frame.left(), std::max(0, (screen.width() - frame.width()) / 2));
     EXPECT_EQ(frame.top(), std::max(0, (screen.height() - frame.height()) / 2));
+}
+
+// A fixed border with a maximise button: a size given while not maximised (a
+// dragged border) is put back; maximised it grows, and restored it is the
+// design's again.
+TEST(FormLook, FixedBorderRefusesOtherSizesButMaximises) {
+    TTestForm form(nullptr);
+    QWidget& window = form.Widget();
+    const QSize design(form.Scaled(300), form.Scaled(200));
+    form.Show();
+    window.resize(design + QSize(80, 40));
+    QTRY_COMPARE(window.size(), design);
+
+    window.showMaximized();
+    QTRY_VERIFY(window.isMaximized());
+    QTRY_VERIFY(window.width() > design.width() && window.height() > design.height());
+    QApplication::processEvents();
+    EXPECT_GT(window.width(), design.width()) << "maximised, it keeps the larger size";
+    EXPECT_EQ(form.Edit1->Left(), form.Scaled(10)) << "controls keep their design places";
+
+    window.showNormal();
+    QTRY_COMPARE(window.size(), design);
 }
 
 TEST(FormLook, FontsResolveToTheDesignsFacesOrFixedPitchStandIns) {

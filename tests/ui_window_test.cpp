@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,24 @@ INSTANTIATE_TEST_SUITE_P(Counts, WindowCount,
                          testing::Values(CountCase{"0", 0}, CountCase{"5", 5}, CountCase{"256", 256},
                                          CountCase{"300", 20}, CountCase{"abc", 20}, CountCase{"", 20},
                                          CountCase{"-1", 20}));
+
+// The register fields are Cyrillic: a Cyrillic letter typed into the seed is
+// that letter in the seed and in the locked mirror, and a 1 bit to the model.
+TEST_F(Window, ACyrillicLetterInTheSeedIsMirroredAsItIs) {
+    auto& seed = static_cast<QLineEdit&>(form->Edit3->Widget());
+    seed.setFocus(Qt::MouseFocusReason);
+    seed.end(false);
+    QTest::keyClick(&seed, Qt::Key_Backspace);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xD0\x96"));
+    QApplication::sendEvent(&seed, &press);
+    const QString shown = QString::fromUtf8("0000000\xD0\x96");
+    EXPECT_EQ(seed.text(), shown);
+    EXPECT_EQ(static_cast<QLineEdit&>(form->Edit1->Widget()).text(), shown) << "the locked mirror shows it too";
+    EXPECT_EQ(form->Edit1->Text(), form->Edit3->Text());
+    EXPECT_EQ(form->Edit3->Text(), "0000000\xC6");
+    Go();
+    EXPECT_EQ(form->Memo1->Text(), Expected(1, 8, 1, ctEqualTo, 16));
+}
 
 TEST_F(Window, UpDownCapsTheCountAt256) {
     Type(*form->Edit4, "255");

@@ -7,7 +7,8 @@
 enum class TColor { clBtnFace, clBtnText, clWindow, clWindowText, clBlack, clWhite };
 using enum TColor;
 
-// Kept for the description's sake: Qt draws every character set from one font.
+// Qt draws every character set from one font; the set names the code page of
+// the single-byte texts shown in it (Cyrillic: Windows-1251, else Windows-1252).
 enum class TFontCharset { csDefault, csAnsi, csCyrillic };
 using enum TFontCharset;
 

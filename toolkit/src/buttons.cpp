@@ -17,8 +17,10 @@ TWidget& As(const TControl& Control) {
 }
 
 // Captions are shown as written: an '&' is a character, never an accelerator.
-QString Literal(const std::string& Caption) { return ToQt(Caption).replace("&", "&&"); }
-std::string Unliteral(const QString& Caption) { return FromQt(QString(Caption).replace("&&", "&")); }
+QString Literal(const std::string& Caption, TFontCharset Charset) { return ToQt(Caption, Charset).replace("&", "&&"); }
+std::string Unliteral(const QString& Caption, TFontCharset Charset) {
+    return FromQt(QString(Caption).replace("&&", "&"), Charset);
+}
 
 // Enter clicks the button that has the focus, as Space does.
 class TPushButton : public QPushButton {
@@ -38,11 +40,11 @@ TLabel::TLabel(TForm& Parent) : TControl(Parent, std::make_unique<QLabel>()) {
     As<QLabel>(*this).setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-std::string TLabel::Caption() const { return FromQt(As<QLabel>(*this).text()); }
+std::string TLabel::Caption() const { return FromQt(As<QLabel>(*this).text(), Font().Charset); }
 
 void TLabel::SetCaption(const std::string& Caption) {
     As<QLabel>(*this).setTextFormat(Qt::PlainText);
-    As<QLabel>(*this).setText(ToQt(Caption));
+    As<QLabel>(*this).setText(ToQt(Caption, Font().Charset));
 }
 
 void TLabel::SetFocusControl(TControl* Control) {
@@ -66,8 +68,10 @@ TButton::TButton(TForm& Parent) : TControl(Parent, std::make_unique<TPushButton>
     QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { Fire(OnClick); });
 }
 
-std::string TButton::Caption() const { return Unliteral(As<QPushButton>(*this).text()); }
-void TButton::SetCaption(const std::string& Caption) { As<QPushButton>(*this).setText(Literal(Caption)); }
+std::string TButton::Caption() const { return Unliteral(As<QPushButton>(*this).text(), Font().Charset); }
+void TButton::SetCaption(const std::string& Caption) {
+    As<QPushButton>(*this).setText(Literal(Caption, Font().Charset));
+}
 void TButton::Click() { As<QPushButton>(*this).click(); }
 
 TRadioButton::TRadioButton(TForm& Parent) : TControl(Parent, std::make_unique<QRadioButton>()) {
@@ -76,8 +80,10 @@ TRadioButton::TRadioButton(TForm& Parent) : TControl(Parent, std::make_unique<QR
     ApplyFocusPolicy();
 }
 
-std::string TRadioButton::Caption() const { return Unliteral(As<QRadioButton>(*this).text()); }
-void TRadioButton::SetCaption(const std::string& Caption) { As<QRadioButton>(*this).setText(Literal(Caption)); }
+std::string TRadioButton::Caption() const { return Unliteral(As<QRadioButton>(*this).text(), Font().Charset); }
+void TRadioButton::SetCaption(const std::string& Caption) {
+    As<QRadioButton>(*this).setText(Literal(Caption, Font().Charset));
+}
 bool TRadioButton::Checked() const { return As<QRadioButton>(*this).isChecked(); }
 void TRadioButton::SetChecked(bool Checked) { As<QRadioButton>(*this).setChecked(Checked); }
 bool TRadioButton::TabStop() const { return TControl::TabStop() && Checked(); }
@@ -86,8 +92,10 @@ TCheckBox::TCheckBox(TForm& Parent) : TControl(Parent, std::make_unique<QCheckBo
     QObject::connect(&As<QCheckBox>(*this), &QCheckBox::stateChanged, [this] { Fire(OnClick); });
 }
 
-std::string TCheckBox::Caption() const { return Unliteral(As<QCheckBox>(*this).text()); }
-void TCheckBox::SetCaption(const std::string& Caption) { As<QCheckBox>(*this).setText(Literal(Caption)); }
+std::string TCheckBox::Caption() const { return Unliteral(As<QCheckBox>(*this).text(), Font().Charset); }
+void TCheckBox::SetCaption(const std::string& Caption) {
+    As<QCheckBox>(*this).setText(Literal(Caption, Font().Charset));
+}
 bool TCheckBox::Checked() const { return As<QCheckBox>(*this).checkState() == Qt::Checked; }
 void TCheckBox::SetChecked(bool Checked) { As<QCheckBox>(*this).setChecked(Checked); }
 void TCheckBox::SetAllowGrayed(bool AllowGrayed) { As<QCheckBox>(*this).setTristate(AllowGrayed); }

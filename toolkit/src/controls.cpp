@@ -63,8 +63,8 @@ void TControl::ApplyFont(const TFont& Inherited) {
 bool TControl::Focused() const { return widget_->hasFocus(); }
 void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
-std::string TControl::AccessibleName() const { return FromQt(widget_->accessibleName()); }
-void TControl::SetAccessibleName(const std::string& Name) { widget_->setAccessibleName(ToQt(Name)); }
+std::string TControl::AccessibleName() const { return FromQt(widget_->accessibleName(), font_.Charset); }
+void TControl::SetAccessibleName(const std::string& Name) { widget_->setAccessibleName(ToQt(Name, font_.Charset)); }
 
 void TControl::Fire(const TNotifyEvent& Event) {
     if (Event) Guarded([&] { Event(this); });

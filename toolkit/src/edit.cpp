@@ -14,6 +14,7 @@ public:
 
     int MaxLength = 0;
     bool ProgramWriting = false;
+    const TControl* Owner = nullptr;  // whose font's character set the text is in
     QString Accepted;  // the text as of the last change
 
 protected:
@@ -35,7 +36,10 @@ private:
     public:
         explicit TLimit(TField& Field) : field_(Field) {}
         State validate(QString& Input, int& Cursor) const override {
-            if (field_.ProgramWriting || field_.MaxLength <= 0) return Acceptable;
+            if (field_.ProgramWriting) return Acceptable;
+            // What is typed or pasted shows as the single-byte text will hold it.
+            if (field_.Owner) Input = Representable(Input, field_.Owner->Font().Charset, &Cursor);
+            if (field_.MaxLength <= 0) return Acceptable;
             // A text the program made longer than the limit may still shrink.
             const qsizetype allowed = std::max<qsizetype>(field_.MaxLength, field_.Accepted.size());
             const qsizetype excess = Input.size() - allowed;
@@ -57,6 +61,7 @@ private:
 };
 
 TEdit::TEdit(TForm& Parent) : TControl(Parent, std::make_unique<TField>()) {
+    Field().Owner = this;
     QObject::connect(&Field(), &QLineEdit::textChanged, [this](const QString& Text) {
         Field().Accepted = Text;
         Fire(OnChange);
@@ -67,10 +72,11 @@ TEdit::~TEdit() = default;
 
 TEdit::TField& TEdit::Field() const { return static_cast<TField&>(Widget()); }
 
-std::string TEdit::Text() const { return FromQt(Field().text()); }
+std::string TEdit::Text() const { return FromQt(Field().text(), Font().Charset); }
 
+// Decoding is one to one, so equal texts are equal bytes.
 void TEdit::SetText(const std::string& Text) {
-    const QString text = ToQt(Text);
+    const QString text = ToQt(Text, Font().Charset);
     if (text == Field().text()) return;
     Field().ProgramWriting = true;
     Field().setText(text);

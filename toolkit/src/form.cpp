@@ -100,8 +100,8 @@ TForm::~TForm() {
     while (!controls_.empty()) controls_.pop_back();
 }
 
-std::string TForm::Caption() const { return FromQt(window_->windowTitle()); }
-void TForm::SetCaption(const std::string& Caption) { window_->setWindowTitle(ToQt(Caption)); }
+std::string TForm::Caption() const { return FromQt(window_->windowTitle(), font_.Charset); }
+void TForm::SetCaption(const std::string& Caption) { window_->setWindowTitle(ToQt(Caption, font_.Charset)); }
 int TForm::ClientWidth() const { return window_->width(); }
 int TForm::ClientHeight() const { return window_->height(); }
 

@@ -28,6 +28,7 @@ struct TBuild {
     const TForm::THandlers& Handlers;
     std::map<TControl*, TDesignBounds> Bounds;
     std::vector<std::function<void()>> Afterwards;  // once every control exists
+    std::vector<std::function<void()>> Bindings;    // events, once every property has had its effect
 
     [[noreturn]] void Fail(int Line, const std::string& Fault) const {
         throw EFormDescription(Resource, Line, Fault);
@@ -106,13 +107,15 @@ bool FontPart(const TBuild& Build, const TDescribedProperty& Property, TFont& Fo
     return true;
 }
 
-// An event bound to one of the form's handlers, once the form is whole.
+// An event bound to one of the form's handlers, once the form is whole: what
+// building does (an up-down writing its buddy) must fire nothing, since the
+// handlers belong to a form not yet constructed.
 void Bind(TBuild& Build, const TDescribedProperty& Property, TNotifyEvent& Event) {
     const std::string& name = Expect(Build, Property, TValueKind::Name).Text;
     const auto handler = Build.Handlers.find(name);
     if (handler == Build.Handlers.end())
         Build.Fail(Property.Line, "unknown handler " + name + " for " + Property.Name);
-    Build.Afterwards.push_back([&Event, &Form = Build.Form, Handler = handler->second] {
+    Build.Bindings.push_back([&Event, &Form = Build.Form, Handler = handler->second] {
         Event = [&Form, Handler](TObject* Sender) { Handler(Form, Sender); };
     });
 }
@@ -304,7 +307,7 @@ public:
 
     static void Build(TForm& Form, const TFormSource& Source, const TForm::THandlers& Handlers) {
         const TDescribedObject root = ReadFormDescription(Source.Resource, Source.Text);
-        TBuild build{Source.Resource, Form, Handlers, {}, {}};
+        TBuild build{Source.Resource, Form, Handlers, {}, {}, {}};
         if (Capitals(root.ClassName) != Source.Resource)
             build.Fail(root.Line, "the form's class " + root.ClassName + " does not match the resource's name");
         Form.SetName(root.Name);
@@ -328,6 +331,7 @@ public:
                                Form.Scaled(bounds.Height));
         ShapeWindow(Form, design);
         Form.ArrangeTabOrder();
+        for (const auto& binding : build.Bindings) binding();
     }
 
 private:

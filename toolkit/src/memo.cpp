@@ -25,12 +25,12 @@ TMemo::TMemo(TForm& Parent) : TControl(Parent, MakeEditor()) {}
 
 std::string TMemo::Text() const {
     Flush();
-    return FromQt(Editor(*this).toPlainText());
+    return FromQt(Editor(*this).toPlainText(), Font().Charset);
 }
 
 void TMemo::SetText(const std::string& Text) {
     pending_.clear();
-    Editor(*this).setPlainText(ToQt(Text));
+    Editor(*this).setPlainText(ToQt(Text, Font().Charset));
 }
 
 void TMemo::SetWordWrap(bool WordWrap) {
@@ -80,5 +80,5 @@ void TMemo::Flush() const {
         appended += line;
     }
     pending_.clear();
-    cursor.insertText(ToQt(appended));
+    cursor.insertText(ToQt(appended, Font().Charset));
 }
