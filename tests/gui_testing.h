@@ -6,12 +6,14 @@
 #include "toolkit/form.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +38,7 @@ private:
 // Shows the form and makes it the active window, so keys go where the focus is.
 inline void ShowActive(TForm& Form) {
     Form.Show();
-    QApplication::setActiveWindow(&Form.Widget());
+    Form.Widget().activateWindow();
     (void)QTest::qWaitForWindowActive(&Form.Widget(), 1000);
 }
 
@@ -58,17 +60,28 @@ struct TBoxSeen {
     QMessageBox::StandardButtons Buttons;
     QWidget* Owner = nullptr;
     bool Modal = false;
+    Qt::WindowFlags Flags;
 };
 
-// Watches for the next modal message box: notes what it shows and presses OK.
-inline std::shared_ptr<std::optional<TBoxSeen>> CatchNextBox() {
+// Watches for the next modal message box, for 10 s at most: notes what it
+// shows, runs `AtBox` while it is up, and presses OK.
+inline std::shared_ptr<std::optional<TBoxSeen>> CatchNextBox(std::function<void()> AtBox = {}) {
     auto seen = std::make_shared<std::optional<TBoxSeen>>();
     auto* timer = new QTimer(QApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [seen, timer] {
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [seen, timer, started, AtBox] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+        if (!box) {
+            if (started->hasExpired(10000)) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
         *seen = TBoxSeen{box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                         box->parentWidget(), box->isModal()};
+                         box->parentWidget(), box->isModal(), box->windowFlags()};
+        if (AtBox) AtBox();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
         else box->reject();
         timer->stop();

@@ -40,9 +40,13 @@ public:
     TLabel* Label1 = Component<TLabel>("Label1");
 
     std::function<void()> ButtonAction;
+    std::function<void()> CountAction;
 
     void Edit1Change(TObject*) { ++Edit1Changes; }
-    void CountChange(TObject*) { ++CountChanges; }
+    void CountChange(TObject*) {
+        ++CountChanges;
+        if (CountAction) CountAction();
+    }
     void Check1Click(TObject*) { CheckStatesSeen.push_back(Check1->Checked()); }
     void Button1Click(TObject*) {
         ++ButtonClicks;

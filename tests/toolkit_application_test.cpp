@@ -4,7 +4,9 @@
 #include "toolkit/application.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,62 @@ TEST_F(ApplicationObject, ExceptionFromAHandlerIsShownAndTheProgramCarriesOn) {
     const int clicks = form->ButtonClicks;
     Click(*form->Button1);
     EXPECT_EQ(form->ButtonClicks, clicks + 1) << "the window goes on answering";
+}
+
+// Any way Qt calls into the library is guarded like a button's click: here an
+// up-down arrow writes its buddy, whose OnChange throws.
+TEST_F(ApplicationObject, ExceptionFromAnUpDownArrowIsShownToo) {
+    TTestForm* form = nullptr;
+    application->CreateForm(form);
+    ShowActive(*form);
+    form->CountAction = [] { throw std::runtime_error("Count broke"); };
+    const auto box = CatchNextBox();
+    QTest::mouseClick(form->Spin->Widget().findChild<QToolButton*>("up"), Qt::LeftButton);
+    ASSERT_TRUE(box->has_value()) << "no error box";
+    EXPECT_EQ((*box)->Text, "Count broke.");
+    EXPECT_EQ(form->Count->Text(), "17") << "what was done before the fault stays done";
+    form->CountAction = nullptr;
+}
+
+// The memo shows the lines a handler added before it failed, already when the
+// box comes up; and the box is a message box, with nothing to minimise.
+TEST_F(ApplicationObject, ErrorBoxComesAfterTheMemoShowsWhatTheHandlerAdded) {
+    TTestForm* form = nullptr;
+    application->CreateForm(form);
+    ShowActive(*form);
+    form->Memo1->SetText("header");
+    form->ButtonAction = [form] {
+        form->Memo1->Lines().Add("row 0");
+        form->Memo1->Lines().Add("row 1");
+        throw std::runtime_error("Stopped");
+    };
+    QString shown_at_box;
+    const auto box = CatchNextBox(
+        [&] { shown_at_box = static_cast<QPlainTextEdit&>(form->Memo1->Widget()).toPlainText(); });
+    Click(*form->Button1);
+    ASSERT_TRUE(box->has_value());
+    EXPECT_EQ(shown_at_box, "header\nrow 0\nrow 1");
+    EXPECT_FALSE((*box)->Flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE((*box)->Flags.testFlag(Qt::WindowMaximizeButtonHint));
+    form->ButtonAction = nullptr;
+    // Outside a handler a line shows at once.
+    form->Memo1->Lines().Add("row 2");
+    EXPECT_EQ(static_cast<QPlainTextEdit&>(form->Memo1->Widget()).toPlainText(), "header\nrow 0\nrow 1\nrow 2");
+}
+
+TEST(EscapedException, EndsTheProgramWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct TThrower : QObject {
+        bool event(QEvent*) override { throw std::runtime_error("Got past every guard"); }
+    };
+    EXPECT_EXIT(
+        {
+            TThrower thrower;
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&thrower, &event);
+        },
+        testing::ExitedWithCode(ExitEscapedException),
+        "Got past every guard\\. \\(It escaped into the window system; the program cannot go on\\.\\)");
 }
 
 TEST_F(ApplicationObject, TitleCaptionsTheErrorBox) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The exit code when an exception escaped into Qt's own frames.
+inline constexpr int ExitEscapedException = 70;
+
 class TApplication : public TComponent {
 public:
     TApplication();
@@ -22,16 +25,26 @@ public:
     // the form's constructor runs; the first form is the main window.
     template <class TFormClass>
     void CreateForm(TFormClass*& Reference) {
-        void* storage = ::operator new(sizeof(TFormClass));
+        // Allocated as a new-expression would, alignment included, so that the
+        // owner's plain delete frees it.
+        constexpr bool aligned = alignof(TFormClass) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+        void* storage = aligned ? ::operator new(sizeof(TFormClass), std::align_val_t{alignof(TFormClass)})
+                                : ::operator new(sizeof(TFormClass));
         Reference = static_cast<TFormClass*>(storage);
         try {
             Reference = ::new (storage) TFormClass(this);
         } catch (...) {
-            ::operator delete(storage);
+            if constexpr (aligned) ::operator delete(storage, std::align_val_t{alignof(TFormClass)});
+            else ::operator delete(storage);
             Reference = nullptr;
             throw;
         }
-        Adopt(std::unique_ptr<TForm>(Reference));
+        try {
+            Adopt(std::unique_ptr<TForm>(Reference));
+        } catch (...) {
+            Reference = nullptr;  // Adopt freed it
+            throw;
+        }
     }
 
     // Shows the main window and dispatches events until it is closed.

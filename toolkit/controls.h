@@ -58,6 +58,7 @@ protected:
 
 private:
     friend class TForm;
+    friend class TFormBuilder;
     void ApplyFont(const TFont& Inherited);
 
     TForm& parent_;
@@ -138,8 +139,10 @@ public:
 
 private:
     friend class TMemoLines;
-    // Lines added in one go reach the editor together, before anything can
-    // look at it: one layout for a whole listing instead of one per line.
+    friend class TForm;
+    // Lines added while a handler runs reach the editor together when it
+    // returns or throws (the form's update scope): one layout for a whole
+    // listing instead of one per line. Outside a handler, at once.
     void Flush() const;
     mutable std::vector<std::string> pending_;
     TMemoLines lines_{*this};
@@ -187,21 +190,24 @@ public:
 
     void SetAssociate(TEdit* Associate);
     TEdit* Associate() const { return associate_; }
-    int Min() const { return min_; }
-    int Max() const { return max_; }
-    void SetMin(int Min);
-    void SetMax(int Max);
-    void SetIncrement(int Increment) { increment_ = Increment; }
+    // 16-bit, as the control holds them.
+    short Min() const { return min_; }
+    short Max() const { return max_; }
+    void SetMin(short Min);
+    void SetMax(short Max);
+    void SetIncrement(short Increment) { increment_ = Increment; }
     void SetWrap(bool Wrap) { wrap_ = Wrap; }
     void SetArrowKeys(bool ArrowKeys) { arrow_keys_ = ArrowKeys; }
     bool ArrowKeys() const { return arrow_keys_; }
 
     // Re-reads the buddy first: a whole number within Min..Max there becomes
     // the position; anything else leaves the last one, and the buddy its text.
-    int Position();
+    short Position();
+    // Clamped to Min..Max.
     void SetPosition(int Position);
 
-    // One step up (+1) or down (-1), as an arrow or an arrow key does it.
+    // One step up (+1) or down (-1), as an arrow or an arrow key does it;
+    // reckoned wide, so no step can overflow.
     void StepBy(int Steps);
 
     bool TabStop() const override { return false; }
@@ -211,9 +217,9 @@ private:
 
     TEdit* associate_ = nullptr;
     std::unique_ptr<QObject> key_watch_;  // the buddy's Up and Down keys
-    int min_ = 0;
-    int max_ = 100;
-    int increment_ = 1;
+    short min_ = 0;
+    short max_ = 100;
+    short increment_ = 1;
     bool wrap_ = false;
     bool arrow_keys_ = true;
     short position_ = 0;

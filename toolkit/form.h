@@ -95,6 +95,21 @@ public:
     // The top-level Qt widget: for the library and its tests.
     QWidget& Widget() const { return *window_; }
 
+    // While one lives, lines added to the form's memos are held, and shown
+    // together when the last one ends, by return or by an exception. The
+    // library opens one around every handler it runs.
+    class TUpdate {
+    public:
+        explicit TUpdate(TForm& Form);
+        ~TUpdate();
+        TUpdate(const TUpdate&) = delete;
+        TUpdate& operator=(const TUpdate&) = delete;
+
+    private:
+        TForm& form_;
+    };
+    bool Updating() const { return updates_ > 0; }
+
 private:
     friend class TControl;
     friend class TFormBuilder;
@@ -112,6 +127,7 @@ private:
     int design_text_height_ = 13;
     int shown_text_height_ = 13;
     bool shown_before_ = false;
+    int updates_ = 0;
 
     class TWindow;
 };

@@ -18,8 +18,13 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// Qt's event dispatch, with the last line of defence: an exception that got
-// into an event anyway is shown, and the loop goes on.
+std::string MessageOf(const std::exception_ptr& Error);
+
+// Qt's event dispatch, with the last line of defence. Every call from Qt into
+// the library is guarded (Guarded, in qt_bridge.h), so an exception that
+// still gets here has unwound through Qt's own frames, after which Qt says
+// its GUI calls are no longer safe: it is said on standard error and the
+// program ends, rather than carrying on in a state nobody knows.
 class TGuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -27,8 +32,11 @@ public:
         try {
             return QApplication::notify(Receiver, Event);
         } catch (...) {
-            ShowCurrentException();
-            return false;
+            const std::string line = std::string(program_invocation_short_name) + ": " +
+                                     MessageOf(std::current_exception()) +
+                                     ". (It escaped into the window system; the program cannot go on.)\n";
+            std::fputs(line.c_str(), stderr);
+            std::_Exit(ExitEscapedException);
         }
     }
 };
@@ -93,8 +101,10 @@ void TApplication::Initialize() {
 }
 
 void TApplication::Adopt(std::unique_ptr<TForm> Form) {
-    if (!main_form_) main_form_ = Form.get();
+    TForm* const form = Form.get();
     forms_.push_back(std::move(Form));
+    // Only once it is stored: a failed push_back leaves no main form behind.
+    if (!main_form_) main_form_ = form;
 }
 
 void TApplication::Run() {
@@ -115,5 +125,8 @@ void TApplication::ShowException(const std::exception_ptr& Error) {
     QWidget* owner = main_form_ ? &main_form_->Widget() : nullptr;
     QMessageBox box(QMessageBox::Critical, ToQt(title_), ToQt(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // A message box: no minimise or maximise button (minimised, it would hide
+    // the whole program behind a modal box nobody can see).
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.exec();
 }

@@ -76,7 +76,7 @@ void TButton::Click() { As<QPushButton>(*this).click(); }
 
 TRadioButton::TRadioButton(TForm& Parent) : TControl(Parent, std::make_unique<QRadioButton>()) {
     As<QRadioButton>(*this).setAutoExclusive(true);
-    QObject::connect(&As<QRadioButton>(*this), &QRadioButton::toggled, [this] { ApplyFocusPolicy(); });
+    QObject::connect(&As<QRadioButton>(*this), &QRadioButton::toggled, [this] { Guarded([&] { ApplyFocusPolicy(); }); });
     ApplyFocusPolicy();
 }
 
@@ -89,7 +89,12 @@ void TRadioButton::SetChecked(bool Checked) { As<QRadioButton>(*this).setChecked
 bool TRadioButton::TabStop() const { return TControl::TabStop() && Checked(); }
 
 TCheckBox::TCheckBox(TForm& Parent) : TControl(Parent, std::make_unique<QCheckBox>()) {
+    // checkStateChanged replaced stateChanged in Qt 6.7; Debian 12 has 6.4.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QObject::connect(&As<QCheckBox>(*this), &QCheckBox::checkStateChanged, [this] { Fire(OnClick); });
+#else
     QObject::connect(&As<QCheckBox>(*this), &QCheckBox::stateChanged, [this] { Fire(OnClick); });
+#endif
 }
 
 std::string TCheckBox::Caption() const { return Unliteral(As<QCheckBox>(*this).text(), Font().Charset); }

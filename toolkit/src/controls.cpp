@@ -10,7 +10,8 @@ TControl::TControl(TForm& Parent, std::unique_ptr<QWidget> Widget)
     : TComponent(&Parent), parent_(Parent), widget_(std::move(Widget)) {
     widget_->setParent(&Parent.Widget());
     ApplyFont(Parent.Font());
-    ApplyFocusPolicy();
+    // The focus policy follows TabStop(), which a control may override: the
+    // form applies it once the control is whole, never from here.
 }
 
 TControl::~TControl() = default;
@@ -67,5 +68,11 @@ std::string TControl::AccessibleName() const { return FromQt(widget_->accessible
 void TControl::SetAccessibleName(const std::string& Name) { widget_->setAccessibleName(ToQt(Name, font_.Charset)); }
 
 void TControl::Fire(const TNotifyEvent& Event) {
-    if (Event) Guarded([&] { Event(this); });
+    if (!Event) return;
+    // The update scope ends before the guard shows an error box: the memo
+    // shows what the handler added up to the fault.
+    Guarded([&] {
+        const TForm::TUpdate update(parent_);
+        Event(this);
+    });
 }

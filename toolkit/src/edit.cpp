@@ -35,7 +35,15 @@ private:
     class TLimit : public QValidator {
     public:
         explicit TLimit(TField& Field) : field_(Field) {}
+        // Qt calls this; nothing may unwind through it.
         State validate(QString& Input, int& Cursor) const override {
+            State state = Invalid;
+            Guarded([&] { state = Checked(Input, Cursor); });
+            return state;
+        }
+
+    private:
+        State Checked(QString& Input, int& Cursor) const {
             if (field_.ProgramWriting) return Acceptable;
             // What is typed or pasted shows as the single-byte text will hold it.
             if (field_.Owner) Input = Representable(Input, field_.Owner->Font().Charset, &Cursor);
@@ -54,7 +62,6 @@ private:
             return Acceptable;
         }
 
-    private:
         TField& field_;
     };
     TLimit limit_{*this};
@@ -63,7 +70,7 @@ private:
 TEdit::TEdit(TForm& Parent) : TControl(Parent, std::make_unique<TField>()) {
     Field().Owner = this;
     QObject::connect(&Field(), &QLineEdit::textChanged, [this](const QString& Text) {
-        Field().Accepted = Text;
+        Guarded([&] { Field().Accepted = Text; });
         Fire(OnChange);
     });
 }

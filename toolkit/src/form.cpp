@@ -114,6 +114,18 @@ void TForm::Show() { window_->show(); }
 void TForm::Close() { window_->close(); }
 bool TForm::Visible() const { return window_->isVisible(); }
 
+TForm::TUpdate::TUpdate(TForm& Form) : form_(Form) { ++form_.updates_; }
+
+TForm::TUpdate::~TUpdate() {
+    if (--form_.updates_ > 0) return;
+    try {
+        for (const auto& control : form_.controls_)
+            if (const auto* memo = dynamic_cast<const TMemo*>(control.get())) memo->Flush();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
 TControl* TForm::FindControl(std::string_view Name) const {
     for (const auto& control : controls_)
         if (control->Name() == Name) return control.get();

@@ -226,9 +226,9 @@ const TRules<TCheckBox>& RulesOf() {
 template <>
 const TRules<TUpDown>& RulesOf() {
     static const TRules<TUpDown> rules = {
-        {"Min", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetMin(Integer(B, P, SHRT_MIN, SHRT_MAX)); }},
-        {"Max", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetMax(Integer(B, P, SHRT_MIN, SHRT_MAX)); }},
-        {"Increment", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetIncrement(Integer(B, P, 1, SHRT_MAX)); }},
+        {"Min", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetMin(static_cast<short>(Integer(B, P, SHRT_MIN, SHRT_MAX))); }},
+        {"Max", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetMax(static_cast<short>(Integer(B, P, SHRT_MIN, SHRT_MAX))); }},
+        {"Increment", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetIncrement(static_cast<short>(Integer(B, P, 1, SHRT_MAX))); }},
         {"Wrap", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetWrap(Boolean(B, P)); }},
         {"ArrowKeys", [](TUpDown& C, const TDescribedProperty& P, TBuild& B) { C.SetArrowKeys(Boolean(B, P)); }},
         // The position and the buddy wait for the range and for every control.
@@ -320,6 +320,8 @@ public:
             if (!child.Children.empty())
                 build.Fail(child.Children.front().Line, child.Name + " cannot hold controls");
             Form.controls_.push_back(maker->second(Form, child, build));
+            // Whole now: its own TabStop() decides.
+            Form.controls_.back()->ApplyFocusPolicy();
         }
         for (const auto& afterwards : build.Afterwards) afterwards();
 

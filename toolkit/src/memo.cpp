@@ -1,6 +1,7 @@
 #include "toolkit/controls.h"
 
 #include "qt_bridge.h"
+#include "toolkit/form.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -47,9 +48,8 @@ void TMemo::SetScrollBars(TScrollStyle ScrollBars) {
 void TMemo::SetReadOnly(bool ReadOnly) { Editor(*this).setReadOnly(ReadOnly); }
 
 void TMemoLines::Add(const std::string& Line) {
-    if (memo_.pending_.empty())
-        QMetaObject::invokeMethod(&memo_.Widget(), [&Memo = memo_] { Memo.Flush(); }, Qt::QueuedConnection);
     memo_.pending_.push_back(Line);
+    if (!memo_.Parent().Updating()) memo_.Flush();
 }
 
 int TMemoLines::Count() const {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -91,17 +92,17 @@ void TUpDown::SetAssociate(TEdit* Associate) {
     ShowPosition();
 }
 
-void TUpDown::SetMin(int Min) {
+void TUpDown::SetMin(short Min) {
     min_ = Min;
     SetPosition(position_);
 }
 
-void TUpDown::SetMax(int Max) {
+void TUpDown::SetMax(short Max) {
     max_ = Max;
     SetPosition(position_);
 }
 
-int TUpDown::Position() {
+short TUpDown::Position() {
     if (associate_) {
         const auto number = WholeNumber(associate_->Text());
         if (number && *number >= min_ && *number <= max_) position_ = static_cast<short>(*number);
@@ -110,16 +111,16 @@ int TUpDown::Position() {
 }
 
 void TUpDown::SetPosition(int Position) {
-    position_ = static_cast<short>(std::clamp(Position, std::min(min_, max_), std::max(min_, max_)));
+    position_ = static_cast<short>(std::clamp<int>(Position, std::min(min_, max_), std::max(min_, max_)));
     ShowPosition();
 }
 
 void TUpDown::StepBy(int Steps) {
-    const int from = Position();
-    int to = from + Steps * increment_;
+    const long long from = Position();
+    long long to = from + static_cast<long long>(Steps) * increment_;
     if (wrap_ && to > max_) to = min_;
     if (wrap_ && to < min_) to = max_;
-    SetPosition(to);
+    SetPosition(static_cast<int>(std::clamp<long long>(to, SHRT_MIN, SHRT_MAX)));
 }
 
 void TUpDown::ShowPosition() {
