@@ -178,17 +178,17 @@ TEST(FormLook, FixedBorderRefusesOtherSizesButMaximises) {
     const QSize design(form.Scaled(300), form.Scaled(200));
     form.Show();
     window.resize(design + QSize(80, 40));
-    QTRY_COMPARE(window.size(), design);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000)) << "put back";
 
     window.showMaximized();
-    QTRY_VERIFY(window.isMaximized());
-    QTRY_VERIFY(window.width() > design.width() && window.height() > design.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() && window.width() > design.width(); }, 5000));
     QApplication::processEvents();
     EXPECT_GT(window.width(), design.width()) << "maximised, it keeps the larger size";
+    EXPECT_GT(window.height(), design.height());
     EXPECT_EQ(form.Edit1->Left(), form.Scaled(10)) << "controls keep their design places";
 
     window.showNormal();
-    QTRY_COMPARE(window.size(), design);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000)) << "restored";
 }
 
 TEST(FormLook, FontsResolveToTheDesignsFacesOrFixedPitchStandIns) {
