@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -156,6 +157,28 @@ TEST(EscapedException, EndsTheProgramWithOneLine) {
         },
         testing::ExitedWithCode(ExitEscapedException),
         "Got past every guard\\. \\(It escaped into the window system; the program cannot go on\\.\\)");
+}
+
+// Over-aligned forms are allocated as a new-expression would, so the owner's
+// plain delete is the right one (ASan would see a mismatch).
+class alignas(64) TAlignedForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+};
+
+TEST_F(ApplicationObject, CreateFormRespectsTheFormsAlignment) {
+    TAlignedForm* form = nullptr;
+    application->CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(form) % 64, 0u);
+}
+
+// Messages are single-byte texts in the default code page, as titles are.
+TEST_F(ApplicationObject, ErrorBoxShowsTheMessagesSingleByteText) {
+    const auto box = CatchNextBox();
+    application->ShowException(std::make_exception_ptr(std::runtime_error("caf\xE9 \x80")));
+    ASSERT_TRUE(box->has_value());
+    EXPECT_EQ((*box)->Text, QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC."));
 }
 
 TEST_F(ApplicationObject, TitleCaptionsTheErrorBox) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -304,6 +305,25 @@ TEST_F(Controls, UpDownStepsByOneWithinItsRangeAndWritesTheBuddy) {
     form.Spin->SetPosition(0);
     PressKey(Qt::Key_Down);
     EXPECT_EQ(form.Count->Text(), "0") << "no wrap at the bottom";
+}
+
+// The whole 16-bit range with the largest step: no step can overflow, whatever
+// the position and the wrap.
+TEST_F(Controls, UpDownStepsAtTheEndsOfSixteenBitsWithoutOverflow) {
+    form.Spin->SetMin(SHRT_MIN);
+    form.Spin->SetMax(SHRT_MAX);
+    form.Spin->SetIncrement(SHRT_MAX);
+    for (const bool wrap : {false, true}) {
+        form.Spin->SetWrap(wrap);
+        form.Spin->SetPosition(SHRT_MAX);
+        form.Spin->StepBy(+1);
+        EXPECT_EQ(form.Spin->Position(), wrap ? SHRT_MIN : SHRT_MAX);
+        form.Spin->SetPosition(SHRT_MIN);
+        form.Spin->StepBy(-1);
+        EXPECT_EQ(form.Spin->Position(), wrap ? SHRT_MAX : SHRT_MIN);
+    }
+    form.Spin->SetPosition(100000);
+    EXPECT_EQ(form.Spin->Position(), SHRT_MAX) << "a wider position is clamped";
 }
 
 TEST_F(Controls, UpDownArrowRepeatsWhileHeld) {
