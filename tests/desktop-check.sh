@@ -7,7 +7,8 @@
 #   - at QT_SCALE_FACTOR=2 the captions "Go!" and "Compare Type" are drawn at
 #     twice their 1x text height;
 #   - a Cyrillic letter typed into the seed field reads back through the
-#     clipboard from the seed and from the shift register field.
+#     clipboard from the seed and from the shift register field;
+#   - a window system that cannot start its threads ends the program in one line.
 #   tests/desktop-check.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
@@ -27,6 +28,14 @@ start() {  # SCALE: starts the program, sets $program and $window
   sleep 0.5
 }
 finish() { kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; }
+
+# --- A window system that cannot start its threads ----------------------------
+# (as under `ulimit -v 300000`): one line and exit 1, not a window that never answers.
+status=0
+LD_PRELOAD=$build/tests/libkavrel_no_threads.so timeout 20 "$build/app/kavrel-model" >/dev/null 2>"$work/err" || status=$?
+[[ $status == 1 && $(cat "$work/err") == "kavrel-model: cannot start the window system's threads: "* ]] ||
+  fail "without threads: exit $status, \"$(cat "$work/err")\""
+echo "desktop-check: without threads, one line and exit 1"
 
 # --- Maximise, restore, no drag-resizing ---------------------------------------
 start 1
