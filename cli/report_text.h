@@ -1,6 +1,7 @@
 // Small pieces the reports share: printf-style numbers and JSON values.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
