@@ -46,7 +46,6 @@ void EnlargePipe(int fd) {
 
 bool WriteListing(int fd, const TTraceOptions& options) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(WriteSize + TraceLineRoom);
-    constexpr std::size_t LinesPerWrite = WriteSize / LineSize;
 
     char* out = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());
     *out++ = '\n';
@@ -55,7 +54,7 @@ bool WriteListing(int fd, const TTraceOptions& options) {
     TCycleText cycle;
     for (std::uint64_t left = options.Cycles; left > 0;) {
         const std::size_t room = (WriteSize - static_cast<std::size_t>(out - buffer.get())) / LineSize;
-        const std::size_t lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::min(room, LinesPerWrite)));
+        const std::size_t lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, room));
         out = WriteTraceLines(out, generator, state, cycle, lines);
         left -= lines;
         if (left == 0) break;

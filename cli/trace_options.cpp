@@ -73,11 +73,10 @@ void Note(std::string& error, std::string message) {
     if (error.empty()) error = std::move(message);
 }
 
+// The arguments as given, before any is read: an option not given is empty.
 struct TRawOptions {
-    std::string_view Start, Polynomial = "00001000", Seed = "00000001", Compare = "equal",
-                     Cycles = "16", Format, Width, Target, Tolerance, Seed2, Compare2;
-    bool HasStart = false, HasFormat = false, HasWidth = false, HasTarget = false,
-         HasTolerance = false, HasSeed2 = false, HasCompare2 = false;
+    std::optional<std::string_view> Start, Polynomial, Seed, Compare, Cycles, Format, Width, Target, Tolerance,
+        Seed2, Compare2;
     bool Maximal = false, Invert2 = false;
     const TReportName* Report = nullptr;
 };
@@ -109,13 +108,13 @@ std::optional<std::uint64_t> ReadWhole(std::string_view option, std::string_view
     return count;
 }
 
-std::optional<double> ReadFraction(std::string_view option, std::string_view text, double high,
-                                   std::string_view range, std::string& error) {
+// A probability or an error: a number from 0 to 1.
+std::optional<double> ReadFraction(std::string_view option, std::string_view text, std::string& error) {
     double value = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || fault != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0 || value > high) {
-        Note(error, std::string(option) + " " + QuotedArgument(text) + " is not a number " + std::string(range));
+        value < 0 || value > 1) {
+        Note(error, std::string(option) + " " + QuotedArgument(text) + " is not a number from 0 to 1");
         return std::nullopt;
     }
     return value;
@@ -132,6 +131,12 @@ bool ListHas(std::string_view list, std::string_view word) {
 }
 
 TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " + error}; }
+
+// What `read` makes of an option's text, or nothing when it was not given.
+template <class TRead>
+auto IfGiven(const std::optional<std::string_view>& text, TRead read) -> decltype(read(std::string_view{})) {
+    return text ? read(*text) : std::nullopt;
+}
 
 // An option that only one report reads, given without it.
 void NeedsReport(bool given, std::string_view option, const TRawOptions& raw, TTraceAction action,
@@ -171,17 +176,11 @@ std::string_view CompareOptionName(TCompareType type) {
 
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     TRawOptions raw;
-    struct TValued {
-        std::string_view* Value;
-        bool* Given;
-    };
-    const std::map<std::string_view, TValued> valued = {
-        {"--start", {&raw.Start, &raw.HasStart}},       {"--poly", {&raw.Polynomial, nullptr}},
-        {"--seed", {&raw.Seed, nullptr}},               {"--compare", {&raw.Compare, nullptr}},
-        {"--cycles", {&raw.Cycles, nullptr}},           {"--format", {&raw.Format, &raw.HasFormat}},
-        {"--width", {&raw.Width, &raw.HasWidth}},       {"--target", {&raw.Target, &raw.HasTarget}},
-        {"--tolerance", {&raw.Tolerance, &raw.HasTolerance}}, {"--seed2", {&raw.Seed2, &raw.HasSeed2}},
-        {"--compare2", {&raw.Compare2, &raw.HasCompare2}}};
+    const std::map<std::string_view, std::optional<std::string_view>*> valued = {
+        {"--start", &raw.Start},         {"--poly", &raw.Polynomial}, {"--seed", &raw.Seed},
+        {"--compare", &raw.Compare},     {"--cycles", &raw.Cycles},   {"--format", &raw.Format},
+        {"--width", &raw.Width},         {"--target", &raw.Target},   {"--tolerance", &raw.Tolerance},
+        {"--seed2", &raw.Seed2},         {"--compare2", &raw.Compare2}};
     const std::map<std::string_view, bool*> flags = {{"--maximal", &raw.Maximal}, {"--invert2", &raw.Invert2}};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -210,45 +209,48 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
             return Refuse("unexpected argument " + QuotedArgument(arg) + "; see --help");
         }
         if (name.size() < arg.size()) {
-            *option->second.Value = arg.substr(name.size() + 1);
+            *option->second = arg.substr(name.size() + 1);
         } else if (i + 1 < args.size()) {
-            *option->second.Value = args[++i];
+            *option->second = args[++i];
         } else {
             return Refuse(std::string(name) + " needs a value");
         }
-        if (option->second.Given != nullptr) *option->second.Given = true;
     }
 
     std::string error;
-    const auto start = raw.HasStart ? ReadBits("--start", raw.Start, error) : std::nullopt;
-    const auto polynomial = ReadBits("--poly", raw.Polynomial, error);
-    const auto seed = ReadBits("--seed", raw.Seed, error);
-    const auto compare = ReadCompare("--compare", raw.Compare, error);
-    const auto cycles = ReadWhole("--cycles", raw.Cycles, 0, std::numeric_limits<std::uint32_t>::max(), error);
-    if (raw.HasFormat) {
-        if (raw.Report == nullptr || raw.Report->Formats.empty()) {
+    const auto bits = [&](std::string_view option) {
+        return [&, option](std::string_view text) { return ReadBits(option, text, error); };
+    };
+    const auto start = IfGiven(raw.Start, bits("--start"));
+    const auto polynomial = ReadBits("--poly", raw.Polynomial.value_or("00001000"), error);
+    const auto seed = ReadBits("--seed", raw.Seed.value_or("00000001"), error);
+    const auto compare = ReadCompare("--compare", raw.Compare.value_or("equal"), error);
+    const auto cycles =
+        ReadWhole("--cycles", raw.Cycles.value_or("16"), 0, std::numeric_limits<std::uint32_t>::max(), error);
+    if (raw.Format) {
+        if (raw.Report == nullptr || raw.Report->Formats.empty())
             Note(error, "--format goes with --summary, --polynomials, --accuracy or --correlate");
-        } else {
-            if (!ListHas(raw.Report->Formats, raw.Format))
-                Note(error, "--format " + QuotedArgument(raw.Format) + " is not one of " +
-                                std::string(raw.Report->Formats));
-        }
+        else if (!ListHas(raw.Report->Formats, *raw.Format))
+            Note(error, "--format " + QuotedArgument(*raw.Format) + " is not one of " +
+                            std::string(raw.Report->Formats));
     }
-    NeedsReport(raw.HasWidth, "--width", raw, TTraceAction::Polynomials, "--polynomials", error);
+    NeedsReport(raw.Width.has_value(), "--width", raw, TTraceAction::Polynomials, "--polynomials", error);
     NeedsReport(raw.Maximal, "--maximal", raw, TTraceAction::Polynomials, "--polynomials", error);
-    NeedsReport(raw.HasTarget, "--target", raw, TTraceAction::Accuracy, "--accuracy", error);
-    NeedsReport(raw.HasTolerance, "--tolerance", raw, TTraceAction::Accuracy, "--accuracy", error);
-    NeedsReport(raw.HasSeed2, "--seed2", raw, TTraceAction::Correlate, "--correlate", error);
-    NeedsReport(raw.HasCompare2, "--compare2", raw, TTraceAction::Correlate, "--correlate", error);
+    NeedsReport(raw.Target.has_value(), "--target", raw, TTraceAction::Accuracy, "--accuracy", error);
+    NeedsReport(raw.Tolerance.has_value(), "--tolerance", raw, TTraceAction::Accuracy, "--accuracy", error);
+    NeedsReport(raw.Seed2.has_value(), "--seed2", raw, TTraceAction::Correlate, "--correlate", error);
+    NeedsReport(raw.Compare2.has_value(), "--compare2", raw, TTraceAction::Correlate, "--correlate", error);
     NeedsReport(raw.Invert2, "--invert2", raw, TTraceAction::Correlate, "--correlate", error);
-    const auto width = raw.HasWidth ? ReadWhole("--width", raw.Width, 1, 8, error) : std::nullopt;
-    const auto target = raw.HasTarget ? ReadFraction("--target", raw.Target, 1.0, "from 0 to 1", error) : std::nullopt;
-    const auto tolerance = raw.HasTolerance
-                               ? ReadFraction("--tolerance", raw.Tolerance, 1.0, "from 0 to 1", error)
-                               : std::nullopt;
-    const auto seed2 = raw.HasSeed2 ? ReadBits("--seed2", raw.Seed2, error) : std::nullopt;
-    const auto compare2 = raw.HasCompare2 ? ReadCompare("--compare2", raw.Compare2, error) : std::nullopt;
-    if (raw.Report != nullptr && raw.Report->Action == TTraceAction::Correlate && !raw.HasSeed2)
+    const auto width =
+        IfGiven(raw.Width, [&](std::string_view text) { return ReadWhole("--width", text, 1, 8, error); });
+    const auto target =
+        IfGiven(raw.Target, [&](std::string_view text) { return ReadFraction("--target", text, error); });
+    const auto tolerance =
+        IfGiven(raw.Tolerance, [&](std::string_view text) { return ReadFraction("--tolerance", text, error); });
+    const auto seed2 = IfGiven(raw.Seed2, bits("--seed2"));
+    const auto compare2 =
+        IfGiven(raw.Compare2, [&](std::string_view text) { return ReadCompare("--compare2", text, error); });
+    if (raw.Report != nullptr && raw.Report->Action == TTraceAction::Correlate && !raw.Seed2)
         Note(error, "--correlate needs --seed2");
     if (!error.empty()) return Refuse(error);
 
@@ -256,7 +258,7 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     if (raw.Report != nullptr) options.Action = raw.Report->Action;
     if (raw.Format == "json") options.Format = TReportFormat::Json;
     if (raw.Format == "csv") options.Format = TReportFormat::Csv;
-    options.Start = raw.HasStart ? *start : *seed;
+    options.Start = start.value_or(*seed);
     options.Polynomial = *polynomial;
     options.Seed = *seed;
     options.CompareType = *compare;

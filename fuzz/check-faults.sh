@@ -28,7 +28,7 @@ model|model/generator.cpp|return {state.Cycle, state.Register, (state.Register &
 model|model/analysis.cpp|summary.Comparators[static_cast<std::size_t>(type)].Ones|summary.Comparators[2 - static_cast<std::size_t>(type)].Ones
 model|model/analysis.cpp|++(bit ? summary.OneRuns : summary.ZeroRuns)[run];|++(bit ? summary.ZeroRuns : summary.OneRuns)[run];
 model|model/streams.cpp|ones += Compare(type, state.Register, seed);|ones += state.CompareOut;
-trace_arguments|cli/trace_options.cpp|options.Start = raw.HasStart ? *start : *seed;|options.Start = *seed;
+trace_arguments|cli/trace_options.cpp|options.Start = start.value_or(*seed);|options.Start = *seed;
 trace_arguments|cli/trace_options.cpp|{"less", ctLessThan}}};|{"less", ctLessOrEqual}}};
 trace_arguments|cli/trace_options.cpp|std::numeric_limits<std::uint32_t>::max(), error);|std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1}, error);
 trace_arguments|cli/output.cpp|if (left == 0) break;|if (left == 0) return true;
