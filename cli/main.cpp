@@ -9,5 +9,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return RunTraceCommand(args, STDOUT_FILENO, STDERR_FILENO);
+    TDescriptorOutput out(STDOUT_FILENO), err(STDERR_FILENO);
+    EnlargePipe(STDOUT_FILENO);
+    return RunTraceCommand(args, out, err);
 }

@@ -20,19 +20,19 @@ constexpr std::size_t LineSize = MaxTraceRowLength + 1;
 
 }  // namespace
 
-bool WriteAll(int fd, std::string_view bytes) {
+int TDescriptorOutput::Write(std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t size = bytes.size();
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = ::write(fd_, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
-    return true;
+    return 0;
 }
 
 void EnlargePipe(int fd) {
@@ -44,22 +44,22 @@ void EnlargePipe(int fd) {
     }
 }
 
-bool WriteListing(int fd, const TTraceOptions& options) {
+int WriteListing(TOutput& out, const TTraceOptions& options) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(WriteSize + TraceLineRoom);
 
-    char* out = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());
-    *out++ = '\n';
+    char* end = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());
+    *end++ = '\n';
     const TGenerator generator = MakeGenerator(options.Polynomial, options.Seed, options.CompareType);
     TGeneratorState state = StartState(options.Start);
     TCycleText cycle;
     for (std::uint64_t left = options.Cycles; left > 0;) {
-        const std::size_t room = (WriteSize - static_cast<std::size_t>(out - buffer.get())) / LineSize;
+        const std::size_t room = (WriteSize - static_cast<std::size_t>(end - buffer.get())) / LineSize;
         const std::size_t lines = static_cast<std::size_t>(std::min<std::uint64_t>(left, room));
-        out = WriteTraceLines(out, generator, state, cycle, lines);
+        end = WriteTraceLines(end, generator, state, cycle, lines);
         left -= lines;
         if (left == 0) break;
-        if (!WriteAll(fd, {buffer.get(), static_cast<std::size_t>(out - buffer.get())})) return false;
-        out = buffer.get();
+        if (const int error = out.Write({buffer.get(), static_cast<std::size_t>(end - buffer.get())})) return error;
+        end = buffer.get();
     }
-    return WriteAll(fd, {buffer.get(), static_cast<std::size_t>(out - buffer.get())});
+    return out.Write({buffer.get(), static_cast<std::size_t>(end - buffer.get())});
 }

@@ -1,17 +1,32 @@
-// Standard output as kavrel-trace writes it: whole writes, every failure kept.
+// Where kavrel-trace's bytes go: whole writes, and the first failure ends the run.
 #pragma once
 
 #include "cli/trace_options.h"
 
 #include <string_view>
 
-// Writes all of `bytes`; false once the reader is gone or a write fails,
-// with errno saying which.
-bool WriteAll(int fd, std::string_view bytes);
+// A destination for the command's bytes.
+class TOutput {
+public:
+    virtual ~TOutput() = default;
+    // Writes all of `bytes`: 0, or the errno of the write that failed.
+    virtual int Write(std::string_view bytes) = 0;
+};
+
+// A file descriptor, written until every byte is taken.
+class TDescriptorOutput : public TOutput {
+public:
+    explicit TDescriptorOutput(int fd) : fd_(fd) {}
+    int Write(std::string_view bytes) override;
+
+private:
+    int fd_;
+};
 
 // Where `fd` is a pipe, asks for a larger buffer so that the reader wakes
 // less often; a refusal changes nothing.
 void EnlargePipe(int fd);
 
 // Streams the listing through one buffer, so memory stays flat for any count.
-bool WriteListing(int fd, const TTraceOptions& options);
+// 0, or the errno of the first write that failed: nothing is made after it.
+int WriteListing(TOutput& out, const TTraceOptions& options);

@@ -27,19 +27,17 @@ std::string Report(const TTraceOptions& options) {
 
 }  // namespace
 
-int RunTraceCommand(std::span<const std::string_view> args, int out, int err) {
+int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutput& err) {
     const TTraceParse parse = ParseTraceArguments(args);
     if (!parse.Options) {
-        (void)WriteAll(err, parse.Error + "\n");
+        (void)err.Write(parse.Error + "\n");
         return ExitBadUsage;
     }
     const TTraceOptions& options = *parse.Options;
-    EnlargePipe(out);
-    const bool written = options.Action == TTraceAction::Listing ? WriteListing(out, options)
-                                                                 : WriteAll(out, Report(options));
-    if (written) return 0;
+    const int error = options.Action == TTraceAction::Listing ? WriteListing(out, options) : out.Write(Report(options));
+    if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
-    if (errno == EPIPE) return 128 + SIGPIPE;
-    (void)WriteAll(err, std::string("kavrel-trace: cannot write to standard output: ") + std::strerror(errno) + "\n");
+    if (error == EPIPE) return 128 + SIGPIPE;
+    (void)err.Write(std::string("kavrel-trace: cannot write to standard output: ") + std::strerror(error) + "\n");
     return ExitWriteFailed;
 }

@@ -2,6 +2,8 @@
 // out, and the exit code.
 #pragma once
 
+#include "cli/output.h"
+
 #include <span>
 #include <string_view>
 
@@ -9,5 +11,5 @@ inline constexpr int ExitWriteFailed = 1;
 inline constexpr int ExitBadUsage = 2;
 
 // Writes the report on `out`; a refused argument list or a failed write is
-// one line on `err`. A reader that left early ends it quietly.
-int RunTraceCommand(std::span<const std::string_view> args, int out, int err);
+// one line on `err`. A reader that left early (EPIPE) ends it quietly.
+int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutput& err);

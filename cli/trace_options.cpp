@@ -1,51 +1,15 @@
 #include "cli/trace_options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
-
-const std::string_view TraceUsage =
-    "usage: kavrel-trace [REPORT] [OPTIONS]\n"
-    "\n"
-    "Models the 8-bit generator: a shift register, a polynomial register, a seed\n"
-    "register and a comparator. Without a report option it prints the trace\n"
-    "listing: a header, then one row per clock cycle with the shift register, the\n"
-    "output bit and the comparator's output.\n"
-    "\n"
-    "Reports (one at a time):\n"
-    "  --summary       what the sequence does over its whole life: transient,\n"
-    "                  period, bit and comparator counts, runs, autocorrelation,\n"
-    "                  linear complexity\n"
-    "  --polynomials   every non-zero polynomial with its Q(x), taps and period\n"
-    "  --verilog       the generator and a test bench as one Verilog-2005 file\n"
-    "  --accuracy      the comparator stream's estimate against its length\n"
-    "  --correlate     two comparators on one register: overlaps and SCC\n"
-    "\n"
-    "The generator:\n"
-    "  --start BITS    shift register at cycle 0 (default: the seed)\n"
-    "  --poly BITS     polynomial register (default 00001000)\n"
-    "  --seed BITS     seed register (default 00000001)\n"
-    "  --compare TYPE  equal, less-equal or less (default equal)\n"
-    "  --cycles N      clock cycles, 0 to 4294967295 (default 16)\n"
-    "\n"
-    "Report options:\n"
-    "  --format FORMAT text (the default) or json; csv too for --accuracy\n"
-    "  --width W       --polynomials: only those of width W, 1 to 8\n"
-    "  --maximal       --polynomials: only the maximal-length ones\n"
-    "  --target P      --accuracy: the probability to reach, 0 to 1\n"
-    "                  (default: what the seed and compare type stand for)\n"
-    "  --tolerance E   --accuracy: the error to settle within (default 1/2^width)\n"
-    "  --seed2 BITS    --correlate: the second comparator's seed\n"
-    "  --compare2 TYPE --correlate: its compare type (default: --compare's)\n"
-    "  --invert2       --correlate: it compares the register's complement\n"
-    "\n"
-    "  --help          this text\n"
-    "  --version       the program's version\n"
-    "\n"
-    "BITS is 8 characters, bit 7 first: '0' is a 0 bit, any other character a 1 bit.\n";
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -68,53 +32,66 @@ constexpr std::array<TReportName, 5> Reports = {{
 constexpr std::array<std::pair<std::string_view, TCompareType>, 3> CompareNames = {
     {{"equal", ctEqualTo}, {"less-equal", ctLessOrEqual}, {"less", ctLessThan}}};
 
-// The first fault found is the one reported.
-void Note(std::string& error, std::string message) {
-    if (error.empty()) error = std::move(message);
-}
-
-// The arguments as given, before any is read: an option not given is empty.
-struct TRawOptions {
-    std::optional<std::string_view> Start, Polynomial, Seed, Compare, Cycles, Format, Width, Target, Tolerance,
-        Seed2, Compare2;
-    bool Maximal = false, Invert2 = false;
+// The words of the command line sorted into what was given, before any
+// value is read: the last of a repeated option counts.
+struct TGiven {
+    std::map<std::string_view, std::string_view, std::less<>> Values;
+    std::set<std::string_view, std::less<>> Flags;
     const TReportName* Report = nullptr;
+
+    TTraceAction Action() const { return Report ? Report->Action : TTraceAction::Listing; }
+    bool Has(std::string_view option) const { return Values.contains(option) || Flags.contains(option); }
 };
 
-std::optional<TRegister> ReadBits(std::string_view option, std::string_view text, std::string& error) {
-    if (text.size() != RegisterTextLength) {
-        Note(error, RegisterLengthMessage(option, text.size()));
+// One option's value being read into the options; the first fault found is
+// the one reported.
+struct TReading {
+    TTraceOptions& Options;
+    std::string Error;
+
+    void Fault(std::string message) {
+        if (Error.empty()) Error = std::move(message);
+    }
+};
+
+// --- Values ------------------------------------------------------------------
+
+std::optional<TRegister> ReadBits(TReading& reading, std::string_view option, std::string_view text) {
+    // Counted in characters, as the window counts them.
+    const std::string register_text = RegisterTextFromUtf8(text);
+    if (register_text.size() != RegisterTextLength) {
+        reading.Fault(RegisterLengthMessage(option, register_text.size()));
         return std::nullopt;
     }
-    return BinStrToInt(std::string(text));
+    return BinStrToInt(register_text);
 }
 
-std::optional<TCompareType> ReadCompare(std::string_view option, std::string_view text, std::string& error) {
+std::optional<TCompareType> ReadCompare(TReading& reading, std::string_view option, std::string_view text) {
     for (const auto& [name, type] : CompareNames)
         if (name == text) return type;
-    Note(error, std::string(option) + " " + QuotedArgument(text) + " is not one of equal, less-equal, less");
+    reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of equal, less-equal, less");
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> ReadWhole(std::string_view option, std::string_view text, std::uint64_t low,
-                                       std::uint64_t high, std::string& error) {
+std::optional<std::uint64_t> ReadWhole(TReading& reading, std::string_view option, std::string_view text,
+                                       std::uint64_t low, std::uint64_t high) {
     std::uint64_t count = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), count);
     if (text.empty() || fault != std::errc{} || end != text.data() + text.size() || count < low || count > high) {
-        Note(error, std::string(option) + " " + QuotedArgument(text) + " is not a whole number from " +
-                        std::to_string(low) + " to " + std::to_string(high));
+        reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not a whole number from " +
+                      std::to_string(low) + " to " + std::to_string(high));
         return std::nullopt;
     }
     return count;
 }
 
 // A probability or an error: a number from 0 to 1.
-std::optional<double> ReadFraction(std::string_view option, std::string_view text, std::string& error) {
+std::optional<double> ReadFraction(TReading& reading, std::string_view option, std::string_view text) {
     double value = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || fault != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
         value < 0 || value > 1) {
-        Note(error, std::string(option) + " " + QuotedArgument(text) + " is not a number from 0 to 1");
+        reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not a number from 0 to 1");
         return std::nullopt;
     }
     return value;
@@ -130,19 +107,144 @@ bool ListHas(std::string_view list, std::string_view word) {
     return false;
 }
 
-TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " + error}; }
+// --- The options -------------------------------------------------------------
 
-// What `read` makes of an option's text, or nothing when it was not given.
-template <class TRead>
-auto IfGiven(const std::optional<std::string_view>& text, TRead read) -> decltype(read(std::string_view{})) {
-    return text ? read(*text) : std::nullopt;
+// What one option is, which reports read it, and how its text is read. The
+// table's order is the order values are read in, so it decides which fault
+// of several is reported: the generator first, then each report's options.
+struct TOptionRule {
+    std::string_view Name;
+    bool TakesValue;
+    std::vector<TTraceAction> ReadBy;  // empty: the listing and every report
+    // Reads the option's text (empty for a flag) into the options.
+    void (*Read)(TReading&, std::string_view option, std::string_view text);
+};
+
+template <auto Field>
+void Bits(TReading& r, std::string_view option, std::string_view text) {
+    if (const auto value = ReadBits(r, option, text)) r.Options.*Field = *value;
 }
 
-// An option that only one report reads, given without it.
-void NeedsReport(bool given, std::string_view option, const TRawOptions& raw, TTraceAction action,
-                 std::string_view report, std::string& error) {
-    if (given && (raw.Report == nullptr || raw.Report->Action != action))
-        Note(error, std::string(option) + " goes with " + std::string(report));
+template <auto Field>
+void CompareType(TReading& r, std::string_view option, std::string_view text) {
+    if (const auto type = ReadCompare(r, option, text)) r.Options.*Field = *type;
+}
+
+template <auto Field>
+void Fraction(TReading& r, std::string_view option, std::string_view text) {
+    if (const auto value = ReadFraction(r, option, text)) r.Options.*Field = *value;
+}
+
+template <auto Field>
+void Flag(TReading& r, std::string_view, std::string_view) {
+    r.Options.*Field = true;
+}
+
+using enum TTraceAction;
+
+const std::vector<TOptionRule>& OptionRules() {
+    static const std::vector<TOptionRule> rules = {
+        {"--start", true, {}, Bits<&TTraceOptions::Start>},
+        {"--poly", true, {}, Bits<&TTraceOptions::Polynomial>},
+        {"--seed", true, {}, Bits<&TTraceOptions::Seed>},
+        {"--compare", true, {}, CompareType<&TTraceOptions::CompareType>},
+        {"--cycles", true, {},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             if (const auto n = ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max()))
+                 r.Options.Cycles = *n;
+         }},
+        {"--format", true, {Summary, Polynomials, Accuracy, Correlate},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             const TReportName* report = nullptr;
+             for (const TReportName& name : Reports)
+                 if (name.Action == r.Options.Action) report = &name;
+             if (!ListHas(report->Formats, text))
+                 return r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " +
+                                std::string(report->Formats));
+             r.Options.Format = text == "json" ? TReportFormat::Json
+                                : text == "csv" ? TReportFormat::Csv
+                                                : TReportFormat::Text;
+         }},
+        {"--width", true, {Polynomials},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);
+         }},
+        {"--maximal", false, {Polynomials}, Flag<&TTraceOptions::MaximalOnly>},
+        {"--target", true, {Accuracy}, Fraction<&TTraceOptions::Target>},
+        {"--tolerance", true, {Accuracy}, Fraction<&TTraceOptions::Tolerance>},
+        {"--seed2", true, {Correlate}, Bits<&TTraceOptions::Seed2>},
+        {"--compare2", true, {Correlate}, CompareType<&TTraceOptions::CompareType2>},
+        {"--invert2", false, {Correlate}, Flag<&TTraceOptions::Invert2>},
+    };
+    return rules;
+}
+
+// What an option given without a report that reads it is told.
+std::string GoesWith(const TOptionRule& rule) {
+    std::string names;
+    for (std::size_t i = 0; i < rule.ReadBy.size(); ++i) {
+        for (const TReportName& report : Reports)
+            if (report.Action == rule.ReadBy[i]) names += report.Option;
+        if (i + 2 < rule.ReadBy.size()) names += ", ";
+        else if (i + 2 == rule.ReadBy.size()) names += " or ";
+    }
+    return std::string(rule.Name) + " goes with " + names;
+}
+
+TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " + error}; }
+
+// The words, left to right: options, values, reports. A fault here is in the
+// word itself and ends the reading at once; --help and --version answer at
+// once too.
+std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> args) {
+    TGiven given;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help") return TTraceParse{TTraceOptions{.Action = Help}, {}};
+        if (arg == "--version") return TTraceParse{TTraceOptions{.Action = Version}, {}};
+        const auto report = std::find_if(Reports.begin(), Reports.end(),
+                                         [&](const TReportName& name) { return name.Option == arg; });
+        if (report != Reports.end()) {
+            if (given.Report != nullptr && given.Report != &*report)
+                return Refuse(std::string(given.Report->Option) + " and " + std::string(report->Option) +
+                              " are two reports; give one of them");
+            given.Report = &*report;
+            continue;
+        }
+        const std::string_view name = arg.substr(0, arg.find('='));
+        const auto& rules = OptionRules();
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const TOptionRule& r) {
+            return r.TakesValue ? r.Name == name : r.Name == arg;
+        });
+        if (rule == rules.end()) {
+            if (arg.starts_with("-")) return Refuse("unknown option " + QuotedArgument(arg) + "; see --help");
+            return Refuse("unexpected argument " + QuotedArgument(arg) + "; see --help");
+        }
+        if (!rule->TakesValue) given.Flags.insert(rule->Name);
+        else if (name.size() < arg.size()) given.Values[rule->Name] = arg.substr(name.size() + 1);
+        else if (i + 1 < args.size()) given.Values[rule->Name] = args[++i];
+        else return Refuse(std::string(name) + " needs a value");
+    }
+    return given;
+}
+
+// Each option given, in the table's order: first whether the report reads
+// it, then its value. The generator's options not given take their defaults.
+std::string ReadValues(const TGiven& given, TTraceOptions& options) {
+    options.Action = given.Action();
+    TReading reading{options, {}};
+    for (const TOptionRule& rule : OptionRules()) {
+        if (!given.Has(rule.Name)) continue;
+        if (!rule.ReadBy.empty() &&
+            std::find(rule.ReadBy.begin(), rule.ReadBy.end(), options.Action) == rule.ReadBy.end()) {
+            reading.Fault(GoesWith(rule));
+            continue;
+        }
+        const auto value = given.Values.find(rule.Name);
+        rule.Read(reading, rule.Name, value == given.Values.end() ? std::string_view{} : value->second);
+    }
+    if (options.Action == Correlate && !given.Has("--seed2")) reading.Fault("--correlate needs --seed2");
+    return reading.Error;
 }
 
 }  // namespace
@@ -175,100 +277,19 @@ std::string_view CompareOptionName(TCompareType type) {
 }
 
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
-    TRawOptions raw;
-    const std::map<std::string_view, std::optional<std::string_view>*> valued = {
-        {"--start", &raw.Start},         {"--poly", &raw.Polynomial}, {"--seed", &raw.Seed},
-        {"--compare", &raw.Compare},     {"--cycles", &raw.Cycles},   {"--format", &raw.Format},
-        {"--width", &raw.Width},         {"--target", &raw.Target},   {"--tolerance", &raw.Tolerance},
-        {"--seed2", &raw.Seed2},         {"--compare2", &raw.Compare2}};
-    const std::map<std::string_view, bool*> flags = {{"--maximal", &raw.Maximal}, {"--invert2", &raw.Invert2}};
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help") return {TTraceOptions{.Action = TTraceAction::Help}, {}};
-        if (arg == "--version") return {TTraceOptions{.Action = TTraceAction::Version}, {}};
-        if (const auto flag = flags.find(arg); flag != flags.end()) {
-            *flag->second = true;
-            continue;
-        }
-        const TReportName* report = nullptr;
-        for (const TReportName& name : Reports)
-            if (name.Option == arg) report = &name;
-        if (report != nullptr) {
-            if (raw.Report != nullptr && raw.Report != report)
-                return Refuse(std::string(raw.Report->Option) + " and " + std::string(report->Option) +
-                              " are two reports; give one of them");
-            raw.Report = report;
-            continue;
-        }
-
-        const std::string_view name = arg.substr(0, arg.find('='));
-        const auto option = valued.find(name);
-        if (option == valued.end()) {
-            if (arg.starts_with("-")) return Refuse("unknown option " + QuotedArgument(arg) + "; see --help");
-            return Refuse("unexpected argument " + QuotedArgument(arg) + "; see --help");
-        }
-        if (name.size() < arg.size()) {
-            *option->second = arg.substr(name.size() + 1);
-        } else if (i + 1 < args.size()) {
-            *option->second = args[++i];
-        } else {
-            return Refuse(std::string(name) + " needs a value");
-        }
-    }
-
-    std::string error;
-    const auto bits = [&](std::string_view option) {
-        return [&, option](std::string_view text) { return ReadBits(option, text, error); };
-    };
-    const auto start = IfGiven(raw.Start, bits("--start"));
-    const auto polynomial = ReadBits("--poly", raw.Polynomial.value_or("00001000"), error);
-    const auto seed = ReadBits("--seed", raw.Seed.value_or("00000001"), error);
-    const auto compare = ReadCompare("--compare", raw.Compare.value_or("equal"), error);
-    const auto cycles =
-        ReadWhole("--cycles", raw.Cycles.value_or("16"), 0, std::numeric_limits<std::uint32_t>::max(), error);
-    if (raw.Format) {
-        if (raw.Report == nullptr || raw.Report->Formats.empty())
-            Note(error, "--format goes with --summary, --polynomials, --accuracy or --correlate");
-        else if (!ListHas(raw.Report->Formats, *raw.Format))
-            Note(error, "--format " + QuotedArgument(*raw.Format) + " is not one of " +
-                            std::string(raw.Report->Formats));
-    }
-    NeedsReport(raw.Width.has_value(), "--width", raw, TTraceAction::Polynomials, "--polynomials", error);
-    NeedsReport(raw.Maximal, "--maximal", raw, TTraceAction::Polynomials, "--polynomials", error);
-    NeedsReport(raw.Target.has_value(), "--target", raw, TTraceAction::Accuracy, "--accuracy", error);
-    NeedsReport(raw.Tolerance.has_value(), "--tolerance", raw, TTraceAction::Accuracy, "--accuracy", error);
-    NeedsReport(raw.Seed2.has_value(), "--seed2", raw, TTraceAction::Correlate, "--correlate", error);
-    NeedsReport(raw.Compare2.has_value(), "--compare2", raw, TTraceAction::Correlate, "--correlate", error);
-    NeedsReport(raw.Invert2, "--invert2", raw, TTraceAction::Correlate, "--correlate", error);
-    const auto width =
-        IfGiven(raw.Width, [&](std::string_view text) { return ReadWhole("--width", text, 1, 8, error); });
-    const auto target =
-        IfGiven(raw.Target, [&](std::string_view text) { return ReadFraction("--target", text, error); });
-    const auto tolerance =
-        IfGiven(raw.Tolerance, [&](std::string_view text) { return ReadFraction("--tolerance", text, error); });
-    const auto seed2 = IfGiven(raw.Seed2, bits("--seed2"));
-    const auto compare2 =
-        IfGiven(raw.Compare2, [&](std::string_view text) { return ReadCompare("--compare2", text, error); });
-    if (raw.Report != nullptr && raw.Report->Action == TTraceAction::Correlate && !raw.Seed2)
-        Note(error, "--correlate needs --seed2");
-    if (!error.empty()) return Refuse(error);
+    auto words = SortWords(args);
+    if (auto* answer = std::get_if<TTraceParse>(&words)) return std::move(*answer);
+    const TGiven& given = std::get<TGiven>(words);
 
     TTraceOptions options;
-    if (raw.Report != nullptr) options.Action = raw.Report->Action;
-    if (raw.Format == "json") options.Format = TReportFormat::Json;
-    if (raw.Format == "csv") options.Format = TReportFormat::Csv;
-    options.Start = start.value_or(*seed);
-    options.Polynomial = *polynomial;
-    options.Seed = *seed;
-    options.CompareType = *compare;
-    options.Cycles = *cycles;
-    options.Width = width ? static_cast<int>(*width) : 0;
-    options.MaximalOnly = raw.Maximal;
-    options.Target = target;
-    options.Tolerance = tolerance;
-    options.Seed2 = seed2.value_or(0);
-    options.CompareType2 = compare2.value_or(*compare);
-    options.Invert2 = raw.Invert2;
+    // The defaults, as the window starts.
+    options.Polynomial = BinStrToInt("00001000");
+    options.Seed = BinStrToInt("00000001");
+    options.CompareType = ctEqualTo;
+    options.Cycles = 16;
+    if (std::string error = ReadValues(given, options); !error.empty()) return Refuse(std::move(error));
+    // As the window's locked field: the register starts from the seed.
+    if (!given.Has("--start")) options.Start = options.Seed;
+    if (!given.Has("--compare2")) options.CompareType2 = options.CompareType;
     return {options, {}};
 }

@@ -192,7 +192,8 @@ struct TRun {
 TRun RunCommand(const std::vector<std::string_view>& args) {
     const int out = ::memfd_create("out", 0), err = ::memfd_create("err", 0);
     Require(out >= 0 && err >= 0);
-    const int exit_code = RunTraceCommand(args, out, err);
+    TDescriptorOutput out_file(out), err_file(err);
+    const int exit_code = RunTraceCommand(args, out_file, err_file);
     TRun run{exit_code, Contents(out), Contents(err)};
     ::close(out);
     ::close(err);

@@ -138,16 +138,12 @@ TSequenceSummary Summarize(TRegister start, TRegister polynomial, TRegister seed
     summary.MaximalLength = IsMaximalLength(polynomial);
     summary.Chosen = chosen;
 
-    std::vector<bool> bits;
-    bits.reserve(cycle.Period);
     TRegister value = cycle.Entry;
-    for (std::uint64_t i = 0; i < cycle.Period; ++i, value = step(value)) {
-        const bool bit = (value & step.Mask) != 0;
-        bits.push_back(bit);
-        summary.OutputOnes += bit;
+    for (std::uint64_t i = 0; i < cycle.Period; ++i, value = step(value))
         for (const TCompareType type : {ctEqualTo, ctLessOrEqual, ctLessThan})
             summary.Comparators[static_cast<std::size_t>(type)].Ones += Compare(type, value, seed);
-    }
+    const std::vector<bool> bits = PeriodicOutput(start, polynomial);
+    summary.OutputOnes = static_cast<std::uint64_t>(std::count(bits.begin(), bits.end(), true));
     CountRuns(bits, summary);
     Autocorrelate(bits, summary);
     // Two periods fix the recurrence of a periodic sequence.

@@ -25,3 +25,38 @@ std::string IntToBinStr(TRegister value) {
         if (value & (0x80 >> i)) text[i] = '1';
     return text;
 }
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    else return 0;
+    // No overlong forms, no surrogates, nothing above U+10FFFF.
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string RegisterTextFromUtf8(std::string_view text) {
+    std::string register_text;
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        register_text += length == 0 ? text.front() : '?';
+        text.remove_prefix(length == 0 ? 1 : length);
+    }
+    return register_text;
+}

@@ -13,14 +13,6 @@ TGenerator MakeGenerator(TRegister polynomial, TRegister seed, TCompareType comp
 
 TGeneratorState StartState(TRegister start) { return {0, start, false}; }
 
-TRegister StepRegister(TRegister value, TRegister polynomial, TRegister mask) {
-    // Unsigned arithmetic: bits leaving bit 31 are simply lost.
-    const auto bits = static_cast<std::uint32_t>(value);
-    if (value & mask)
-        return static_cast<TRegister>(((bits ^ static_cast<std::uint32_t>(polynomial)) << 1) + 1);
-    return static_cast<TRegister>(bits << 1);
-}
-
 TTraceRow CurrentRow(const TGenerator& generator, const TGeneratorState& state) {
     return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut};
 }

@@ -35,6 +35,12 @@ private:
 // whose message names the register as `what_register`.
 TRegister BinStrToInt(std::string text, std::string_view what_register = "register text");
 
+// A UTF-8 text (a command-line argument) as a single-byte register text,
+// one byte a character as the window holds it: ASCII as it is, any other
+// character '?' (a 1 bit, like every character but '0'), and each byte that
+// begins no valid UTF-8 sequence a character of its own.
+std::string RegisterTextFromUtf8(std::string_view text);
+
 // The lowest 8 bits as 8 characters of '0' and '1', bit 7 first.
 std::string IntToBinStr(TRegister value);
 
@@ -81,7 +87,22 @@ constexpr bool Compare(TCompareType compare_type, TRegister value, TRegister see
     }
     return false;
 }
-TRegister StepRegister(TRegister value, TRegister polynomial, TRegister mask);
+
+// The step's feedback word: ((v ^ p) << 1) + 1 is (v << 1) ^ (2p + 1), so a
+// register whose mask bit is set shifts and takes 2p + 1, which within the
+// width is the characteristic polynomial Q (see polynomials.h). The hardware
+// the model writes is built from this word.
+constexpr std::uint32_t FeedbackWord(TRegister polynomial) {
+    return (static_cast<std::uint32_t>(polynomial) << 1) | 1u;
+}
+
+// The one step every writer of the sequence uses: shift left, and where the
+// mask bit was set take the feedback word. 32-bit, wrapping: bits leaving
+// bit 31 are lost. Branch-free, so the fast listing can use it as it is.
+constexpr TRegister StepRegister(TRegister value, TRegister polynomial, TRegister mask) {
+    const std::uint32_t taken = 0u - static_cast<std::uint32_t>((value & mask) != 0);
+    return static_cast<TRegister>((static_cast<std::uint32_t>(value) << 1) ^ (FeedbackWord(polynomial) & taken));
+}
 
 // Exactly `cycle_count` rows in cycle order; none for a count of 0 or less.
 std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed,
@@ -89,10 +110,20 @@ std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegi
 
 extern const std::string TraceHeader;
 
+// A row is its cycle column (the number in decimal, one space before it below
+// 10) and then this tail, where the R's are the register's lowest 8 bits, bit
+// 7 first, O the output bit and C the compare out. Every writer of rows (the
+// reference below, the fast listing, the hardware benches) is built from it.
+inline constexpr std::string_view TraceRowTail = " RRRRRRRR        O        C";
+inline constexpr std::size_t TailRegisterAt = TraceRowTail.find('R');
+inline constexpr std::size_t TailOutputAt = TraceRowTail.find('O');
+inline constexpr std::size_t TailCompareAt = TraceRowTail.find('C');
+static_assert(TraceRowTail.substr(TailRegisterAt, 8) == "RRRRRRRR" && TraceRowTail.find_last_of('R') == TailRegisterAt + 7);
+
 // The longest row, for a cycle number of 10 digits.
-inline constexpr std::size_t MaxTraceRowLength = 10 + 1 + 8 + 8 + 1 + 8 + 1;
+inline constexpr std::size_t MaxTraceRowLength = 10 + TraceRowTail.size();
 
 // Writes the row's text at `out` (room for MaxTraceRowLength characters) and
-// returns the end. The fast path for long listings; FormatTraceRow wraps it.
+// returns the end.
 char* FormatTraceRowTo(char* out, const TTraceRow& row);
 std::string FormatTraceRow(const TTraceRow& row);

@@ -15,10 +15,18 @@ constexpr auto RegisterTexts = [] {
     return texts;
 }();
 
-// What follows the cycle column: " RRRRRRRR        B        C\n", with the
-// register, output and compare places filled in per row.
-constexpr std::size_t RegisterAt = 1, OutputAt = 17, CompareAt = 26, TailSize = 28;
-constexpr char TailTemplate[32] = " ........        .        .\n   ";
+// What follows the cycle column, the row's tail and its line break, padded so
+// that a line is written with whole-word copies; the register, output and
+// compare places are filled in per row.
+constexpr std::size_t TailSize = TraceRowTail.size() + 1;
+constexpr auto TailTemplate = [] {
+    std::array<char, 32> tail{};
+    tail.fill(' ');
+    for (std::size_t i = 0; i < TraceRowTail.size(); ++i) tail[i] = TraceRowTail[i];
+    tail[TraceRowTail.size()] = '\n';
+    return tail;
+}();
+static_assert(TailSize <= TailTemplate.size());
 
 }  // namespace
 
@@ -53,17 +61,6 @@ void TCycleText::Advance(std::size_t rows) noexcept {
     Increment();
 }
 
-char* WriteTraceLine(char* out, const TCycleText& cycle, TRegister value, bool output_bit,
-                     bool compare_out) noexcept {
-    std::memcpy(out, cycle.Data(), 16);
-    out += cycle.Size();
-    std::memcpy(out, TailTemplate, sizeof TailTemplate);
-    std::memcpy(out + RegisterAt, RegisterTexts[static_cast<std::uint8_t>(value)].data(), 8);
-    out[OutputAt] = static_cast<char>('0' + output_bit);
-    out[CompareAt] = static_cast<char>('0' + compare_out);
-    return out + TailSize;
-}
-
 namespace {
 
 // Writes `count` lines, taking each row's register and bits from `next_row`.
@@ -83,10 +80,10 @@ char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& nex
             std::memcpy(out, digits, sizeof digits);
             out[size - 1] = static_cast<char>(first_digit + static_cast<char>(row));
             out += size;
-            std::memcpy(out, TailTemplate, sizeof TailTemplate);
-            std::memcpy(out + RegisterAt, RegisterTexts[static_cast<std::uint8_t>(line.Register)].data(), 8);
-            out[OutputAt] = static_cast<char>('0' + line.OutputBit);
-            out[CompareAt] = static_cast<char>('0' + line.CompareOut);
+            std::memcpy(out, TailTemplate.data(), TailTemplate.size());
+            std::memcpy(out + TailRegisterAt, RegisterTexts[static_cast<std::uint8_t>(line.Register)].data(), 8);
+            out[TailOutputAt] = static_cast<char>('0' + line.OutputBit);
+            out[TailCompareAt] = static_cast<char>('0' + line.CompareOut);
             out += TailSize;
         }
         cycle.Advance(rows);
@@ -100,15 +97,10 @@ char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& stat
                    std::size_t count) noexcept {
     TRegister value = state.Register;
     bool compare_out = state.CompareOut;
-    const auto polynomial = static_cast<std::uint32_t>(generator.Polynomial);
     out = WriteLines(out, cycle, count, [&] {
-        const bool output_bit = (value & generator.Mask) != 0;
-        const TTraceRow row{0, value, output_bit, compare_out};
+        const TTraceRow row{0, value, (value & generator.Mask) != 0, compare_out};
         compare_out = Compare(Type, value, generator.Seed);
-        // The step without a branch: the feedback and the 1 apply only when the mask bit is set.
-        const std::uint32_t taken = 0u - static_cast<std::uint32_t>(output_bit);
-        value = static_cast<TRegister>(((static_cast<std::uint32_t>(value) ^ (polynomial & taken)) << 1) |
-                                       (taken & 1u));
+        value = StepRegister(value, generator.Polynomial, generator.Mask);
         return row;
     });
     state = {state.Cycle + static_cast<std::uint32_t>(count), value, compare_out};

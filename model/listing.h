@@ -28,13 +28,8 @@ private:
     std::size_t size_;
 };
 
-// Bytes a call of WriteTraceLine may touch at `out`; it returns at most
-// MaxTraceRowLength + 1 past `out`.
+// Bytes past the last line that a writer below may touch.
 inline constexpr std::size_t TraceLineRoom = 48;
-
-// Writes the row of `cycle`, then a line break, and returns the end.
-char* WriteTraceLine(char* out, const TCycleText& cycle, TRegister value, bool output_bit,
-                     bool compare_out) noexcept;
 
 // Rows already made, in order, whatever their own cycle numbers: the
 // numbers come from `cycle`, which moves on by one a row.

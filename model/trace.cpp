@@ -8,16 +8,12 @@ const std::string TraceHeader = "ShiftRegister  OutputBS CompareOut";
 char* FormatTraceRowTo(char* out, const TTraceRow& row) {
     if (row.Cycle < 10) *out++ = ' ';
     out = std::to_chars(out, out + 10, row.Cycle).ptr;
-    *out++ = ' ';
-    for (std::uint32_t bit = 0x80; bit != 0; bit >>= 1)
-        *out++ = (static_cast<std::uint32_t>(row.Register) & bit) ? '1' : '0';
-    std::memset(out, ' ', 8);
-    out += 8;
-    *out++ = row.OutputBit ? '1' : '0';
-    std::memset(out, ' ', 8);
-    out += 8;
-    *out++ = row.CompareOut ? '1' : '0';
-    return out;
+    std::memcpy(out, TraceRowTail.data(), TraceRowTail.size());
+    for (std::size_t i = 0; i < 8; ++i)
+        out[TailRegisterAt + i] = (static_cast<std::uint32_t>(row.Register) & (0x80u >> i)) ? '1' : '0';
+    out[TailOutputAt] = row.OutputBit ? '1' : '0';
+    out[TailCompareAt] = row.CompareOut ? '1' : '0';
+    return out + TraceRowTail.size();
 }
 
 std::string FormatTraceRow(const TTraceRow& row) {

@@ -7,9 +7,10 @@
 
 namespace {
 
-std::string FastLine(const TCycleText& cycle, const TTraceRow& row) {
-    char text[TraceLineRoom];
-    return {text, WriteTraceLine(text, cycle, row.Register, row.OutputBit, row.CompareOut)};
+// One row through the fast writer, numbered from `cycle`.
+std::string FastLine(TCycleText cycle, const TTraceRow& row) {
+    char text[MaxTraceRowLength + 1 + TraceLineRoom];
+    return {text, WriteTraceRows(text, cycle, std::span(&row, 1))};
 }
 
 std::string ReferenceLine(const TTraceRow& row) { return FormatTraceRow(row) + "\n"; }
@@ -28,7 +29,7 @@ TEST(CycleText, CountsLikeTheReferenceAroundEveryPowerOfTen) {
     EXPECT_EQ(FastLine(TCycleText(4294967295U), last), ReferenceLine(last)) << "the widest row, 10 digits";
 }
 
-TEST(WriteTraceLine, EveryRegisterValueAndBitMatchesTheReference) {
+TEST(WriteTraceRows, EveryRegisterValueAndBitMatchesTheReference) {
     const TCycleText cycle(7);
     for (TRegister value = -300; value < 300; ++value)
         for (const bool output : {false, true})
