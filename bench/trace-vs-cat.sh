@@ -9,8 +9,9 @@ set -euo pipefail
 trace=${1:-build/release/cli/kavrel-trace}
 cycles=${CYCLES:-10000000}
 rounds=${ROUNDS:-11}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../tests/scratch.sh"
+# The listings are compared from files of up to 348 MB each.
+scratch "$(dirname "$trace")/.." trace-vs-cat $((cycles * 40 / 1000000 + 16))
 
 nanoseconds() { local t0 t1; t0=$(date +%s%N); "$@"; t1=$(date +%s%N); echo $((t1 - t0)); }
 median() { sort -g | sed -n "$(((rounds + 1) / 2))p"; }

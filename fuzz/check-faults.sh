@@ -7,8 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
+source tests/scratch.sh
+mkdir -p build
+# A copy of the tree and its own fuzz build: large files, but bounded.
+scratch build check-faults 1024
+copy=$work
 git ls-files -z | xargs -0 cp --parents -t "$copy"
 cmake -S "$copy" --preset fuzz >/dev/null
 

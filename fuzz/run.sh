@@ -10,8 +10,8 @@ grep -qs "CMAKE_GENERATOR:INTERNAL=Ninja" build/fuzz/CMakeCache.txt || rm -rf bu
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target fuzz_model fuzz_trace_arguments fuzz_form_description
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source tests/scratch.sh
+scratch build/fuzz fuzz-run 1024
 mkdir -p fuzz/findings
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

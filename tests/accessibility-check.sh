@@ -6,9 +6,10 @@
 #   tests/accessibility-check.sh BUILD_DIR
 set -euo pipefail
 here=$(dirname "$0")
-source "$here/desktop.sh"
 build=${1:-build/release}
-trap stop_desktop EXIT
+source "$here/scratch.sh"
+scratch "$build" accessibility-check
+source "$here/desktop.sh"
 start_desktop 1280 1024
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 dbus-run-session -- bash -c '

@@ -9,9 +9,17 @@
 
 namespace {
 
-TProcessResult StartWith(const std::string& environment, const std::string& redirections = "") {
-    return RunProcess("sh", {"-c", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment +
-                                       " timeout 20 " + KAVREL_MODEL_PATH + " " + redirections});
+// The program with only the display variables `environment` sets (NAME=value, space-separated).
+TProcessResult StartWith(const std::string& environment, const std::vector<std::string>& args = {},
+                         const std::string& program = KAVREL_MODEL_PATH) {
+    TProcessOptions options;
+    options.Unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    for (std::size_t from = 0; from < environment.size();) {
+        const std::size_t space = std::min(environment.find(' ', from), environment.size());
+        options.Environment.push_back(environment.substr(from, space - from));
+        from = space + 1;
+    }
+    return RunProcess(program, args, options);
 }
 
 TEST(StartUp, AnUnreachableDisplayIsOneLineAndExitOne) {
@@ -34,7 +42,8 @@ TEST(StartUp, AnUnreachableDisplayIsOneLineAndExitOne) {
 
 TEST(StartUp, ClosedStandardDescriptorsStillEndCleanly) {
     // With all three closed there is nobody to tell; it must still end, and with 1.
-    const TProcessResult closed = StartWith("QT_QPA_PLATFORM=bogus", "<&- >&- 2>&-");
+    const TProcessResult closed =
+        StartWith("QT_QPA_PLATFORM=bogus", {"-c", "exec \"$0\" <&- >&- 2>&-", KAVREL_MODEL_PATH}, "sh");
     EXPECT_EQ(closed.ExitCode, 1);
 }
 

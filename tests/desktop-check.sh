@@ -11,10 +11,10 @@
 #   - a window system that cannot start its threads ends the program in one line.
 #   tests/desktop-check.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/desktop.sh"
 build=${1:-build/release}
-work=$(mktemp -d)
-trap 'stop_desktop; rm -rf "$work"' EXIT
+source "$(dirname "$0")/scratch.sh"
+scratch "$build" desktop-check
+source "$(dirname "$0")/desktop.sh"
 fail() { echo "desktop-check: $*" >&2; exit 1; }
 start_desktop 1600 1200
 

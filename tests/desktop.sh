@@ -1,13 +1,15 @@
-# Sourced by the desktop checks: a virtual screen with a window manager, gone
-# when the calling script exits.   start_desktop WIDTH HEIGHT
+# Sourced by the desktop checks, after scratch (scratch.sh): a virtual screen
+# with a window manager, gone when the calling script exits.
+#   start_desktop WIDTH HEIGHT
 desktop_pids=()
 stop_desktop() {
   for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
+on_exit stop_desktop
 
 start_desktop() {
   local number
-  number=$(mktemp)
+  number=$work/display-number
   # Xvfb picks a free display itself and writes its number once it listens.
   Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   desktop_pids+=($!)

@@ -4,10 +4,10 @@
 # error or leak report from the project's code fails it.
 #   tests/leak-check.sh SANITIZER_BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/desktop.sh"
 build=${1:-build/sanitize}
-work=$(mktemp -d)
-trap 'stop_desktop; rm -rf "$work"' EXIT
+source "$(dirname "$0")/scratch.sh"
+scratch "$build" leak-check
+source "$(dirname "$0")/desktop.sh"
 fail() { echo "leak-check: $*" >&2; [[ -f $work/log ]] && tail -n 80 "$work/log" >&2; exit 1; }
 
 start_desktop 1024 768

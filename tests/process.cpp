@@ -1,11 +1,17 @@
 #include "process.h"
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <stdexcept>
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,47 +19,157 @@ extern char** environ;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// What a program a test runs may write to files of its own, and its CPU time:
+// a backstop for what the pipes and the clock do not see.
+constexpr rlim_t FileSizeLimit = rlim_t{64} << 20;
+constexpr rlim_t CpuSecondsLimit = 120;
+
+struct TPipe {
+    int Read = -1, Write = -1;
+    TPipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+        Read = ends[0];
+        Write = ends[1];
+    }
+    ~TPipe() {
+        for (const int fd : {Read, Write})
+            if (fd >= 0) ::close(fd);
+    }
+    TPipe(const TPipe&) = delete;
+    TPipe& operator=(const TPipe&) = delete;
+};
+
+void CloseEnd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::vector<std::string> EnvironmentFor(const TProcessOptions& options) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        bool dropped = false;
+        for (const std::string& unset : options.Unset) dropped = dropped || name == unset;
+        for (const std::string& set : options.Environment) dropped = dropped || set.starts_with(name + "=");
+        if (!dropped) environment.push_back(text);
+    }
+    environment.insert(environment.end(), options.Environment.begin(), options.Environment.end());
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::string Described(const std::string& program, const std::vector<std::string>& args) {
+    std::string text = program;
+    for (const std::string& arg : args) text += " " + arg;
+    return text.size() > 200 ? text.substr(0, 200) + "..." : text;
 }
 
 }  // namespace
 
-TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
-    char out_path[] = "/tmp/kavrel-out-XXXXXX";
-    char err_path[] = "/tmp/kavrel-err-XXXXXX";
-    const int out_fd = mkstemp(out_path);
-    const int err_fd = mkstemp(err_path);
-    if (out_fd < 0 || err_fd < 0) throw std::runtime_error("cannot make temporary files");
+TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                          const TProcessOptions& options) {
+    std::vector<std::string> argv_texts = {program};
+    argv_texts.insert(argv_texts.end(), args.begin(), args.end());
+    std::vector<std::string> environment = EnvironmentFor(options);
+    const std::vector<char*> argv = Pointers(argv_texts);
+    const std::vector<char*> envp = Pointers(environment);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", 0, 0);
+    TPipe out, err;
+    if (options.Stdout == TStandardOutput::ClosedPipe) CloseEnd(out.Read);
+    const int dev_full = options.Stdout == TStandardOutput::DevFull ? ::open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
+    const int dev_null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out_fd);
-    close(err_fd);
-    TProcessResult result;
-    if (spawned == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("cannot fork");
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        ::setpgid(0, 0);  // its own group, so that a kill reaches a whole pipeline
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the test died already
+        const rlimit file_size{FileSizeLimit, FileSizeLimit}, cpu{CpuSecondsLimit, CpuSecondsLimit};
+        ::setrlimit(RLIMIT_FSIZE, &file_size);
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        if (options.IgnoreSigpipe) ::signal(SIGPIPE, SIG_IGN);
+        ::dup2(dev_null, STDIN_FILENO);
+        switch (options.Stdout) {
+        case TStandardOutput::Pipe:
+        case TStandardOutput::ClosedPipe: ::dup2(out.Write, STDOUT_FILENO); break;
+        case TStandardOutput::DevFull: ::dup2(dev_full, STDOUT_FILENO); break;
+        case TStandardOutput::Closed: ::close(STDOUT_FILENO); break;
+        }
+        ::dup2(err.Write, STDERR_FILENO);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
     }
-    result.Out = Slurp(out_path);
-    result.Err = Slurp(err_path);
-    std::remove(out_path);
-    std::remove(err_path);
+    ::setpgid(pid, pid);  // as the child does, whichever runs first
+    CloseEnd(out.Write);
+    CloseEnd(err.Write);
+    if (dev_full >= 0) ::close(dev_full);
+    if (dev_null >= 0) ::close(dev_null);
+
+    TProcessResult result;
+    std::string fault;
+    const auto deadline = std::chrono::steady_clock::now() + options.TimeLimit;
+    const std::size_t out_limit = options.ReadOnly.value_or(options.OutputLimit);
+    while (out.Read >= 0 || err.Read >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            fault = "ran past its time limit of " + std::to_string(options.TimeLimit.count()) + " ms";
+            break;
+        }
+        std::array<pollfd, 2> fds = {{{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            std::string& text = i == 0 ? result.Out : result.Err;
+            int& fd = i == 0 ? out.Read : err.Read;
+            const std::size_t limit = i == 0 ? out_limit : options.OutputLimit;
+            char block[65536];
+            const ssize_t got = ::read(fd, block, sizeof block);
+            if (got <= 0) {
+                CloseEnd(fd);
+                continue;
+            }
+            text.append(block, static_cast<std::size_t>(got));
+            if (text.size() < limit) continue;
+            text.resize(limit);
+            if (i == 0 && options.ReadOnly) {
+                CloseEnd(fd);  // a reader that has what it wanted
+                continue;
+            }
+            fault = std::string("wrote more than ") + std::to_string(limit) + " bytes to standard " +
+                    (i == 0 ? "output" : "error");
+            CloseEnd(out.Read);
+            CloseEnd(err.Read);
+        }
+    }
+    if (!fault.empty()) {
+        ::kill(-pid, SIGKILL);
+        result.Killed = true;
+        ADD_FAILURE() << Described(program, args) << " " << fault << "; it was killed";
+    }
+    int status = 0;
+    // A reader that closed early leaves the program to end by itself; the clock still counts.
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline && !result.Killed) {
+            ::kill(-pid, SIGKILL);
+            result.Killed = true;
+            ADD_FAILURE() << Described(program, args) << " ran past its time limit of "
+                          << options.TimeLimit.count() << " ms; it was killed";
+        }
+        ::usleep(1000);
+    }
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && result.Err.empty())
+        ADD_FAILURE() << "cannot run " << program;
     return result;
 }

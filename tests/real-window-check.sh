@@ -5,11 +5,12 @@
 #   tests/real-window-check.sh BUILD_DIR         installs the build into a scratch prefix
 #   tests/real-window-check.sh --prefix PREFIX   takes what is installed there (a package)
 set -euo pipefail
-source "$(dirname "$0")/desktop.sh"
-work=$(mktemp -d)
+here=$(dirname "$0")
+source "$here/scratch.sh"
+if [[ ${1:-} == --prefix ]]; then scratch "$here/../build" real-window-check; else scratch "${1:-build/release}" real-window-check; fi
+source "$here/desktop.sh"
 screen_w=1280
 screen_h=1024
-trap 'stop_desktop; rm -rf "$work"' EXIT
 fail() { echo "real-window-check: $*" >&2; exit 1; }
 
 if [[ ${1:-} == --prefix ]]; then

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Without --start the register starts from the seed, as the locked field does.
         OptionsCase{{"--seed", "0a0b0c0d", "--cycles", "5"},
                     ExpectedListing(85, 0x08, 85, ctEqualTo, 5)},
+        // A character beyond ASCII is one character and a 1 bit, as in the window.
+        OptionsCase{{"--seed", "\xd0\x96" "0000000", "--cycles", "3"},
+                    ExpectedListing(0x80, 0x08, 0x80, ctEqualTo, 3)},
         OptionsCase{{"--start", "00000000", "--poly", "00000000", "--cycles", "3"},
                     ExpectedListing(0, 0, 1, ctEqualTo, 3)},
         OptionsCase{{"--cycles", "0"}, TraceHeader + "\n"},
@@ -117,20 +121,32 @@ TEST(TraceCommand, HelpAndVersionAnswerOnStandardOutput) {
 }
 
 TEST(TraceCommand, LargestCountKeepsTheRowFormat) {
-    // 4294967295 rows would take minutes; the pipe closes after three.
-    const TProcessResult result = RunProcess(
-        "sh", {"-c", std::string(KAVREL_TRACE_PATH) + " --cycles 4294967295 | head -n 3; exit 0"});
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Out, TraceHeader + "\n 0 00000001        0        0\n 1 00000010        0        1\n");
+    // 4294967295 rows would take minutes; the reader leaves after three lines.
+    const std::string three = TraceHeader + "\n 0 00000001        0        0\n 1 00000010        0        1\n";
+    TProcessOptions options;
+    options.ReadOnly = three.size();
+    const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, {"--cycles", "4294967295"}, options);
+    EXPECT_EQ(result.Out, three);
+    EXPECT_EQ(result.ExitCode, 128 + SIGPIPE) << "ended by the closed pipe";
     EXPECT_EQ(result.Err, "") << "a reader that leaves early must not make it complain";
 }
 
-TEST(TraceCommand, ClosedPipeWithSigpipeIgnoredEndsQuietly) {
-    const TProcessResult result = RunProcess(
-        "sh", {"-c", "trap '' PIPE; " + std::string(KAVREL_TRACE_PATH) +
-                         " --cycles 100000000 | head -c 100 >/dev/null; exit 0"});
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Err, "");
+// With SIGPIPE ignored the write fails with EPIPE instead: the same quiet end.
+TEST(TraceCommand, AReaderThatLeavesEndsItQuietlyWhateverSigpipeDoes) {
+    for (const bool ignored : {false, true})
+        for (const bool before_start : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "SIGPIPE ignored " << ignored << ", reader gone at start " << before_start);
+            TProcessOptions options;
+            options.IgnoreSigpipe = ignored;
+            if (before_start) options.Stdout = TStandardOutput::ClosedPipe;
+            else options.ReadOnly = 100;
+            const TProcessResult result =
+                RunProcess(KAVREL_TRACE_PATH, before_start ? std::vector<std::string>{"--help"}
+                                                           : std::vector<std::string>{"--cycles", "100000000"},
+                           options);
+            EXPECT_EQ(result.ExitCode, 128 + SIGPIPE);
+            EXPECT_EQ(result.Err, "");
+        }
 }
 
 }  // namespace
@@ -229,6 +245,12 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
          "--compare2 \"more\" is not one of equal, less-equal, less"},
         // Long and non-ASCII arguments stay one short line of ASCII.
         {{std::string(100000, 'x')}, "unexpected argument \"" + std::string(40, 'x') + "...\"; see --help"},
+        // Cut only where something is left out.
+        {{std::string(40, 'y')}, "unexpected argument \"" + std::string(40, 'y') + "\"; see --help"},
+        {{std::string(41, 'z')}, "unexpected argument \"" + std::string(40, 'z') + "...\"; see --help"},
+        // Counted in characters: four Cyrillic letters are four, not eight bytes.
+        {{"--seed", "\xd0\x96\xd0\x96\xd0\x96\xd0\x96"}, "--seed holds 4 characters; a register needs 8 characters of 0 and 1"},
+        {{"--start", "\xff\xfe" "0"}, "--start holds 3 characters; a register needs 8 characters of 0 and 1"},
         {{"--compare", "\xc3\xa9"}, "--compare \"\\xc3\\xa9\" is not one of equal, less-equal, less"}};
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
@@ -238,24 +260,35 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
     }
 }
 
-// A shell runs the command with its standard output redirected as `redirect` says.
-TProcessResult TraceInto(const std::string& redirect, const std::string& args) {
-    return RunProcess("sh", {"-c", std::string(KAVREL_TRACE_PATH) + " " + args + " " + redirect});
-}
-
 TEST(TraceReports, EveryReportReportsAFailedWrite) {
-    for (const std::string redirect : {">/dev/full", ">&-"})
+    for (const TStandardOutput destination : {TStandardOutput::DevFull, TStandardOutput::Closed})
         for (const std::string args : {"", "--cycles 100000", "--help", "--version", "--summary", "--polynomials",
                                        "--verilog", "--accuracy --format csv", "--correlate --seed2 00000011"}) {
-            const TProcessResult result = TraceInto(redirect, args);
-            EXPECT_EQ(result.ExitCode, 1) << args << " " << redirect;
-            const std::string reason = redirect == ">&-" ? "Bad file descriptor" : "No space left on device";
+            TProcessOptions options;
+            options.Stdout = destination;
+            std::vector<std::string> words;
+            for (std::size_t from = 0; from < args.size();) {
+                const std::size_t space = std::min(args.find(' ', from), args.size());
+                words.push_back(args.substr(from, space - from));
+                from = space + 1;
+            }
+            const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, words, options);
+            EXPECT_EQ(result.ExitCode, 1) << args;
+            const std::string reason =
+                destination == TStandardOutput::Closed ? "Bad file descriptor" : "No space left on device";
             EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: " + reason + "\n") << args;
         }
-    // A closed pipe is a reader that left: quiet, whatever the report.
-    const TProcessResult closed = RunProcess(
-        "sh", {"-c", "trap '' PIPE; " + std::string(KAVREL_TRACE_PATH) + " --help | true; exit 0"});
-    EXPECT_EQ(closed.Err, "");
+}
+
+// The first failed write ends the run: nothing more is made or written. At
+// about 3 ns a row the whole count would take 13 s; it must end at once.
+TEST(TraceReports, AFailedWriteMidListingEndsTheRun) {
+    TProcessOptions options;
+    options.Stdout = TStandardOutput::DevFull;
+    options.TimeLimit = std::chrono::seconds(5);
+    const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, {"--cycles", "4294967295"}, options);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: No space left on device\n");
 }
 
 TEST(TracePolynomials, ListsTheMaximalOnesOfWidthEight) {

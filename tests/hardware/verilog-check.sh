@@ -8,8 +8,9 @@
 set -euo pipefail
 trace=$1
 mode=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../scratch.sh"
+# Inside the build tree that `trace` belongs to.
+scratch "$(dirname "$trace")/.." "verilog-$mode"
 
 bits() { local v=$1 s="" i; for ((i = 7; i >= 0; i--)); do s+=$(((v >> i) & 1)); done; echo "$s"; }
 

@@ -1,0 +1,33 @@
+# Sourced by the scripts that tests, fuzzing, benchmarks and packaging run: a
+# scratch folder inside the build tree, never in /tmp, and bounds on what the
+# script and everything it starts may write.
+#   scratch BUILD_DIR NAME [FILE_LIMIT_MB]
+# sets $work to a fresh folder, removed when the script ends however it ends;
+# a folder that a killed run left behind goes at the start of the next run.
+# Every file written from then on is at most FILE_LIMIT_MB (default 64) long:
+# past it the writer gets SIGXFSZ and fails, instead of filling the disk.
+#   on_exit CODE   runs CODE when the script ends, before the folder goes
+exit_actions=()
+run_exit_actions() {
+  local action
+  for action in "${exit_actions[@]}"; do eval "$action" || true; done
+}
+on_exit() { exit_actions=("$1" "${exit_actions[@]}"); }
+trap run_exit_actions EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
+scratch() {
+  local base=$1/scratch name=$2 limit_mb=${3:-64} stale
+  mkdir -p "$base"
+  for stale in "$base/$name".*; do
+    [[ -d $stale ]] || continue
+    kill -0 "${stale##*.}" 2>/dev/null || rm -rf "$stale"
+  done
+  work=$base/$name.$$
+  rm -rf "$work"
+  mkdir -p "$work"
+  exit_actions+=("rm -rf '$work'")
+  ulimit -f $((limit_mb * 1024))
+}
