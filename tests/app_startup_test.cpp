@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +44,45 @@ TEST(StartUp, AnUnreachableDisplayIsOneLineAndExitOne) {
         EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << environment << ": " << result.Err;
         EXPECT_EQ(result.Out, "");
     }
+}
+
+// A display that takes the connection and never answers, on an abstract
+// socket (no file anywhere): the display's number, or -1.
+class TSilentDisplay {
+public:
+    TSilentDisplay() {
+        for (int number = 4100; number < 4400 && number_ < 0; ++number) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, name.data(), name.size());  // sun_path[0] == 0: abstract
+            const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) == 0 && ::listen(fd, 4) == 0) {
+                fd_ = fd;
+                number_ = number;
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    ~TSilentDisplay() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Number() const { return number_; }
+
+private:
+    int fd_ = -1;
+    int number_ = -1;
+};
+
+TEST(StartUp, ADisplayThatNeverAnswersIsOneLineAndExitOneAfterTheDeadline) {
+    const TSilentDisplay display;
+    ASSERT_GE(display.Number(), 0) << "no free display number";
+    const std::string name = ":" + std::to_string(display.Number());
+    const TProcessResult result = StartWith("DISPLAY=" + name);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "kavrel-model: cannot show the window on display \"" + name + "\": no answer within 5 seconds\n");
 }
 
 TEST(StartUp, ClosedStandardDescriptorsStillEndCleanly) {

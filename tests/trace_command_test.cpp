@@ -1,3 +1,4 @@
+#include "command.h"
 #include "default_listing.h"
 #include "model/generator.h"
 #include "process.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -289,6 +291,28 @@ TEST(TraceReports, AFailedWriteMidListingEndsTheRun) {
     const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, {"--cycles", "4294967295"}, options);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: No space left on device\n");
+}
+
+// A destination that takes `accepted` writes and fails every one after them.
+class TFailingOutput : public TOutput {
+public:
+    explicit TFailingOutput(int accepted) : accepted_(accepted) {}
+    int Calls = 0;
+    int Write(std::string_view) override { return ++Calls > accepted_ ? ENOSPC : 0; }
+
+private:
+    int accepted_;
+};
+
+TEST(TraceReports, NothingIsWrittenAfterTheFirstFailedWrite) {
+    for (const int accepted : {0, 1, 5}) {
+        TFailingOutput out(accepted);
+        TStringOutput err;
+        const std::vector<std::string_view> args = {"--cycles", "4294967295"};
+        EXPECT_EQ(RunTraceCommand(args, out, err), 1);
+        EXPECT_EQ(out.Calls, accepted + 1) << "writes after the failed one";
+        EXPECT_EQ(err.Text, "kavrel-trace: cannot write to standard output: No space left on device\n");
+    }
 }
 
 TEST(TracePolynomials, ListsTheMaximalOnesOfWidthEight) {

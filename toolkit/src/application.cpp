@@ -88,7 +88,10 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     if (window_system_ || QApplication::instance()) return;
-    window_system_ = std::make_unique<TWindowSystem>();
+    {
+        const TDisplayDeadline deadline;
+        window_system_ = std::make_unique<TWindowSystem>();
+    }
     StartupDone();
     QApplication::setApplicationName(QString::fromStdString(program_name));
     QApplication::setDesktopFileName(QString::fromStdString(program_name));

@@ -6,9 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,7 +79,34 @@ void OpenStandardDescriptors() {
     }
 }
 
+// Made before the alarm is set: the handler may only write it.
+char deadline_line[512];
+std::size_t deadline_line_size = 0;
+struct sigaction alarm_before {};
+
+void DeadlinePassed(int) {
+    (void)!::write(STDERR_FILENO, deadline_line, deadline_line_size);
+    ::_exit(1);
+}
+
 }  // namespace
+
+TDisplayDeadline::TDisplayDeadline() {
+    const std::string line = std::string(program_invocation_short_name) + ": cannot show the window" + Destination() +
+                             ": no answer within " + std::to_string(DisplayDeadlineSeconds) + " seconds\n";
+    deadline_line_size = std::min(line.size(), sizeof deadline_line);
+    std::memcpy(deadline_line, line.data(), deadline_line_size);
+    struct sigaction action {};
+    action.sa_handler = DeadlinePassed;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &alarm_before);
+    ::alarm(DisplayDeadlineSeconds);
+}
+
+TDisplayDeadline::~TDisplayDeadline() {
+    ::alarm(0);
+    ::sigaction(SIGALRM, &alarm_before, nullptr);
+}
 
 void GuardStartup() {
     OpenStandardDescriptors();

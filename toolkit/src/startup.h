@@ -9,3 +9,17 @@ void GuardStartup();
 
 // The window system is up: messages held back go to Qt's own handler.
 void StartupDone();
+
+// How long the window system may take to answer once connected.
+inline constexpr unsigned DisplayDeadlineSeconds = 5;
+
+// While one lives, a display that accepts the connection and then never
+// answers ends the program after DisplayDeadlineSeconds, in one line that
+// names it, with exit code 1.
+class TDisplayDeadline {
+public:
+    TDisplayDeadline();
+    ~TDisplayDeadline();
+    TDisplayDeadline(const TDisplayDeadline&) = delete;
+    TDisplayDeadline& operator=(const TDisplayDeadline&) = delete;
+};
