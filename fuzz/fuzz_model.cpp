@@ -13,6 +13,7 @@
 #include "model/polynomials.h"
 #include "model/streams.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -40,11 +42,6 @@ TBits BitsOf(std::int32_t value) {
     return bits;
 }
 
-std::int32_t ValueOf(const TBits& bits) {
-    std::uint32_t u = 0;
-    for (int i = 31; i >= 0; --i) u = u * 2 + (bits[i] ? 1u : 0u);
-    return static_cast<std::int32_t>(u);
-}
 
 // Positions 0 to 31 in ascending order; each set one overwrites the mask.
 int PlainMaskBit(std::int32_t polynomial) {
@@ -55,19 +52,17 @@ int PlainMaskBit(std::int32_t polynomial) {
     return mask_bit;  // -1: no mask
 }
 
-bool PlainOutput(std::int32_t value, int mask_bit) { return mask_bit >= 0 && BitsOf(value)[mask_bit]; }
+bool PlainOutput(std::int32_t value, int mask_bit) {
+    return mask_bit >= 0 && ((static_cast<std::uint32_t>(value) >> mask_bit) & 1u) != 0;
+}
 
+// The rule as it reads: with the mask bit set, XOR with the polynomial, shift
+// left by one and add 1; else shift left by one. 32 bits, wrapping.
 std::int32_t PlainStep(std::int32_t value, std::int32_t polynomial, int mask_bit) {
-    TBits bits = BitsOf(value);
-    const bool feedback = PlainOutput(value, mask_bit);
-    if (feedback) {
-        const TBits p = BitsOf(polynomial);
-        for (int i = 0; i < 32; ++i) bits[i] = bits[i] != p[i];
-    }
-    TBits shifted{};
-    for (int i = 31; i >= 1; --i) shifted[i] = bits[i - 1];
-    shifted[0] = feedback;  // the + 1 lands on a 0 bit
-    return ValueOf(shifted);
+    const auto bits = static_cast<std::uint32_t>(value);
+    if (PlainOutput(value, mask_bit))
+        return static_cast<std::int32_t>(((bits ^ static_cast<std::uint32_t>(polynomial)) << 1) + 1u);
+    return static_cast<std::int32_t>(bits << 1);
 }
 
 bool PlainCompare(int type, std::int32_t value, std::int32_t seed) {
@@ -96,24 +91,36 @@ std::vector<TPlainRow> PlainRun(std::int32_t start, std::int32_t polynomial, std
     return rows;
 }
 
-std::string PlainRowText(const TPlainRow& row) {
-    std::string text = row.Cycle < 10 ? " " : "";
-    text += std::to_string(row.Cycle) + " ";
+// Appends the row's text as the rule spells it.
+void AppendPlainRow(std::string& text, const TPlainRow& row) {
+    if (row.Cycle < 10) text += ' ';
+    text += std::to_string(row.Cycle);
+    text += ' ';
     const TBits bits = BitsOf(row.Register);
-    for (int i = 7; i >= 0; --i) text += bits[i] ? "1" : "0";
-    return text + "        " + (row.Output ? "1" : "0") + "        " + (row.Compare ? "1" : "0");
+    for (int i = 7; i >= 0; --i) text += bits[i] ? '1' : '0';
+    text += "        ";
+    text += row.Output ? '1' : '0';
+    text += "        ";
+    text += row.Compare ? '1' : '0';
+}
+
+std::string PlainRowText(const TPlainRow& row) {
+    std::string text;
+    AppendPlainRow(text, row);
+    return text;
 }
 
 // --- The plain analyses -----------------------------------------------------
 
 struct TPlainCycle {
     std::uint64_t Transient, Period;
+    std::vector<std::int32_t> Path;  // the register values from the start to the end of the first period
     std::vector<std::int32_t> Ring;  // the register values of one period, from the entry on
 };
 
 TPlainCycle PlainCycle(std::int32_t start, std::int32_t polynomial) {
     const int mask_bit = PlainMaskBit(polynomial);
-    std::map<std::int32_t, std::uint64_t> first_seen;
+    std::unordered_map<std::int32_t, std::uint64_t> first_seen;
     std::vector<std::int32_t> path;
     std::int32_t value = start;
     while (!first_seen.count(value)) {
@@ -122,17 +129,21 @@ TPlainCycle PlainCycle(std::int32_t start, std::int32_t polynomial) {
         value = PlainStep(value, polynomial, mask_bit);
     }
     const std::uint64_t entry = first_seen[value];
-    return {entry, path.size() - entry, std::vector<std::int32_t>(path.begin() + static_cast<long>(entry), path.end())};
+    std::vector<std::int32_t> ring(path.begin() + static_cast<long>(entry), path.end());
+    return {entry, path.size() - entry, std::move(path), std::move(ring)};
 }
 
 int PlainWidth(std::int32_t polynomial) { return PlainMaskBit(polynomial) + 1; }
 
+// Remembered by polynomial: one ring walk of up to 255 steps each.
 bool PlainMaximal(std::int32_t polynomial) {
+    static std::unordered_map<std::int32_t, bool> known;
+    if (const auto found = known.find(polynomial); found != known.end()) return found->second;
     const int width = PlainWidth(polynomial);
-    if (width == 0) return false;
+    if (width == 0) return known[polynomial] = false;
     // A maximal register walks every non-zero value of its width on one ring.
     const TPlainCycle cycle = PlainCycle(1, polynomial);
-    return cycle.Period == (std::uint64_t{1} << width) - 1;
+    return known[polynomial] = cycle.Period == (std::uint64_t{1} << width) - 1;
 }
 
 // Runs over one period read as a ring: unroll the ring from a place where the bit changes.
@@ -173,7 +184,10 @@ int PlainLinearComplexity(const std::vector<bool>& s) {
     return -1;
 }
 
-void CheckRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type, int count) {
+// The run, each row's text, and the fast listing of the same rows numbered
+// from `first`, which the input sets near a power of ten or the largest cycle.
+void CheckRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type, int count,
+              std::uint32_t first) {
     const std::vector<TPlainRow> expected = PlainRun(start, polynomial, seed, type, count);
     const auto rows = RunGenerator(start, polynomial, seed, static_cast<TCompareType>(type), count);
     Require(rows.size() == expected.size());
@@ -183,21 +197,54 @@ void CheckRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, in
         Require(rows[i].Register == expected[i].Register);
         Require(rows[i].OutputBit == expected[i].Output);
         Require(rows[i].CompareOut == expected[i].Compare);
-        const std::string text = PlainRowText(expected[i]);
-        Require(FormatTraceRow(rows[i]) == text);
-        plain_listing += text + "\n";
+        Require(FormatTraceRow(rows[i]) == PlainRowText(expected[i]));
+        TPlainRow renumbered = expected[i];
+        renumbered.Cycle = first + static_cast<std::uint32_t>(i);
+        AppendPlainRow(plain_listing, renumbered);
+        plain_listing += '\n';
     }
-    // The fast listing, from a cycle number that may sit near a power of ten.
     std::vector<char> buffer(static_cast<std::size_t>(count) * (MaxTraceRowLength + 1) + TraceLineRoom);
     TGeneratorState state = StartState(start);
-    TCycleText cycle;
+    TCycleText cycle(first);
     char* end = WriteTraceLines(buffer.data(), MakeGenerator(polynomial, seed, static_cast<TCompareType>(type)), state,
                                 cycle, static_cast<std::size_t>(count));
     Require(std::string(buffer.data(), end) == plain_listing);
 }
 
-void CheckSummary(std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type) {
-    const TPlainCycle cycle = PlainCycle(start, polynomial);
+// What the ring's output bits make, which does not depend on where the ring
+// is entered: runs read as a ring, the autocorrelation's extremes and the
+// linear complexity. Worked out plainly once per ring (the slow part), then
+// remembered by the polynomial and the ring's smallest value.
+struct TPlainRingFacts {
+    std::map<std::uint64_t, std::uint64_t> Runs[2];
+    bool Autocorrelated = false;
+    double Low = 2, High = -2;
+    int LinearComplexity = 0;
+};
+
+const TPlainRingFacts& RingFacts(std::int32_t polynomial, const std::vector<std::int32_t>& ring,
+                                 const std::vector<bool>& bits) {
+    static std::map<std::pair<std::int32_t, std::int32_t>, TPlainRingFacts> known;
+    const std::int32_t smallest = *std::min_element(ring.begin(), ring.end());
+    const auto key = std::make_pair(polynomial, smallest);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    TPlainRingFacts facts;
+    PlainRuns(bits, facts.Runs);
+    const std::size_t n = bits.size();
+    facts.Autocorrelated = n > 1;
+    for (std::size_t shift = 1; shift < n; ++shift) {
+        long sum = 0;
+        for (std::size_t i = 0; i < n; ++i) sum += bits[i] == bits[(i + shift) % n] ? 1 : -1;
+        facts.Low = std::min(facts.Low, static_cast<double>(sum) / static_cast<double>(n));
+        facts.High = std::max(facts.High, static_cast<double>(sum) / static_cast<double>(n));
+    }
+    std::vector<bool> twice = bits;
+    twice.insert(twice.end(), bits.begin(), bits.end());
+    facts.LinearComplexity = PlainLinearComplexity(twice);
+    return known.emplace(key, std::move(facts)).first->second;
+}
+
+void CheckSummary(const TPlainCycle& cycle, std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type) {
     const int mask_bit = PlainMaskBit(polynomial);
     const TSequenceSummary s = Summarize(start, polynomial, seed, static_cast<TCompareType>(type));
     Require(s.Transient == cycle.Transient);
@@ -217,33 +264,19 @@ void CheckSummary(std::int32_t start, std::int32_t polynomial, std::int32_t seed
     Require(s.OutputOnes == ones);
     for (int t = 0; t < 3; ++t) Require(CountOf(s, static_cast<TCompareType>(t)).Ones == compare_ones[t]);
 
-    std::map<std::uint64_t, std::uint64_t> runs[2];
-    PlainRuns(bits, runs);
-    Require(s.ZeroRuns == runs[0]);
-    Require(s.OneRuns == runs[1]);
-    Require(s.LongestZeros == (runs[0].empty() ? 0 : runs[0].rbegin()->first));
-    Require(s.LongestOnes == (runs[1].empty() ? 0 : runs[1].rbegin()->first));
-
-    const std::size_t n = bits.size();
-    Require(s.AutocorrelationMin.has_value() == (n > 1));
-    if (n > 1) {
-        double low = 2, high = -2;
-        for (std::size_t shift = 1; shift < n; ++shift) {
-            long sum = 0;
-            for (std::size_t i = 0; i < n; ++i) sum += bits[i] == bits[(i + shift) % n] ? 1 : -1;
-            low = std::min(low, static_cast<double>(sum) / static_cast<double>(n));
-            high = std::max(high, static_cast<double>(sum) / static_cast<double>(n));
-        }
-        Require(std::abs(*s.AutocorrelationMin - low) < 1e-12 && std::abs(*s.AutocorrelationMax - high) < 1e-12);
-    }
-    std::vector<bool> twice = bits;
-    twice.insert(twice.end(), bits.begin(), bits.end());
-    Require(s.LinearComplexity == PlainLinearComplexity(twice));
+    const TPlainRingFacts& facts = RingFacts(polynomial, cycle.Ring, bits);
+    Require(s.ZeroRuns == facts.Runs[0]);
+    Require(s.OneRuns == facts.Runs[1]);
+    Require(s.LongestZeros == (facts.Runs[0].empty() ? 0 : facts.Runs[0].rbegin()->first));
+    Require(s.LongestOnes == (facts.Runs[1].empty() ? 0 : facts.Runs[1].rbegin()->first));
+    Require(s.AutocorrelationMin.has_value() == facts.Autocorrelated);
+    if (facts.Autocorrelated)
+        Require(std::abs(*s.AutocorrelationMin - facts.Low) < 1e-12 && std::abs(*s.AutocorrelationMax - facts.High) < 1e-12);
+    Require(s.LinearComplexity == facts.LinearComplexity);
 }
 
-void CheckStreams(std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type, std::int32_t seed2,
-                  int type2, bool invert2) {
-    const TPlainCycle cycle = PlainCycle(start, polynomial);
+void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type,
+                  std::int32_t seed2, int type2, bool invert2) {
     const int width = PlainWidth(polynomial);
     const double states = static_cast<double>(std::uint64_t{1} << width);
     double intended = type == 0 ? 1 / states : type == 1 ? (seed + 1) / states : seed / states;
@@ -251,14 +284,12 @@ void CheckStreams(std::int32_t start, std::int32_t polynomial, std::int32_t seed
     const TStreamAccuracy a =
         StreamAccuracy(start, polynomial, seed, static_cast<TCompareType>(type), std::nullopt, std::nullopt);
     Require(a.Target == intended && a.Tolerance == 1 / states);
-    const std::vector<TPlainRow> rows = PlainRun(start, polynomial, seed, type,
-                                                 static_cast<int>(cycle.Transient + cycle.Period + 1));
     Require(a.Points.size() == cycle.Transient + cycle.Period);
     std::uint64_t ones = 0;
     double largest = -1;
     std::size_t settles = a.Points.size() + 1;
     for (std::size_t n = 1; n <= a.Points.size(); ++n) {
-        ones += rows[n].Compare;  // the verdict on cycle n - 1, shown one row on
+        ones += PlainCompare(type, cycle.Path[n - 1], seed);  // the verdict on cycle n - 1
         const double error = std::abs(static_cast<double>(ones) / static_cast<double>(n) - intended);
         Require(a.Points[n - 1].Length == n && a.Points[n - 1].Ones == ones);
         Require(std::abs(a.Points[n - 1].Error - error) < 1e-12);
@@ -307,7 +338,9 @@ void CheckNotation(std::int32_t polynomial) {
     Require(entry.Characteristic == q + "1");
     Require(entry.Taps == taps);
     Require(entry.Width == PlainWidth(polynomial));
-    Require(entry.Period == PlainCycle(1, polynomial).Period);
+    static std::unordered_map<std::int32_t, std::uint64_t> periods;
+    if (!periods.contains(polynomial)) periods[polynomial] = PlainCycle(1, polynomial).Period;
+    Require(entry.Period == periods[polynomial]);
     Require(entry.MaximalLength == PlainMaximal(polynomial));
 }
 
@@ -344,16 +377,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::int32_t polynomial = Data[4];
     const std::int32_t seed = Data[5];
     const int type = Data[6] % 3;
-    const int count = (Data[7] | (Data[8] << 8)) % 400;
+    // A short run, numbered for the fast listing from just below a power of ten
+    // (1 to 10^9) or from just below the largest cycle number.
+    const int count = Data[7] % 48;
+    const int power = Data[8] % 11;
+    std::uint64_t below = 1;
+    for (int i = 0; i < power; ++i) below *= 10;
+    if (power == 10) below = 4294967296ULL - static_cast<std::uint64_t>(count);
+    const auto first = static_cast<std::uint32_t>(below - std::min<std::uint64_t>(below, Data[8] / 11 % 16));
     const std::int32_t seed2 = Data[9];
     const int type2 = Data[10] % 3;
     const bool invert2 = (Data[11] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(Data + Header), std::min<std::size_t>(Size - Header, 12));
 
     CheckCodec(text, start);
-    CheckRun(start, polynomial, seed, type, count);
-    CheckSummary(start, polynomial, seed, type);
-    CheckStreams(start, polynomial, seed, type, seed2, type2, invert2);
-    CheckNotation(polynomial);
+    CheckRun(start, polynomial, seed, type, count, first);
+    // One analysis an input (its byte chooses), so that an input stays cheap.
+    const int analysis = (Data[11] >> 1) % 3;
+    if (analysis == 2) return CheckNotation(polynomial), 0;
+    const TPlainCycle cycle = PlainCycle(start, polynomial);
+    if (analysis == 0) CheckSummary(cycle, start, polynomial, seed, type);
+    else CheckStreams(cycle, start, polynomial, seed, type, seed2, type2, invert2);
     return 0;
 }

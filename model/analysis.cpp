@@ -59,12 +59,35 @@ void CountRuns(const std::vector<bool>& bits, TSequenceSummary& summary) {
     }
 }
 
+// The period twice over, 64 bits a word, so that the period rotated by any
+// shift is one window of n bits.
+std::vector<std::uint64_t> PackedTwice(const std::vector<bool>& bits) {
+    const std::size_t n = bits.size();
+    std::vector<std::uint64_t> words((2 * n + 63) / 64 + 1, 0);
+    for (std::size_t i = 0; i < 2 * n; ++i)
+        if (bits[i % n]) words[i / 64] |= std::uint64_t{1} << (i % 64);
+    return words;
+}
+
+// 64 bits of the packed sequence from bit `at` on.
+std::uint64_t WindowAt(const std::vector<std::uint64_t>& words, std::size_t at) {
+    const std::size_t word = at / 64, bit = at % 64;
+    return bit == 0 ? words[word] : (words[word] >> bit) | (words[word + 1] << (64 - bit));
+}
+
+// Agreements minus disagreements of the period with itself shifted, as a
+// fraction of the period: 64 places at once.
 void Autocorrelate(const std::vector<bool>& bits, TSequenceSummary& summary) {
     const std::size_t n = bits.size();
+    const std::vector<std::uint64_t> twice = PackedTwice(bits);
     for (std::size_t shift = 1; shift < n; ++shift) {
-        long agreement = 0;
-        for (std::size_t i = 0; i < n; ++i) agreement += bits[i] == bits[(i + shift) % n] ? 1 : -1;
-        const double value = static_cast<double>(agreement) / static_cast<double>(n);
+        std::size_t disagreements = 0;
+        for (std::size_t at = 0; at < n; at += 64) {
+            std::uint64_t differ = WindowAt(twice, at) ^ WindowAt(twice, at + shift);
+            if (n - at < 64) differ &= (std::uint64_t{1} << (n - at)) - 1;
+            disagreements += static_cast<std::size_t>(std::popcount(differ));
+        }
+        const double value = (static_cast<double>(n) - 2.0 * static_cast<double>(disagreements)) / static_cast<double>(n);
         summary.AutocorrelationMin = std::min(summary.AutocorrelationMin.value_or(value), value);
         summary.AutocorrelationMax = std::max(summary.AutocorrelationMax.value_or(value), value);
     }
@@ -92,9 +115,9 @@ bool IsMaximalLength(TRegister polynomial) {
     return false;
 }
 
-std::vector<bool> PeriodicOutput(TRegister start, TRegister polynomial) {
-    const TStepper step = StepperOf(polynomial);
-    const TSequenceCycle cycle = BrentCycle(start, step);
+namespace {
+
+std::vector<bool> OutputOver(const TSequenceCycle& cycle, const TStepper& step) {
     std::vector<bool> bits;
     bits.reserve(cycle.Period);
     TRegister value = cycle.Entry;
@@ -102,30 +125,45 @@ std::vector<bool> PeriodicOutput(TRegister start, TRegister polynomial) {
     return bits;
 }
 
-TLinearRecurrence ShortestRecurrence(const std::vector<bool>& bits) {
+}  // namespace
+
+std::vector<bool> PeriodicOutput(TRegister start, TRegister polynomial) {
+    const TStepper step = StepperOf(polynomial);
+    return OutputOver(BrentCycle(start, step), step);
+}
+
+TLinearRecurrence ShortestRecurrence(const std::vector<bool>& sequence) {
+    const std::vector<std::uint8_t> bits(sequence.begin(), sequence.end());  // a byte a bit reads faster
     const std::size_t n = bits.size();
-    std::vector<bool> c(n + 1), b(n + 1);  // connection polynomials, c[0] = b[0] = 1
-    c[0] = b[0] = true;
-    std::size_t length = 0;
+    // Connection polynomials c (the current one) and b (before the last length
+    // change), c[0] = b[0] = 1; each is touched only up to its degree.
+    std::vector<std::uint8_t> c(n + 1, 0), b(n + 1, 0), saved;
+    c[0] = b[0] = 1;
+    std::size_t length = 0, b_length = 0;
     std::size_t since = 1;  // steps since b was last saved
     for (std::size_t i = 0; i < n; ++i) {
-        bool discrepancy = bits[i];
-        for (std::size_t j = 1; j <= length; ++j) discrepancy = discrepancy != (c[j] && bits[i - j]);
+        unsigned discrepancy = bits[i];
+        for (std::size_t j = 1; j <= length; ++j) discrepancy ^= static_cast<unsigned>(c[j] & bits[i - j]);
         if (!discrepancy) {
             ++since;
             continue;
         }
-        const std::vector<bool> saved = c;
-        for (std::size_t j = 0; j + since <= n; ++j) c[j + since] = c[j + since] != b[j];
-        if (2 * length <= i) {
+        const bool grows = 2 * length <= i;
+        if (grows) saved.assign(c.begin(), c.begin() + static_cast<long>(length) + 1);
+        for (std::size_t j = 0; j <= b_length && j + since <= n; ++j) c[j + since] ^= b[j];
+        if (grows) {
+            b_length = length;
             length = i + 1 - length;
-            b = saved;
+            std::fill(b.begin(), b.end(), 0);
+            std::copy(saved.begin(), saved.end(), b.begin());
             since = 1;
         } else {
             ++since;
         }
     }
-    return {static_cast<int>(length), std::vector<bool>(c.begin() + 1, c.begin() + 1 + static_cast<long>(length))};
+    std::vector<bool> coefficients(length);
+    for (std::size_t j = 1; j <= length; ++j) coefficients[j - 1] = c[j] != 0;
+    return {static_cast<int>(length), coefficients};
 }
 
 TSequenceSummary Summarize(TRegister start, TRegister polynomial, TRegister seed, TCompareType chosen) {
@@ -142,7 +180,7 @@ TSequenceSummary Summarize(TRegister start, TRegister polynomial, TRegister seed
     for (std::uint64_t i = 0; i < cycle.Period; ++i, value = step(value))
         for (const TCompareType type : {ctEqualTo, ctLessOrEqual, ctLessThan})
             summary.Comparators[static_cast<std::size_t>(type)].Ones += Compare(type, value, seed);
-    const std::vector<bool> bits = PeriodicOutput(start, polynomial);
+    const std::vector<bool> bits = OutputOver(cycle, step);
     summary.OutputOnes = static_cast<std::uint64_t>(std::count(bits.begin(), bits.end(), true));
     CountRuns(bits, summary);
     Autocorrelate(bits, summary);
