@@ -12,36 +12,70 @@ mkdir -p build
 # A copy of the tree and its own fuzz build: large files, but bounded.
 scratch build check-faults 1024
 copy=$work
-git ls-files -z | xargs -0 cp --parents -t "$copy"
+git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copy"
 cmake -S "$copy" --preset fuzz >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1
 
-# target | file | text | the faulty text
+# target @ file @ text @ the faulty text
 faults=$(cat <<'LIST'
-model|model/generator.cpp|<< 1) + 1);|<< 1));
-model|model/listing.cpp|(taken & 1u));|0u);
-model|model/generator.h|case ctLessThan: return value < seed;|case ctLessThan: return value <= seed;
-model|model/trace.cpp|*out++ = row.OutputBit ? '1' : '0';|*out++ = row.CompareOut ? '1' : '0';
-model|model/generator.cpp|(state.Register & generator.Mask) != 0|(state.Register & 1) != 0
-model|model/generator.cpp|static_cast<TRegister>(std::uint32_t{1} << (std::bit_width(bits) - 1))|static_cast<TRegister>(bits & (0u - bits))
-model|model/generator.cpp|return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut};|return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, Compare(generator.CompareType, state.Register, generator.Seed)};
-model|model/analysis.cpp|summary.Comparators[static_cast<std::size_t>(type)].Ones|summary.Comparators[2 - static_cast<std::size_t>(type)].Ones
-model|model/analysis.cpp|++(bit ? summary.OneRuns : summary.ZeroRuns)[run];|++(bit ? summary.ZeroRuns : summary.OneRuns)[run];
-model|model/streams.cpp|ones += Compare(type, state.Register, seed);|ones += state.CompareOut;
-trace_arguments|cli/trace_options.cpp|options.Start = start.value_or(*seed);|options.Start = *seed;
-trace_arguments|cli/trace_options.cpp|{"less", ctLessThan}}};|{"less", ctLessOrEqual}}};
-trace_arguments|cli/trace_options.cpp|std::numeric_limits<std::uint32_t>::max(), error);|std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1}, error);
-trace_arguments|cli/output.cpp|if (left == 0) break;|if (left == 0) return true;
-form_description|toolkit/src/form_description.cpp|else if (escaped == 'n') token.Text += '\n';|else if (escaped == 'n') token.Text += 'n';
-form_description|toolkit/src/form_description.cpp|                ++line_;|                line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
+model @ model/generator.h @ << 1) | 1u; @ << 1) | 0u;
+model @ model/generator.h @ case ctLessThan: return value < seed; @ case ctLessThan: return value <= seed;
+model @ model/trace.cpp @ out[TailOutputAt] = row.OutputBit ? '1' : '0'; @ out[TailOutputAt] = row.CompareOut ? '1' : '0';
+model @ model/generator.cpp @ (state.Register & generator.Mask) != 0 @ (state.Register & 1) != 0
+model @ model/generator.cpp @ static_cast<TRegister>(std::uint32_t{1} << (std::bit_width(bits) - 1)) @ static_cast<TRegister>(bits & (0u - bits))
+model @ model/generator.cpp @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut}; @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, Compare(generator.CompareType, state.Register, generator.Seed)};
+model @ model/listing.cpp @ text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1); @ text_[i] = text_[i] == ' ' ? ' ' : static_cast<char>(text_[i] + 1);
+model @ model/listing.cpp @     ++size_; @     (void)size_;
+model @ model/analysis.cpp @ summary.Comparators[static_cast<std::size_t>(type)].Ones @ summary.Comparators[2 - static_cast<std::size_t>(type)].Ones
+model @ model/analysis.cpp @ ++(bit ? summary.OneRuns : summary.ZeroRuns)[run]; @ ++(bit ? summary.ZeroRuns : summary.OneRuns)[run];
+model @ model/analysis.cpp @ if (value == 1) return steps == full; @ if (value == 1) return steps >= full / 2;
+model @ model/polynomials.cpp @ "x^" + std::to_string(tap) @ "x^" + std::to_string(tap - 1)
+model @ model/streams.cpp @ ones += Compare(type, state.Register, seed); @ ones += state.CompareOut;
+model @ model/streams.cpp @ const std::uint64_t end = cycle.Transient + cycle.Period; @ const std::uint64_t end = cycle.Period;
+model @ model/streams.cpp @ n * std::min(a + b, a + c) @ n * std::max(a + b, a + c)
+trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Start = options.Seed; @ options.Start = options.Seed;
+trace_arguments @ cli/trace_options.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
+trace_arguments @ cli/trace_options.cpp @ ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max()) @ ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1})
+trace_arguments @ cli/trace_options.cpp @ if (!ListHas(report->Formats, text)) @ if (false)
+trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
+trace_arguments @ cli/trace_options.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;
+trace_arguments @ model/codec.cpp @ const std::size_t length = Utf8SequenceLength(text); @ const std::size_t length = 0;
+trace_arguments @ cli/output.cpp @ if (left == 0) break; @ if (left == 0) return 0;
+trace_arguments @ cli/output.cpp @ if (const int error = out.Write({buffer.get(), static_cast<std::size_t>(end - buffer.get())})) return error; @ (void)out.Write({buffer.get(), static_cast<std::size_t>(end - buffer.get())});
+trace_arguments @ cli/summary_report.cpp @ number(s.LongestZeros) + ",\"longest_run_ones\":" + number(s.LongestOnes) @ number(s.LongestOnes) + ",\"longest_run_ones\":" + number(s.LongestZeros)
+trace_arguments @ cli/report_text.h @ (count == 1 ? "" : "s") @ (count == 0 ? "" : "s")
+trace_arguments @ cli/stream_reports.cpp @ " at N = " + std::to_string(a.MaxErrorAt) @ " at N = " + std::to_string(a.MaxErrorAt + 1)
+trace_arguments @ cli/stream_reports.cpp @ row("first only", Count(c.FirstOnly, "cycle")) @ row("first only", Count(c.SecondOnly, "cycle"))
+form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
+form_description @ toolkit/src/form_description.cpp @                 ++line_; @                 line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
 LIST
 )
 
+fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails when it finds something
+  local target=$1 corpus
+  corpus=$(mktemp -d -p "$copy")
+  cp fuzz/corpus/"$target"/* "$corpus"/
+  [[ $target == form_description ]] && cp ui/Unit1.form tests/forms/TTestForm.form "$corpus"/
+  "$copy/build/fuzz/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+    -artifact_prefix="$corpus/" >"$corpus.log" 2>&1
+}
+
+# The clean control: a target that fails without a fault would "find" every one.
+for target in model trace_arguments form_description; do
+  cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
+  if ! fuzz "$target"; then
+    echo "fuzz_$target fails on the clean tree; no fault can be judged" >&2
+    exit 1
+  fi
+  echo "clean   $target: nothing found in ${seconds} s"
+done
+
 missed=0
-while IFS='|' read -r target file text faulty; do
+while IFS=@ read -r target file text faulty; do
+  target=${target% } file=${file# } file=${file% } text=${text# } text=${text% } faulty=${faulty# }
   cp "$file" "$copy/$file"
   TEXT=$text FAULTY=$faulty perl -0pi -e 's/\Q$ENV{TEXT}\E/$ENV{FAULTY}/' "$copy/$file"
   if cmp -s "$file" "$copy/$file"; then
@@ -50,12 +84,8 @@ while IFS='|' read -r target file text faulty; do
     continue
   fi
   cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
-  corpus=$(mktemp -d -p "$copy")
-  cp fuzz/corpus/$target/* "$corpus"/
-  [[ $target == form_description ]] && cp ui/Unit1.form tests/forms/TTestForm.form "$corpus"/
   t0=$(date +%s)
-  if "$copy/build/fuzz/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
-       -artifact_prefix="$corpus/" >"$corpus.log" 2>&1; then
+  if fuzz "$target"; then
     echo "MISSED  $target: $file: $faulty"
     missed=1
   else

@@ -1,17 +1,22 @@
-// kavrel-trace's command line, from any bytes split at NUL, against a plain
-// reading of the list written here from the README's rules: the reader
-// accepts exactly the lists the plain reading accepts, an accepted list means
-// what it says, and a refused one is one error line. The whole command then
-// runs in-process (its writer and exit codes) into memory files.
+// kavrel-trace as a whole, from any argument list, against a plain reading of
+// the README's rules: the same lists are refused, each with the very line the
+// rules give; an accepted list means what it says; and every report prints
+// what a plain second computation of it prints (plain_reports.h). Standard
+// output then fails at a byte the input chooses, with the errno it chooses:
+// the run must stop there, keep what was written, and say so in one line.
+//
+// Input: two bytes, where standard output fails (little-endian; 0xFFFF: it
+// never fails); a byte choosing the errno; then the arguments, split at NUL.
 #include "cli/trace_command.h"
 #include "cli/trace_options.h"
-#include "model/generator.h"
+#include "plain_reports.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,30 +24,51 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
 
 void Require(bool Condition) {
     if (!Condition) std::abort();
 }
 
-// --- The plain reading ------------------------------------------------------
+// --- The plain reading --------------------------------------------------------
 
-struct TPlain {
-    bool Refused = false;
-    std::string Action = "listing";
-    std::map<std::string, std::string> Values;  // the last of each valued option
-    std::set<std::string> Flags;
-};
+// An argument as an error line shows it: in double quotes, `\` and `"` escaped,
+// each byte outside printable ASCII as \xNN, and only its first 40 bytes, with
+// "..." when more were left out.
+std::string Quoted(const std::string& text) {
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < text.size() && i < 40; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\' || byte == '"') shown += std::string("\\") + text[i];
+        else if (byte >= 0x20 && byte <= 0x7E) shown += text[i];
+        else shown += plain::Format("\\x%02x", byte);
+    }
+    return shown + (text.size() > 40 ? "...\"" : "\"");
+}
 
-const std::set<std::string> ValuedOptions = {"--start",  "--poly",      "--seed",  "--compare",
-                                             "--cycles", "--format",    "--width", "--target",
-                                             "--tolerance", "--seed2", "--compare2"};
-const std::map<std::string, std::string> ReportOptions = {{"--summary", "summary"},       {"--polynomials", "polynomials"},
-                                                          {"--verilog", "verilog"},       {"--accuracy", "accuracy"},
-                                                          {"--correlate", "correlate"}};
+// UTF-8 text split into characters, decoded by arithmetic: a sequence that is
+// not the shortest form of a code point up to U+10FFFF outside the surrogates
+// is taken byte by byte.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        std::uint32_t code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        bool valid = length >= 1 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next >> 6) == 0x2;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && (length == 1 || (code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)));
+        const std::size_t taken = valid ? static_cast<std::size_t>(length) : 1;
+        characters.push_back(text.substr(i, taken));
+        i += taken;
+    }
+    return characters;
+}
 
 bool AllDigits(const std::string& text) {
     if (text.empty()) return false;
@@ -82,167 +108,258 @@ std::optional<int> CompareNamed(const std::string& text) {
     return std::nullopt;
 }
 
+// Eight characters: a lone '0' is a 0 bit, any other character a 1 bit.
 std::int32_t Bits(const std::string& text) {
     std::int32_t value = 0;
-    for (const char c : text) value = value * 2 + (c == '0' ? 0 : 1);
+    for (const std::string& character : Characters(text)) value = value * 2 + (character == "0" ? 0 : 1);
     return value;
 }
 
-TPlain ReadPlainly(const std::vector<std::string>& words) {
-    TPlain plain;
+struct TPlainArguments {
+    std::string Error;  // the line after "kavrel-trace: "; empty when accepted
+    std::string Action = "listing";
+    std::map<std::string, std::string> Values;  // the last of each valued option
+    std::set<std::string> Flags;
+};
+
+const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog", "--accuracy", "--correlate"};
+const std::set<std::string> FlagNames = {"--maximal", "--invert2"};
+// Every option in the order --help lists them, with the reports that read it (none: all of them).
+const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
+    {"--start", {}},
+    {"--poly", {}},
+    {"--seed", {}},
+    {"--compare", {}},
+    {"--cycles", {}},
+    {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate"}},
+    {"--width", {"--polynomials"}},
+    {"--maximal", {"--polynomials"}},
+    {"--target", {"--accuracy"}},
+    {"--tolerance", {"--accuracy"}},
+    {"--seed2", {"--correlate"}},
+    {"--compare2", {"--correlate"}},
+    {"--invert2", {"--correlate"}},
+};
+const std::map<std::string, std::string> Formats = {
+    {"summary", "text, json"}, {"polynomials", "text, json"}, {"accuracy", "text, csv, json"}, {"correlate", "text, json"}};
+
+std::string OneOf(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return list;
+}
+
+TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
+    TPlainArguments plain;
     std::string report;
+    const auto refuse = [&](const std::string& error) {
+        TPlainArguments refused;
+        refused.Error = error;
+        return refused;
+    };
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--help" || word == "--version") {
-            TPlain answer;
+            TPlainArguments answer;
             answer.Action = word.substr(2);
             return answer;
         }
-        if (word == "--maximal" || word == "--invert2") {
+        if (std::find(ReportNames.begin(), ReportNames.end(), word) != ReportNames.end()) {
+            if (!report.empty() && report != word) return refuse(report + " and " + word + " are two reports; give one of them");
+            report = word;
+            plain.Action = word.substr(2);
+            continue;
+        }
+        if (FlagNames.count(word)) {
             plain.Flags.insert(word);
             continue;
         }
-        if (ReportOptions.count(word)) {
-            if (!report.empty() && report != word) return {true};
-            report = word;
-            plain.Action = ReportOptions.at(word);
+        const std::string name = word.substr(0, word.find('='));
+        bool valued = false;
+        for (const auto& [option, readers] : OptionNames) valued = valued || (option == name && !FlagNames.count(option));
+        if (!valued)
+            return refuse((word.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(word) + "; see --help");
+        if (name.size() < word.size()) plain.Values[name] = word.substr(name.size() + 1);
+        else if (i + 1 < words.size()) plain.Values[name] = words[++i];
+        else return refuse(name + " needs a value");
+    }
+
+    std::string error;
+    const auto fault = [&](const std::string& message) {
+        if (error.empty()) error = message;
+    };
+    for (const auto& [option, readers] : OptionNames) {
+        if (!plain.Values.count(option) && !plain.Flags.count(option)) continue;
+        if (!readers.empty() && std::find(readers.begin(), readers.end(), "--" + plain.Action) == readers.end()) {
+            fault(option + " goes with " + OneOf(readers));
             continue;
         }
-        const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        if (!ValuedOptions.count(name)) return {true};
-        if (equals != std::string::npos) plain.Values[name] = word.substr(equals + 1);
-        else if (i + 1 < words.size()) plain.Values[name] = words[++i];
-        else return {true};
+        if (plain.Flags.count(option)) continue;
+        const std::string& value = plain.Values.at(option);
+        if (option == "--start" || option == "--poly" || option == "--seed" || option == "--seed2") {
+            const std::size_t n = Characters(value).size();
+            if (n != 8)
+                fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
+                      "; a register needs 8 characters of 0 and 1");
+        } else if (option == "--compare" || option == "--compare2") {
+            if (!CompareNamed(value)) fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
+        } else if (option == "--cycles") {
+            if (!WholeWithin(value, 0, 4294967295ULL))
+                fault(option + " " + Quoted(value) + " is not a whole number from 0 to 4294967295");
+        } else if (option == "--width") {
+            if (!WholeWithin(value, 1, 8)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
+        } else if (option == "--target" || option == "--tolerance") {
+            if (!Fraction(value)) fault(option + " " + Quoted(value) + " is not a number from 0 to 1");
+        } else if (option == "--format") {
+            const std::string& formats = Formats.at(plain.Action);
+            if (value.empty() || value.find(',') != std::string::npos || value.find(' ') != std::string::npos ||
+                formats.find(value) == std::string::npos || (value != "text" && value != "json" && value != "csv"))
+                fault("--format " + Quoted(value) + " is not one of " + formats);
+        }
     }
-    const auto given = [&](const std::string& name) { return plain.Values.count(name) > 0; };
-    const auto value = [&](const std::string& name, const std::string& otherwise) {
-        return given(name) ? plain.Values.at(name) : otherwise;
-    };
-    bool ok = true;
-    for (const char* name : {"--start", "--poly", "--seed", "--seed2"})
-        if (given(name)) ok = ok && plain.Values.at(name).size() == 8;
-    ok = ok && CompareNamed(value("--compare", "equal")).has_value();
-    if (given("--compare2")) ok = ok && CompareNamed(plain.Values.at("--compare2")).has_value();
-    ok = ok && WholeWithin(value("--cycles", "16"), 0, 4294967295ULL);
-    const std::map<std::string, std::set<std::string>> formats = {{"summary", {"text", "json"}},
-                                                                  {"polynomials", {"text", "json"}},
-                                                                  {"accuracy", {"text", "csv", "json"}},
-                                                                  {"correlate", {"text", "json"}}};
-    if (given("--format"))
-        ok = ok && formats.count(plain.Action) && formats.at(plain.Action).count(plain.Values.at("--format"));
-    const auto only_with = [&](bool present, const std::string& action) { return !present || plain.Action == action; };
-    ok = ok && only_with(given("--width") || plain.Flags.count("--maximal"), "polynomials");
-    ok = ok && only_with(given("--target") || given("--tolerance"), "accuracy");
-    ok = ok && only_with(given("--seed2") || given("--compare2") || plain.Flags.count("--invert2"), "correlate");
-    if (plain.Action == "correlate") ok = ok && given("--seed2");
-    if (given("--width")) ok = ok && WholeWithin(plain.Values.at("--width"), 1, 8);
-    if (given("--target")) ok = ok && Fraction(plain.Values.at("--target")).has_value();
-    if (given("--tolerance")) ok = ok && Fraction(plain.Values.at("--tolerance")).has_value();
-    plain.Refused = !ok;
+    if (plain.Action == "correlate" && !plain.Values.count("--seed2")) fault("--correlate needs --seed2");
+    plain.Error = error;
     return plain;
 }
 
-// What the reader's options must be, from the plain reading.
-void RequireSameMeaning(const TPlain& plain, const TTraceOptions& o) {
+// The options the plain reading stands for.
+plain::TAsked Asked(const TPlainArguments& p) {
     const auto value = [&](const std::string& name, const std::string& otherwise) {
-        return plain.Values.count(name) ? plain.Values.at(name) : otherwise;
+        return p.Values.count(name) ? p.Values.at(name) : otherwise;
     };
+    plain::TAsked a;
+    a.Report = p.Action;
+    a.Format = value("--format", "text");
+    a.Seed = Bits(value("--seed", "00000001"));
+    a.Start = p.Values.count("--start") ? Bits(p.Values.at("--start")) : a.Seed;
+    a.Polynomial = Bits(value("--poly", "00001000"));
+    a.Compare = *CompareNamed(value("--compare", "equal"));
+    a.Cycles = std::stoull("0" + value("--cycles", "16"));
+    a.Width = p.Values.count("--width") ? std::stoi(p.Values.at("--width")) : 0;
+    a.Maximal = p.Flags.count("--maximal") > 0;
+    if (p.Values.count("--target")) a.Target = Fraction(p.Values.at("--target"));
+    if (p.Values.count("--tolerance")) a.Tolerance = Fraction(p.Values.at("--tolerance"));
+    a.Seed2 = p.Values.count("--seed2") ? Bits(p.Values.at("--seed2")) : 0;
+    a.Compare2 = p.Values.count("--compare2") ? *CompareNamed(p.Values.at("--compare2")) : a.Compare;
+    a.Invert2 = p.Flags.count("--invert2") > 0;
+    return a;
+}
+
+// What the reader's options must be.
+void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     const std::map<std::string, TTraceAction> actions = {
-        {"listing", TTraceAction::Listing},     {"summary", TTraceAction::Summary},
+        {"listing", TTraceAction::Listing},         {"summary", TTraceAction::Summary},
         {"polynomials", TTraceAction::Polynomials}, {"verilog", TTraceAction::Verilog},
-        {"accuracy", TTraceAction::Accuracy},   {"correlate", TTraceAction::Correlate},
-        {"help", TTraceAction::Help},           {"version", TTraceAction::Version}};
-    Require(o.Action == actions.at(plain.Action));
-    if (plain.Action == "help" || plain.Action == "version") return;
-    const std::string seed = value("--seed", "00000001");
-    Require(o.Seed == Bits(seed));
-    Require(o.Start == Bits(value("--start", seed)));
-    Require(o.Polynomial == Bits(value("--poly", "00001000")));
-    const int compare = *CompareNamed(value("--compare", "equal"));
-    Require(static_cast<int>(o.CompareType) == compare);
-    Require(o.Cycles == std::stoull("0" + value("--cycles", "16")));
-    const std::string format = value("--format", "text");
-    Require((format == "text" && o.Format == TReportFormat::Text) || (format == "json" && o.Format == TReportFormat::Json) ||
-            (format == "csv" && o.Format == TReportFormat::Csv));
-    Require(o.Width == (plain.Values.count("--width") ? std::stoi(plain.Values.at("--width")) : 0));
-    Require(o.MaximalOnly == (plain.Flags.count("--maximal") > 0));
-    Require(o.Target == (plain.Values.count("--target") ? Fraction(plain.Values.at("--target")) : std::nullopt));
-    Require(o.Tolerance == (plain.Values.count("--tolerance") ? Fraction(plain.Values.at("--tolerance")) : std::nullopt));
-    Require(o.Seed2 == (plain.Values.count("--seed2") ? Bits(plain.Values.at("--seed2")) : 0));
-    Require(static_cast<int>(o.CompareType2) == (plain.Values.count("--compare2") ? *CompareNamed(plain.Values.at("--compare2")) : compare));
-    Require(o.Invert2 == (plain.Flags.count("--invert2") > 0));
+        {"accuracy", TTraceAction::Accuracy},       {"correlate", TTraceAction::Correlate},
+        {"help", TTraceAction::Help},               {"version", TTraceAction::Version}};
+    Require(o.Action == actions.at(a.Report));
+    if (a.Report == "help" || a.Report == "version") return;
+    Require(o.Seed == a.Seed && o.Start == a.Start && o.Polynomial == a.Polynomial);
+    Require(static_cast<int>(o.CompareType) == a.Compare && o.Cycles == a.Cycles);
+    Require((a.Format == "text" && o.Format == TReportFormat::Text) || (a.Format == "json" && o.Format == TReportFormat::Json) ||
+            (a.Format == "csv" && o.Format == TReportFormat::Csv));
+    Require(o.Width == a.Width && o.MaximalOnly == a.Maximal);
+    Require(o.Target == a.Target && o.Tolerance == a.Tolerance);
+    Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
 }
 
-// --- The whole command, in memory -------------------------------------------
+// --- Where the bytes go --------------------------------------------------------
 
-std::string Contents(int fd) {
-    std::string text;
-    char block[65536];
-    (void)::lseek(fd, 0, SEEK_SET);
-    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(got));
-    return text;
-}
+// Takes every byte up to `fail_at`, then fails with `error` (a write that
+// crosses the place keeps what came before it, as a short write would).
+class TFailingOutput : public TOutput {
+public:
+    TFailingOutput(std::size_t fail_at, int error) : fail_at_(fail_at), error_(error) {}
+    std::string Text;
+    bool Failed = false;
+    bool WrittenAfterFailure = false;
+    int Write(std::string_view bytes) override {
+        if (Failed) WrittenAfterFailure = true;
+        const std::size_t room = fail_at_ - std::min(fail_at_, Text.size());
+        if (bytes.size() <= room) {
+            Text += bytes;
+            return 0;
+        }
+        Text += bytes.substr(0, room);
+        Failed = true;
+        return error_;
+    }
 
-struct TRun {
-    int Exit;
-    std::string Out, Err;
+private:
+    std::size_t fail_at_;
+    int error_;
 };
 
-TRun RunCommand(const std::vector<std::string_view>& args) {
-    const int out = ::memfd_create("out", 0), err = ::memfd_create("err", 0);
-    Require(out >= 0 && err >= 0);
-    TDescriptorOutput out_file(out), err_file(err);
-    const int exit_code = RunTraceCommand(args, out_file, err_file);
-    TRun run{exit_code, Contents(out), Contents(err)};
-    ::close(out);
-    ::close(err);
-    return run;
-}
-
-std::string ReferenceListing(const TTraceOptions& o) {
-    std::string text = TraceHeader + "\n";
-    for (const TTraceRow& row : RunGenerator(o.Start, o.Polynomial, o.Seed, o.CompareType, static_cast<int>(o.Cycles)))
-        text += FormatTraceRow(row) + "\n";
-    return text;
-}
+constexpr int Errors[] = {ENOSPC, EIO, EPIPE, EBADF, EFBIG, EDQUOT, EAGAIN, EINVAL};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    std::vector<std::string> words;
-    std::string word;
-    for (std::size_t i = 0; i < Size; ++i) {
-        if (Data[i] == 0) {
-            words.push_back(word);
-            word.clear();
-        } else {
-            word += static_cast<char>(Data[i]);
-        }
+    if (Size < 3) return 0;
+    const std::size_t fail_at = Data[0] | (Data[1] << 8);
+    const bool fails = fail_at != 0xFFFF;
+    const int error = Errors[Data[2] % (sizeof Errors / sizeof Errors[0])];
+    std::vector<std::string> words(1);
+    for (std::size_t i = 3; i < Size; ++i) {
+        if (Data[i] == 0) words.emplace_back();
+        else words.back() += static_cast<char>(Data[i]);
     }
-    words.push_back(word);
     const std::vector<std::string_view> args(words.begin(), words.end());
 
-    const TPlain plain = ReadPlainly(words);
+    const TPlainArguments plain = ReadPlainly(words);
     const TTraceParse parse = ParseTraceArguments(args);
-    Require(parse.Options.has_value() == !plain.Refused);
-    if (!parse.Options) {
-        Require(parse.Error.starts_with("kavrel-trace: ") && parse.Error.size() > 14 && parse.Error.size() < 320);  // arguments are cut short
-        for (const char c : parse.Error) Require(c >= 0x20 && c < 0x7F);
-    } else {
-        Require(parse.Error.empty());
-        RequireSameMeaning(plain, *parse.Options);
-    }
-
-    const TTraceOptions* o = parse.Options ? &*parse.Options : nullptr;
-    if (o && o->Action == TTraceAction::Listing && o->Cycles > 500) return 0;  // long listings are the benchmark's
-    const TRun run = RunCommand(args);
-    if (!o) {
-        Require(run.Exit == ExitBadUsage && run.Out.empty() && run.Err == parse.Error + "\n");
+    if (!plain.Error.empty()) {
+        Require(!parse.Options && parse.Error == "kavrel-trace: " + plain.Error);
+        TFailingOutput out(0xFFFF, 0), err(0xFFFF, 0);
+        Require(RunTraceCommand(args, out, err) == ExitBadUsage && out.Text.empty() && err.Text == parse.Error + "\n");
         return 0;
     }
-    Require(run.Exit == 0 && run.Err.empty() && !run.Out.empty() && run.Out.back() == '\n');
-    if (o->Action == TTraceAction::Listing) Require(run.Out == ReferenceListing(*o));
-    if (o->Action == TTraceAction::Help) Require(run.Out == TraceUsage);
+    Require(parse.Options.has_value() && parse.Error.empty());
+    const plain::TAsked asked = Asked(plain);
+    RequireSameMeaning(asked, *parse.Options);
+
+    // What the run must print, as far as it is looked at.
+    std::string expected;
+    bool whole = true;  // false: only a prefix is known
+    if (asked.Report == "listing") {
+        // A long listing is looked at only up to where its output fails.
+        if (asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;
+        expected = plain::ListingPrefix(asked, asked.Cycles > 400 ? fail_at + 1 : SIZE_MAX);
+        whole = asked.Cycles <= 400;
+    } else if (asked.Report == "help") {
+        expected = std::string(TraceUsage);
+    } else if (asked.Report == "version") {
+        expected = std::string("kavrel-trace ") + KAVREL_VERSION + "\n";
+    } else if (asked.Report == "summary") {
+        expected = plain::SummaryReport(asked);
+    } else if (asked.Report == "polynomials") {
+        expected = plain::PolynomialsReport(asked);
+    } else if (asked.Report == "accuracy") {
+        expected = plain::AccuracyReport(asked);
+    } else if (asked.Report == "correlate") {
+        expected = plain::CorrelationReport(asked);
+    } else {
+        whole = false;  // the Verilog: the simulators' to judge, in make test
+    }
+
+    TFailingOutput out(fails ? fail_at : SIZE_MAX, error), err(0xFFFF, 0);
+    const int exit_code = RunTraceCommand(args, out, err);
+    Require(!out.WrittenAfterFailure);
+    const bool known = asked.Report != "verilog";
+    if (whole) Require(out.Failed == (fails && expected.size() > fail_at));
+    if (!out.Failed) {
+        Require(exit_code == 0 && err.Text.empty() && !out.Text.empty() && out.Text.back() == '\n');
+        if (whole) Require(plain::SameReport(out.Text, expected));
+        return 0;
+    }
+    Require(out.Text.size() == fail_at);
+    if (known) Require(expected.size() >= fail_at && plain::SameReport(out.Text, expected.substr(0, fail_at)));
+    if (error == EPIPE) {
+        Require(exit_code == 128 + 13 && err.Text.empty());  // a reader that left: quietly
+    } else {
+        Require(exit_code == ExitWriteFailed);
+        Require(err.Text == std::string("kavrel-trace: cannot write to standard output: ") + std::strerror(error) + "\n");
+    }
     return 0;
 }

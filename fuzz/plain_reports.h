@@ -1,0 +1,341 @@
+// kavrel-trace's reports written out plainly from the README's description of
+// each, on top of the plain model: what the command must print, byte for
+// byte, for the options a plain reading of its arguments gives.
+#pragma once
+
+#include "plain_model.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plain {
+
+// What the arguments ask for, as the plain reading understood them.
+struct TAsked {
+    std::string Report = "listing";  // "summary", "polynomials", ...
+    std::string Format = "text";
+    std::int32_t Start = 0, Polynomial = 0, Seed = 0;
+    int Compare = 0;                 // 0 equal, 1 less-equal, 2 less
+    std::uint64_t Cycles = 16;
+    int Width = 0;
+    bool Maximal = false;
+    std::optional<double> Target, Tolerance;
+    std::int32_t Seed2 = 0;
+    int Compare2 = 0;
+    bool Invert2 = false;
+};
+
+inline std::string Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+inline std::string RegisterText(std::int32_t value) {
+    std::string text;
+    for (int bit = 7; bit >= 0; --bit) text += ((static_cast<std::uint32_t>(value) >> bit) & 1u) ? '1' : '0';
+    return text;
+}
+
+inline std::string Counted(std::uint64_t n, const std::string& unit) {
+    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+}
+
+inline const char* CompareOption(int type) { return type == 0 ? "equal" : type == 1 ? "less-equal" : "less"; }
+
+// The listing's first rows, enough for `bytes` bytes of it.
+inline std::string ListingPrefix(const TAsked& a, std::size_t bytes) {
+    std::string text = "ShiftRegister  OutputBS CompareOut\n";
+    const int mask_bit = PlainMaskBit(a.Polynomial);
+    std::int32_t value = a.Start;
+    bool carried = false;
+    for (std::uint64_t cycle = 0; cycle < a.Cycles && text.size() < bytes; ++cycle) {
+        AppendPlainRow(text, {static_cast<std::uint32_t>(cycle), value, PlainOutput(value, mask_bit), carried});
+        text += '\n';
+        carried = PlainCompare(a.Compare, value, a.Seed);
+        value = PlainStep(value, a.Polynomial, mask_bit);
+    }
+    return text;
+}
+
+// --- --summary ----------------------------------------------------------------
+
+inline std::string SummaryReport(const TAsked& a) {
+    const TPlainCycle cycle = PlainCycle(a.Start, a.Polynomial);
+    const int width = PlainWidth(a.Polynomial);
+    const int mask_bit = PlainMaskBit(a.Polynomial);
+    std::vector<bool> bits;
+    std::uint64_t ones = 0, compare_ones[3] = {0, 0, 0};
+    for (const std::int32_t value : cycle.Ring) {
+        bits.push_back(PlainOutput(value, mask_bit));
+        ones += bits.back();
+        for (int t = 0; t < 3; ++t) compare_ones[t] += PlainCompare(t, value, a.Seed);
+    }
+    const std::uint64_t n = cycle.Period;
+    const TPlainRingFacts& facts = RingFacts(a.Polynomial, cycle.Ring, bits);
+    const std::uint64_t longest[2] = {facts.Runs[0].empty() ? 0 : facts.Runs[0].rbegin()->first,
+                                      facts.Runs[1].empty() ? 0 : facts.Runs[1].rbegin()->first};
+    const bool maximal = PlainMaximal(a.Polynomial);
+    // Agreements minus disagreements at each shift, as whole numbers.
+    long low = 0, high = 0;
+    for (std::uint64_t shift = 1; shift < n; ++shift) {
+        long sum = 0;
+        for (std::uint64_t i = 0; i < n; ++i) sum += bits[i] == bits[(i + shift) % n] ? 1 : -1;
+        low = shift == 1 ? sum : std::min(low, sum);
+        high = shift == 1 ? sum : std::max(high, sum);
+    }
+    const char* names[3] = {"Equal To", "Less Than or Equal", "Less Than"};
+    const auto fraction = [&](std::uint64_t count) { return static_cast<double>(count) / static_cast<double>(n); };
+
+    if (a.Format == "json") {
+        std::string j = "{\"start\":\"" + RegisterText(a.Start) + "\",\"polynomial\":\"" + RegisterText(a.Polynomial) +
+                        "\",\"seed\":\"" + RegisterText(a.Seed) + "\",";
+        j += Format("\"width\":%d,\"transient\":%llu,\"period\":%llu,\"maximal_length\":%s,", width,
+                    (unsigned long long)cycle.Transient, (unsigned long long)n, maximal ? "true" : "false");
+        j += Format("\"output_ones\":%llu,\"output_ones_fraction\":%.6f,", (unsigned long long)ones, fraction(ones));
+        j += Format("\"longest_run_zeros\":%llu,\"longest_run_ones\":%llu,", (unsigned long long)longest[0],
+                    (unsigned long long)longest[1]);
+        j += "\"runs\":{";
+        for (int bit = 0; bit < 2; ++bit) {
+            j += bit == 0 ? "\"zeros\":{" : ",\"ones\":{";
+            bool first = true;
+            for (const auto& [length, count] : facts.Runs[bit]) {
+                j += Format("%s\"%llu\":%llu", first ? "" : ",", (unsigned long long)length, (unsigned long long)count);
+                first = false;
+            }
+            j += "}";
+        }
+        j += "},\"autocorrelation\":{";
+        j += n > 1 ? Format("\"min\":%.6f,\"max\":%.6f", double(low) / double(n), double(high) / double(n))
+                   : std::string("\"min\":null,\"max\":null");
+        j += Format("},\"linear_complexity\":%d,\"comparator\":{", facts.LinearComplexity);
+        for (int t = 0; t < 3; ++t)
+            j += Format("%s\"%s\":{\"ones\":%llu,\"fraction\":%.6f,\"chosen\":%s}", t == 0 ? "" : ",", CompareOption(t),
+                        (unsigned long long)compare_ones[t], fraction(compare_ones[t]), t == a.Compare ? "true" : "false");
+        return j + "}}\n";
+    }
+
+    const auto row = [](const std::string& name, const std::string& value) {
+        std::string line = "  " + name;
+        while (line.size() < 2 + 22) line += ' ';
+        return line + " " + value + "\n";
+    };
+    const auto of_period = [&](std::uint64_t count) {
+        return Format("%llu of %s (%.2f %%)", (unsigned long long)count, Counted(n, "cycle").c_str(),
+                      100.0 * fraction(count));
+    };
+    const auto runs = [&](int bit) {
+        std::uint64_t total = 0;
+        std::string list;
+        for (const auto& [length, count] : facts.Runs[bit]) {
+            total += count;
+            list += (list.empty() ? "" : " ") + std::to_string(length) + ":" + std::to_string(count);
+        }
+        return Counted(total, "run") + " (length:count " + (list.empty() ? "none" : list) + ")";
+    };
+    const auto shifted = [&](long sum) {
+        return sum == 0 ? Format("0/%llu", (unsigned long long)n) : Format("%+ld/%llu", sum, (unsigned long long)n);
+    };
+    const std::uint64_t full = (std::uint64_t{1} << width) - 1;
+    std::string t = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", seed " +
+                    RegisterText(a.Seed) + "\n";
+    t += row("register width", width == 0 ? "none: polynomial 0 has no highest bit"
+                                          : Format("%d bits (mask %s)", width, RegisterText(1 << mask_bit).c_str()));
+    t += row("transient", Counted(cycle.Transient, "cycle"));
+    t += row("period", Counted(n, "cycle"));
+    t += row("maximal-length", width == 0 ? std::string("no")
+                               : maximal  ? Format("yes: period %llu from every non-zero start", (unsigned long long)full)
+                                          : Format("no: a maximal period would be %llu", (unsigned long long)full));
+    t += row("output bit 1", of_period(ones));
+    t += row("longest run of 0s", Counted(longest[0], "cycle"));
+    t += row("longest run of 1s", Counted(longest[1], "cycle"));
+    t += row("runs of 0s", runs(0));
+    t += row("runs of 1s", runs(1));
+    t += row("autocorrelation", n == 1     ? std::string("none: period 1 has no shift")
+                                : low == high ? shifted(low) + " at every shift (two-level)"
+                                              : shifted(low) + " to " + shifted(high));
+    t += row("linear complexity", std::to_string(facts.LinearComplexity));
+    t += "  comparator gives 1 (* the chosen compare type):\n";
+    for (int c = 0; c < 3; ++c) {
+        std::string line = std::string("  ") + (c == a.Compare ? "* " : "  ") + names[c];
+        while (line.size() < 4 + 20) line += ' ';
+        t += line + " " + of_period(compare_ones[c]) + "\n";
+    }
+    return t;
+}
+
+// --- --polynomials --------------------------------------------------------------
+
+inline std::string PolynomialsReport(const TAsked& a) {
+    std::string text = a.Format == "json" ? "[" :
+        "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
+        "period: from start 00000001\n" +
+        Format("%-10s  %5s  %-45s  %-24s  %6s  %s\n", "polynomial", "width", "Q(x)", "taps", "period", "maximal");
+    bool first = true;
+    for (std::int32_t p = 1; p < 256; ++p) {
+        const int width = PlainWidth(p);
+        if ((a.Width != 0 && width != a.Width) || (a.Maximal && !PlainMaximal(p))) continue;
+        std::string q, taps, json_taps;
+        for (int bit = 7; bit >= 0; --bit)
+            if ((p >> bit) & 1) {
+                q += (bit == 0 ? std::string("x") : "x^" + std::to_string(bit + 1)) + " + ";
+                taps += (taps.empty() ? "" : ", ") + std::to_string(bit + 1);
+                json_taps += (json_taps.empty() ? "" : ",") + std::to_string(bit + 1);
+            }
+        q += "1";
+        const std::uint64_t period = PlainCycle(1, p).Period;
+        if (a.Format == "json")
+            text += Format("%s{\"polynomial\":\"%s\",\"width\":%d,\"characteristic\":\"%s\",\"taps\":[%s],"
+                           "\"period\":%llu,\"maximal_length\":%s}",
+                           first ? "" : ",", RegisterText(p).c_str(), width, q.c_str(), json_taps.c_str(),
+                           (unsigned long long)period, PlainMaximal(p) ? "true" : "false");
+        else
+            text += Format("%-10s  %5d  %-45s  %-24s  %6llu  %s\n", RegisterText(p).c_str(), width, q.c_str(),
+                           ("(" + taps + ")").c_str(), (unsigned long long)period, PlainMaximal(p) ? "yes" : "no");
+        first = false;
+    }
+    return a.Format == "json" ? text + "]\n" : text;
+}
+
+// --- --accuracy and --correlate ---------------------------------------------------
+
+inline double Intended(int type, std::int32_t seed, int width) {
+    const double states = static_cast<double>(std::uint64_t{1} << width);
+    const double p = type == 0 ? 1 / states : type == 1 ? (seed + 1) / states : seed / states;
+    return std::min(std::max(p, 0.0), 1.0);
+}
+
+inline std::string AccuracyReport(const TAsked& a) {
+    const TPlainCycle cycle = PlainCycle(a.Start, a.Polynomial);
+    const int width = PlainWidth(a.Polynomial);
+    const double target = a.Target.value_or(Intended(a.Compare, a.Seed, width));
+    const double tolerance = a.Tolerance.value_or(1.0 / static_cast<double>(std::uint64_t{1} << width));
+    const std::uint64_t end = cycle.Transient + cycle.Period;
+    std::vector<std::uint64_t> ones(end + 1, 0);
+    std::vector<double> estimate(end + 1, 0), error(end + 1, 0);
+    std::uint64_t largest_at = 1;
+    for (std::uint64_t n = 1; n <= end; ++n) {
+        ones[n] = ones[n - 1] + PlainCompare(a.Compare, cycle.Path[n - 1], a.Seed);
+        estimate[n] = static_cast<double>(ones[n]) / static_cast<double>(n);
+        error[n] = std::abs(estimate[n] - target);
+        if (error[n] > error[largest_at]) largest_at = n;
+    }
+    std::optional<std::uint64_t> settles;
+    for (std::uint64_t n = end; n >= 1 && error[n] <= tolerance; --n) settles = n;
+
+    if (a.Format == "csv") {
+        std::string text = "n,ones,estimate,error\n";
+        for (std::uint64_t n = 1; n <= end; ++n)
+            text += Format("%llu,%llu,%.6f,%.6f\n", (unsigned long long)n, (unsigned long long)ones[n], estimate[n], error[n]);
+        return text;
+    }
+    if (a.Format == "json") {
+        std::string text = Format("{\"target\":%.6f,\"tolerance\":%.6f,\"transient\":%llu,\"period\":%llu,"
+                                  "\"max_error\":%.6f,\"error_at_period\":%.6f,\"settles_at\":",
+                                  target, tolerance, (unsigned long long)cycle.Transient,
+                                  (unsigned long long)cycle.Period, error[largest_at], error[end]);
+        text += (settles ? std::to_string(*settles) : "null") + ",\"points\":[";
+        for (std::uint64_t n = 1; n <= end; ++n)
+            text += Format("%s{\"n\":%llu,\"ones\":%llu,\"estimate\":%.6f,\"error\":%.6f}", n == 1 ? "" : ",",
+                           (unsigned long long)n, (unsigned long long)ones[n], estimate[n], error[n]);
+        return text + "]}\n";
+    }
+    const auto row = [](const std::string& name, const std::string& value) {
+        return Format("  %-20s %s\n", name.c_str(), value.c_str());
+    };
+    std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", register " +
+                       CompareOption(a.Compare) + " " + RegisterText(a.Seed) + "\n";
+    text += row("target", Format("%.6f", target) + (a.Target ? "" : " (what the seed stands for)"));
+    text += row("tolerance", Format("%.6f", tolerance));
+    text += row("stream lengths", Format("1 to %llu (transient %llu + period %llu)", (unsigned long long)end,
+                                         (unsigned long long)cycle.Transient, (unsigned long long)cycle.Period));
+    text += row("largest error", Format("%.6f at N = %llu", error[largest_at], (unsigned long long)largest_at));
+    text += row("error at the end", Format("%.6f (estimate %.6f, %llu of %llu)", error[end], estimate[end],
+                                           (unsigned long long)ones[end], (unsigned long long)end));
+    text += row("within tolerance", settles ? Format("from N = %llu on", (unsigned long long)*settles)
+                                            : std::string("never: the error at the end is larger"));
+    return text;
+}
+
+// SCC in its probability form (Alaghi and Hayes).
+inline double PlainScc(std::uint64_t both, std::uint64_t first, std::uint64_t second, std::uint64_t n) {
+    const double pa = double(both + first) / double(n), pb = double(both + second) / double(n), pab = double(both) / double(n);
+    if (pab > pa * pb) return (pab - pa * pb) / (std::min(pa, pb) - pa * pb);
+    if (pab < pa * pb) return (pab - pa * pb) / (pa * pb - std::max(pa + pb - 1, 0.0));
+    return 0;
+}
+
+inline std::string CorrelationReport(const TAsked& a) {
+    const TPlainCycle cycle = PlainCycle(a.Start, a.Polynomial);
+    const int width = PlainWidth(a.Polynomial);
+    const std::uint32_t within = width == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << width) - 1);
+    std::uint64_t both = 0, first = 0, second = 0, neither = 0;
+    for (const std::int32_t value : cycle.Ring) {
+        const bool x = PlainCompare(a.Compare, value, a.Seed);
+        const std::int32_t other = a.Invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ within) : value;
+        const bool y = PlainCompare(a.Compare2, other, a.Seed2);
+        both += x && y;
+        first += x && !y;
+        second += !x && y;
+        neither += !x && !y;
+    }
+    const double scc = PlainScc(both, first, second, cycle.Period);
+    if (a.Format == "json")
+        return Format("{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":%.6f}\n",
+                      (unsigned long long)cycle.Period, (unsigned long long)both, (unsigned long long)first,
+                      (unsigned long long)second, (unsigned long long)neither, scc);
+    const auto row = [](const std::string& name, const std::string& value) {
+        return Format("  %-20s %s\n", name.c_str(), value.c_str());
+    };
+    std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", over " +
+                       Counted(cycle.Period, "cycle") + "\n";
+    text += row("first comparator", std::string("register ") + CompareOption(a.Compare) + " " + RegisterText(a.Seed));
+    text += row("second comparator", std::string(a.Invert2 ? "complement " : "register ") + CompareOption(a.Compare2) +
+                                         " " + RegisterText(a.Seed2));
+    text += row("both give 1", Counted(both, "cycle"));
+    text += row("first only", Counted(first, "cycle"));
+    text += row("second only", Counted(second, "cycle"));
+    text += row("neither", Counted(neither, "cycle"));
+    text += row("SCC", Format("%+.6f", scc));
+    return text;
+}
+
+// Two reports agree where every number they print agrees to the last printed
+// place but one (figures worked out in a different order may round apart),
+// and every other character is the same.
+inline bool SameReport(const std::string& got, const std::string& expected) {
+    std::size_t i = 0, j = 0;
+    const auto number_at = [](const std::string& s, std::size_t at) {
+        return at < s.size() && (std::isdigit(static_cast<unsigned char>(s[at])) || s[at] == '-' || s[at] == '+');
+    };
+    while (i < got.size() && j < expected.size()) {
+        if (number_at(got, i) && number_at(expected, j)) {
+            char* got_end = nullptr;
+            char* expected_end = nullptr;
+            const double x = std::strtod(got.c_str() + i, &got_end), y = std::strtod(expected.c_str() + j, &expected_end);
+            const std::string a = got.substr(i, static_cast<std::size_t>(got_end - got.c_str()) - i);
+            const std::string b = expected.substr(j, static_cast<std::size_t>(expected_end - expected.c_str()) - j);
+            if (a != b && (a.find('.') == std::string::npos || std::abs(x - y) > 1.5e-6)) return false;
+            i += a.size();
+            j += b.size();
+            if (a.empty() || b.empty()) {  // a lone sign
+                if (got[i] != expected[j]) return false;
+                ++i, ++j;
+            }
+            continue;
+        }
+        if (got[i++] != expected[j++]) return false;
+    }
+    return i == got.size() && j == expected.size();
+}
+
+}  // namespace plain
