@@ -127,11 +127,6 @@ std::vector<bool> OutputOver(const TSequenceCycle& cycle, const TStepper& step) 
 
 }  // namespace
 
-std::vector<bool> PeriodicOutput(TRegister start, TRegister polynomial) {
-    const TStepper step = StepperOf(polynomial);
-    return OutputOver(BrentCycle(start, step), step);
-}
-
 TLinearRecurrence ShortestRecurrence(const std::vector<bool>& sequence) {
     const std::vector<std::uint8_t> bits(sequence.begin(), sequence.end());  // a byte a bit reads faster
     const std::size_t n = bits.size();

@@ -63,9 +63,6 @@ inline const TComparatorCount& CountOf(const TSequenceSummary& summary, TCompare
     return summary.Comparators[static_cast<std::size_t>(type)];
 }
 
-// The output bit over one period of the cycle, from its entry on.
-std::vector<bool> PeriodicOutput(TRegister start, TRegister polynomial);
-
 // Berlekamp-Massey over GF(2): the shortest recurrence
 // s[i] = c[1] s[i-1] ^ ... ^ c[L] s[i-L] that produces `bits`.
 struct TLinearRecurrence {

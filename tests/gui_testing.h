@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/application.h"
+#include "toolkit/src/widgets.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -38,8 +39,8 @@ private:
 // Shows the form and makes it the active window, so keys go where the focus is.
 inline void ShowActive(TForm& Form) {
     Form.Show();
-    Form.Widget().activateWindow();
-    (void)QTest::qWaitForWindowActive(&Form.Widget(), 1000);
+    TWidgets::Of(Form).activateWindow();
+    (void)QTest::qWaitForWindowActive(&TWidgets::Of(Form), 1000);
 }
 
 // Tab, Space, Enter...: to whatever has the focus, as the keyboard would.
@@ -50,7 +51,7 @@ inline void PressKey(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifi
 }
 
 inline void Click(const TControl& Control) {
-    QTest::mouseClick(&Control.Widget(), Qt::LeftButton, Qt::NoModifier, Control.Widget().rect().center());
+    QTest::mouseClick(&TWidgets::Of(Control), Qt::LeftButton, Qt::NoModifier, TWidgets::Of(Control).rect().center());
 }
 
 struct TBoxSeen {

@@ -77,7 +77,12 @@ TEST(ShortestRecurrence, RegeneratesThePeriodicOutputOfEveryPolynomial) {
     for (TRegister polynomial = 0; polynomial < 256; ++polynomial)
         for (const TRegister start : {0x01, 0xFF, 0x5A}) {
             SCOPED_TRACE(testing::Message() << "polynomial " << polynomial << ", start " << start);
-            const std::vector<bool> period = PeriodicOutput(start, polynomial);
+            // The output bit over one period, from the cycle's entry on.
+            const TSequenceCycle cycle = FindCycle(start, polynomial);
+            std::vector<bool> period;
+            for (TRegister value = cycle.Entry; period.size() < cycle.Period;
+                 value = StepRegister(value, polynomial, HighestBitMask(polynomial)))
+                period.push_back((value & HighestBitMask(polynomial)) != 0);
             std::vector<bool> bits = period;
             bits.insert(bits.end(), period.begin(), period.end());
             const TLinearRecurrence recurrence = ShortestRecurrence(bits);

@@ -1,5 +1,6 @@
 // The application object: forms it creates, the event loop, the error box.
 #include "gui_testing.h"
+#include "toolkit/src/widgets.h"
 #include "test_form.h"
 #include "toolkit/application.h"
 
@@ -94,7 +95,7 @@ TEST_F(ApplicationObject, ExceptionFromAHandlerIsShownAndTheProgramCarriesOn) {
         EXPECT_EQ((*box)->Title, "Test Title");
         EXPECT_EQ((*box)->Icon, QMessageBox::Critical);
         EXPECT_EQ((*box)->Buttons, QMessageBox::Ok);
-        EXPECT_EQ((*box)->Owner, &form->Widget());
+        EXPECT_EQ((*box)->Owner, &TWidgets::Of(*form));
         EXPECT_TRUE((*box)->Modal);
     }
     form->ButtonAction = nullptr;
@@ -111,7 +112,7 @@ TEST_F(ApplicationObject, ExceptionFromAnUpDownArrowIsShownToo) {
     ShowActive(*form);
     form->CountAction = [] { throw std::runtime_error("Count broke"); };
     const auto box = CatchNextBox();
-    QTest::mouseClick(form->Spin->Widget().findChild<QToolButton*>("up"), Qt::LeftButton);
+    QTest::mouseClick(TWidgets::Of(*form->Spin).findChild<QToolButton*>("up"), Qt::LeftButton);
     ASSERT_TRUE(box->has_value()) << "no error box";
     EXPECT_EQ((*box)->Text, "Count broke.");
     EXPECT_EQ(form->Count->Text(), "17") << "what was done before the fault stays done";
@@ -132,7 +133,7 @@ TEST_F(ApplicationObject, ErrorBoxComesAfterTheMemoShowsWhatTheHandlerAdded) {
     };
     QString shown_at_box;
     const auto box = CatchNextBox(
-        [&] { shown_at_box = static_cast<QPlainTextEdit&>(form->Memo1->Widget()).toPlainText(); });
+        [&] { shown_at_box = TWidgets::Of(*form->Memo1).toPlainText(); });
     Click(*form->Button1);
     ASSERT_TRUE(box->has_value());
     EXPECT_EQ(shown_at_box, "header\nrow 0\nrow 1");
@@ -141,7 +142,7 @@ TEST_F(ApplicationObject, ErrorBoxComesAfterTheMemoShowsWhatTheHandlerAdded) {
     form->ButtonAction = nullptr;
     // Outside a handler a line shows at once.
     form->Memo1->Lines().Add("row 2");
-    EXPECT_EQ(static_cast<QPlainTextEdit&>(form->Memo1->Widget()).toPlainText(), "header\nrow 0\nrow 1\nrow 2");
+    EXPECT_EQ(TWidgets::Of(*form->Memo1).toPlainText(), "header\nrow 0\nrow 1\nrow 2");
 }
 
 TEST(EscapedException, EndsTheProgramWithOneLine) {

@@ -1,5 +1,6 @@
 // Every control behaviour the window relies on, driven by real key and mouse events.
 #include "gui_testing.h"
+#include "toolkit/src/widgets.h"
 #include "test_form.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ protected:
     TTestForm form{nullptr};
 };
 
-QLineEdit& Field(const TEdit& Edit) { return static_cast<QLineEdit&>(Edit.Widget()); }
+QLineEdit& Field(const TEdit& Edit) { return TWidgets::Of(Edit); }
 
 // Keys that carry any character, as an input method delivers them; a pair of
 // surrogates is one key. (QTest's key clicks know ASCII only.)
@@ -231,12 +232,12 @@ TEST_F(Controls, MemoTextReplacesEveryLineAndAddFollowsTheLastLineWithText) {
     EXPECT_EQ(form.Memo1->Lines().Count(), 2);
     form.Memo1->Lines().Add("r1");
     QApplication::processEvents();
-    EXPECT_EQ(static_cast<QPlainTextEdit&>(form.Memo1->Widget()).toPlainText(), "header\nr0\nr1")
+    EXPECT_EQ(TWidgets::Of(*form.Memo1).toPlainText(), "header\nr0\nr1")
         << "the editor has every line once the event loop turns";
 }
 
 TEST_F(Controls, MemoIsEditableWrapsWordsAndScrollsVertically) {
-    auto& editor = static_cast<QPlainTextEdit&>(form.Memo1->Widget());
+    auto& editor = TWidgets::Of(*form.Memo1);
     EXPECT_EQ(form.Memo1->Text(), "first line");
     form.Memo1->SetFocus();
     editor.moveCursor(QTextCursor::End);
@@ -269,7 +270,7 @@ TEST_F(Controls, CheckBoxClickAndSpaceFireOnClickWithTheNewState) {
     PressKey(Qt::Key_Space);
     Click(*form.Check1);
     EXPECT_EQ(form.CheckStatesSeen, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(static_cast<QCheckBox&>(form.Check1->Widget()).checkState(), Qt::Checked)
+    EXPECT_EQ(TWidgets::Of(*form.Check1).checkState(), Qt::Checked)
         << "two states only: never grey";
 }
 
@@ -283,7 +284,7 @@ TEST_F(Controls, ButtonClicksOnMouseSpaceAndEnter) {
 }
 
 QToolButton& Arrow(const TUpDown& UpDown, const char* Which) {
-    return *UpDown.Widget().findChild<QToolButton*>(Which);
+    return *TWidgets::Of(UpDown).findChild<QToolButton*>(Which);
 }
 
 TEST_F(Controls, UpDownStepsByOneWithinItsRangeAndWritesTheBuddy) {
@@ -351,12 +352,12 @@ TEST_F(Controls, UpDownPositionRereadsTheBuddyAndKeepsTheLastOnGarbage) {
 
 TEST_F(Controls, UpDownIsNeverATabStop) {
     for (const TControl* stop : form.TabStops()) EXPECT_NE(stop, form.Spin);
-    EXPECT_EQ(form.Spin->Widget().focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(TWidgets::Of(*form.Spin).focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(Controls, TabVisitsTheEnabledStopsByTabOrder) {
     std::vector<std::string> visited;
-    form.Edit1->Widget().setFocus(Qt::TabFocusReason);
+    TWidgets::Of(*form.Edit1).setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 8; ++i) {
         for (const auto& control : form.Controls())
             if (control->Focused()) visited.push_back(control->Name());

@@ -1,5 +1,6 @@
 // Form descriptions: what they build, and the faults the reader names.
 #include "gui_testing.h"
+#include "toolkit/src/widgets.h"
 #include "test_form.h"
 
 #include <QFontInfo>
@@ -120,7 +121,7 @@ TEST(FormDescription, SetsWhatItDescribes) {
     EXPECT_EQ(form.Spin->Associate(), form.Count);
     EXPECT_EQ(form.Memo1->Text(), "first line");
     EXPECT_EQ(form.Label1->Caption(), "A & B");
-    EXPECT_TRUE(static_cast<QLabel&>(form.Label1->Widget()).alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(TWidgets::Of(*form.Label1).alignment() & Qt::AlignHCenter);
     EXPECT_EQ(form.Edit1->TabOrder(), 1);
     EXPECT_EQ(form.Edit1->Font().Name, "Courier New");
     EXPECT_EQ(form.Edit1->Font().Height, -13);
@@ -140,9 +141,23 @@ TEST(FormDescription, LabelsNameTheirControlsForAScreenReader) {
     const auto* edit = form.Component<TEdit>("E");
     ASSERT_TRUE(label && edit);
     EXPECT_EQ(label->FocusControl(), edit) << "named before the control exists";
-    EXPECT_EQ(static_cast<QLabel&>(label->Widget()).buddy(), &edit->Widget());
+    EXPECT_EQ(TWidgets::Of(*label).buddy(), &TWidgets::Of(*edit));
     EXPECT_EQ(form.Component<TCheckBox>("C")->AccessibleName(), "Unlock");
-    EXPECT_EQ(static_cast<QLabel&>(label->Widget()).text(), "Seed") << "nothing drawn changes";
+    EXPECT_EQ(TWidgets::Of(*label).text(), "Seed") << "nothing drawn changes";
+}
+
+// A control may be named before or after the one naming it.
+TEST(FormDescription, AnUpDownAboveItsEditIsBoundToItAndShowsItsPosition) {
+    TForm form(nullptr,
+               TFormSource{"TORDER", "O: TOrder {\n  U: TUpDown {\n    Associate: E\n    Max: 9\n    Position: 7\n  }\n"
+                                     "  E: TEdit {\n    Text: \"1\"\n  }\n}\n"},
+               {});
+    auto* updown = form.Component<TUpDown>("U");
+    auto* edit = form.Component<TEdit>("E");
+    EXPECT_EQ(updown->Associate(), edit);
+    EXPECT_EQ(edit->Text(), "7") << "the position is shown once the buddy exists";
+    updown->StepBy(+1);
+    EXPECT_EQ(edit->Text(), "8");
 }
 
 TEST(FormDescription, TextsAreUtf8AndEscaped) {
@@ -152,7 +167,7 @@ TEST(FormDescription, TextsAreUtf8AndEscaped) {
 
 TEST(FormLook, WindowIsFixedCentredAndButtonFaced) {
     TTestForm form(nullptr);
-    QWidget& window = form.Widget();
+    QWidget& window = TWidgets::Of(form);
     EXPECT_EQ(form.ClientWidth(), form.Scaled(300));
     EXPECT_EQ(form.ClientHeight(), form.Scaled(200));
     EXPECT_EQ(window.minimumSize(), window.size()) << "never smaller than the design";
@@ -174,7 +189,7 @@ TEST(FormLook, WindowIsFixedCentredAndButtonFaced) {
 // design's again.
 TEST(FormLook, FixedBorderRefusesOtherSizesButMaximises) {
     TTestForm form(nullptr);
-    QWidget& window = form.Widget();
+    QWidget& window = TWidgets::Of(form);
     const QSize design(form.Scaled(300), form.Scaled(200));
     form.Show();
     window.resize(design + QSize(80, 40));
@@ -193,20 +208,20 @@ TEST(FormLook, FixedBorderRefusesOtherSizesButMaximises) {
 
 TEST(FormLook, FontsResolveToTheDesignsFacesOrFixedPitchStandIns) {
     TTestForm form(nullptr);
-    const QFontInfo field(form.Edit1->Widget().font());
+    const QFontInfo field(TWidgets::Of(*form.Edit1).font());
     EXPECT_TRUE(field.fixedPitch()) << field.family().toStdString();
     EXPECT_EQ(field.pixelSize(), 13);
     // The install step brings both faces; the design's text height is 13 at height -11.
-    const QFontInfo window(form.Widget().font());
+    const QFontInfo window(TWidgets::Of(form).font());
     EXPECT_EQ(window.family(), "MS Sans Serif");
-    EXPECT_EQ(QFontMetrics(form.Widget().font()).height(), 13);
+    EXPECT_EQ(QFontMetrics(TWidgets::Of(form).font()).height(), 13);
     EXPECT_EQ(form.ScaleNumerator(), form.ScaleDenominator());
     EXPECT_EQ(field.family(), "Liberation Mono");
 }
 
 TEST(FormLook, GeometryScalesWithTheFormFontsTextHeight) {
     // Designed for text twice as tall as this system's: everything shrinks by half.
-    const QFont font = TTestForm(nullptr).Widget().font();
+    const QFont font = TWidgets::Of(TTestForm(nullptr)).font();
     const int shown = QFontMetrics(font).height();
     const std::string text = "S: TScaled {\n  ClientWidth: 400\n  ClientHeight: 300\n  BorderStyle: bsSingle\n"
                              "  Font.Name: \"MS Sans Serif\"\n  Font.Height: -11\n  TextHeight: " +

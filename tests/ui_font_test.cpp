@@ -2,6 +2,7 @@
 // fontconfig configuration that lacks the designed face, its metric twin and
 // every alias.
 #include "window_fixture.h"
+#include "toolkit/src/widgets.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,7 +16,7 @@ class WindowWithoutDesignedFaces : public TWindowTest {};
 
 TEST_F(WindowWithoutDesignedFaces, MemoAndFieldsStillUseAFixedPitchFace) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")) << "run by CTest with its font configuration";
-    for (QWidget* widget : {&form->Memo1->Widget(), &form->Edit3->Widget()}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{&TWidgets::Of(*form->Memo1), &TWidgets::Of(*form->Edit3)}) {
         const QFont font = widget->font();
         EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
         const QFontMetrics metrics(font);

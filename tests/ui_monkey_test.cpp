@@ -7,6 +7,7 @@
 // step, so it can be replayed.
 //   KAVREL_MONKEY_SEEDS=N  also runs seeds 1 to N (Monkey.ManySeeds)
 #include "gui_testing.h"
+#include "toolkit/src/widgets.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
 #include "ui/Unit1.h"
@@ -104,9 +105,9 @@ private:
 
     void TypeInto(TEdit& field, const std::string& text) {
         Click(field);
-        QTest::keySequence(&field.Widget(), QKeySequence::SelectAll);
-        if (text.empty()) QTest::keyClick(&field.Widget(), Qt::Key_Delete);
-        else QTest::keyClicks(&field.Widget(), QString::fromStdString(text));
+        QTest::keySequence(&TWidgets::Of(field), QKeySequence::SelectAll);
+        if (text.empty()) QTest::keyClick(&TWidgets::Of(field), Qt::Key_Delete);
+        else QTest::keyClicks(&TWidgets::Of(field), QString::fromStdString(text));
     }
 
     int position_ = 16;
@@ -128,12 +129,12 @@ void Monkey::Play(unsigned seed) {
 
     for (int step = 0; step < StepsPerSeed; ++step) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", step " << step);
-        QWidget* const focus = QApplication::focusWidget() ? QApplication::focusWidget() : &form->Widget();
-        const bool count_focused = focus == &form->Edit4->Widget();
+        QWidget* const focus = QApplication::focusWidget() ? QApplication::focusWidget() : &TWidgets::Of(*form);
+        const bool count_focused = focus == &TWidgets::Of(*form->Edit4);
         const bool unlocked_before = form->CheckBox1->Checked();
         const std::string start_before = form->Edit1->Text();
         const std::string count_before = form->Edit4->Text();
-        bool start_touched = focus == &form->Edit1->Widget();  // keys there may change it
+        bool start_touched = focus == &TWidgets::Of(*form->Edit1);  // keys there may change it
         bool went = false;
         std::optional<int> stepped;
 
@@ -144,9 +145,9 @@ void Monkey::Play(unsigned seed) {
             const TControl& control =
                 *form->Controls()[static_cast<std::size_t>(pick(static_cast<int>(form->Controls().size())))];
             const QPoint at(pick(std::max(1, control.Width())), pick(std::max(1, control.Height())));
-            QWidget* target = control.Widget().childAt(at) ? control.Widget().childAt(at) : &control.Widget();
+            QWidget* target = TWidgets::Of(control).childAt(at) ? TWidgets::Of(control).childAt(at) : &TWidgets::Of(control);
             const bool arrow = qobject_cast<QToolButton*>(target) != nullptr;
-            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&control.Widget(), at));
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&TWidgets::Of(control), at));
             if (arrow) stepped = target->objectName() == "up" ? +1 : -1;
             went = &control == form->Button1;
             break;
@@ -154,7 +155,7 @@ void Monkey::Play(unsigned seed) {
         case 1: {
             const Qt::Key key = keys[pick(std::size(keys))];
             QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-            went = focus == &form->Button1->Widget() &&
+            went = focus == &TWidgets::Of(*form->Button1) &&
                    (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
             if (count_focused && (key == Qt::Key_Up || key == Qt::Key_Down)) stepped = key == Qt::Key_Up ? +1 : -1;
             break;
@@ -167,7 +168,7 @@ void Monkey::Play(unsigned seed) {
             break;
         case 4: {
             const bool up = pick(2) != 0;
-            QTest::mouseClick(form->UpDown1->Widget().findChild<QToolButton*>(up ? "up" : "down"), Qt::LeftButton);
+            QTest::mouseClick(TWidgets::Of(*form->UpDown1).findChild<QToolButton*>(up ? "up" : "down"), Qt::LeftButton);
             stepped = up ? +1 : -1;
             break;
         }
@@ -201,7 +202,7 @@ void Monkey::Play(unsigned seed) {
             went = true;
         }
         QApplication::processEvents();
-        start_touched = start_touched || QApplication::focusWidget() == &form->Edit1->Widget();
+        start_touched = start_touched || QApplication::focusWidget() == &TWidgets::Of(*form->Edit1);
 
         int checked = 0;
         for (const TRadioButton* radio : {form->RadioButton1, form->RadioButton2, form->RadioButton3})

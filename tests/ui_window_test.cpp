@@ -1,5 +1,6 @@
 // The "Kavrel Model" window, built from its real description, driven as a user would.
 #include "default_listing.h"
+#include "toolkit/src/widgets.h"
 #include "gui_testing.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
@@ -22,7 +23,7 @@ class Window : public TWindowTest {
 protected:
     // Replaces the field's text by typing, as a user would.
     static void Type(TEdit& Edit, const std::string& Text) {
-        auto& field = static_cast<QLineEdit&>(Edit.Widget());
+        auto& field = TWidgets::Of(Edit);
         field.setFocus(Qt::MouseFocusReason);
         QTest::keySequence(&field, QKeySequence::SelectAll);
         if (Text.empty()) QTest::keyClick(&field, Qt::Key_Delete);
@@ -77,9 +78,9 @@ TEST_F(Window, EveryRunReplacesWhatTheMemoHeld) {
     Go();
     EXPECT_EQ(form->Memo1->Text(), listing);
     form->Memo1->SetFocus();
-    QTest::keyClicks(&form->Memo1->Widget(), "typed by the user");
-    QTest::keyClick(&form->Memo1->Widget(), Qt::Key_Return);
-    QTest::keyClick(&form->Memo1->Widget(), Qt::Key_Return);
+    QTest::keyClicks(&TWidgets::Of(*form->Memo1), "typed by the user");
+    QTest::keyClick(&TWidgets::Of(*form->Memo1), Qt::Key_Return);
+    QTest::keyClick(&TWidgets::Of(*form->Memo1), Qt::Key_Return);
     Go();
     EXPECT_EQ(form->Memo1->Text(), listing);
 }
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, WindowCount,
 // The register fields are Cyrillic: a Cyrillic letter typed into the seed is
 // that letter in the seed and in the locked mirror, and a 1 bit to the model.
 TEST_F(Window, ACyrillicLetterInTheSeedIsMirroredAsItIs) {
-    auto& seed = static_cast<QLineEdit&>(form->Edit3->Widget());
+    auto& seed = TWidgets::Of(*form->Edit3);
     seed.setFocus(Qt::MouseFocusReason);
     seed.end(false);
     QTest::keyClick(&seed, Qt::Key_Backspace);
@@ -145,7 +146,7 @@ TEST_F(Window, ACyrillicLetterInTheSeedIsMirroredAsItIs) {
     QApplication::sendEvent(&seed, &press);
     const QString shown = QString::fromUtf8("0000000\xD0\x96");
     EXPECT_EQ(seed.text(), shown);
-    EXPECT_EQ(static_cast<QLineEdit&>(form->Edit1->Widget()).text(), shown) << "the locked mirror shows it too";
+    EXPECT_EQ(TWidgets::Of(*form->Edit1).text(), shown) << "the locked mirror shows it too";
     EXPECT_EQ(form->Edit1->Text(), form->Edit3->Text());
     EXPECT_EQ(form->Edit3->Text(), "0000000\xC6");
     Go();
@@ -154,7 +155,7 @@ TEST_F(Window, ACyrillicLetterInTheSeedIsMirroredAsItIs) {
 
 TEST_F(Window, UpDownCapsTheCountAt256) {
     Type(*form->Edit4, "255");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(form->UpDown1->Widget().findChild<QWidget*>("up"), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(TWidgets::Of(*form->UpDown1).findChild<QWidget*>("up"), Qt::LeftButton);
     EXPECT_EQ(form->Edit4->Text(), "256");
     Go();
     const std::string memo = form->Memo1->Text();
@@ -246,7 +247,7 @@ TEST_P(WindowTabOrder, TabVisitsTheStopsInTheDesignsOrder) {
     if (GetParam().unlocked) Click(*form->CheckBox1);
     const auto stops = form->TabStops();
     ASSERT_FALSE(stops.empty());
-    stops.front()->Widget().setFocus(Qt::TabFocusReason);
+    TWidgets::Of(*stops.front()).setFocus(Qt::TabFocusReason);
     std::vector<std::string> visited;
     for (std::size_t i = 0; i <= GetParam().order.size(); ++i) {
         for (const auto& control : form->Controls())
@@ -291,10 +292,20 @@ TEST_F(Window, EveryControlSitsWhereTheDesignPutsIt) {
     EXPECT_EQ(form->Controls().size(), 16U);
 }
 
+// Not through start-up: the global stays empty, and the window still works.
+TEST(WindowOnItsOwn, IsMadeWithoutTheGlobalAndTitlesTheApplication) {
+    TTestApplication application;
+    ASSERT_EQ(Form1, nullptr);
+    TForm1 window(nullptr);
+    EXPECT_EQ(application->Title(), "Kavrel Model");
+    window.Button1->Click();
+    EXPECT_EQ(window.Memo1->Text(), DefaultListing);
+}
+
 TEST_F(Window, FieldsAndMemoUseAFixedPitchFace) {
     for (const TControl* control : {static_cast<TControl*>(form->Memo1), static_cast<TControl*>(form->Edit1),
                                     static_cast<TControl*>(form->Edit4)}) {
-        EXPECT_TRUE(QFontInfo(control->Widget().font()).fixedPitch()) << control->Name();
+        EXPECT_TRUE(QFontInfo(TWidgets::Of(*control).font()).fixedPitch()) << control->Name();
         EXPECT_EQ(control->Font().Name, "Courier New");
         EXPECT_EQ(control->Font().Height, -13);
     }

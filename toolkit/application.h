@@ -5,6 +5,7 @@
 #include "toolkit/form.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -65,6 +66,7 @@ private:
 
     struct TWindowSystem;
     std::unique_ptr<TWindowSystem> window_system_;
+    std::function<void(const std::exception_ptr&)> previous_hook_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* main_form_ = nullptr;
     std::string title_;

@@ -1,4 +1,6 @@
-// The controls a form is built from. Each stands for one Qt widget, which it owns.
+// The controls a form is built from. Each stands for one Qt widget, its
+// view, which it owns; the view's class is defined with the control's code
+// and reached only from inside the library (TWidgets, src/widgets.h).
 #pragma once
 
 #include "toolkit/component.h"
@@ -11,6 +13,8 @@
 class QObject;
 class QWidget;
 class TForm;
+class TControlClass;
+class TWidgets;
 
 class TControl : public TComponent {
 public:
@@ -47,22 +51,23 @@ public:
 
     TForm& Parent() const { return parent_; }
 
-    // The Qt widget drawn for this control: for the library and its tests.
-    QWidget& Widget() const { return *widget_; }
-
 protected:
-    TControl(TForm& Parent, std::unique_ptr<QWidget> Widget);
+    // `View` is the derived control's own widget, which it owns.
+    TControl(TForm& Parent, QWidget& View);
     void ApplyFocusPolicy();
-    // Runs a handler; what it throws goes to the application's error box.
+    // Runs a handler; what it throws goes to the application's error hook.
     void Fire(const TNotifyEvent& Event);
+    // The form's update scope (TForm::TUpdate) has ended: show what was held.
+    virtual void EndUpdate() {}
 
 private:
     friend class TForm;
     friend class TFormBuilder;
+    friend class TWidgets;
     void ApplyFont(const TFont& Inherited);
 
     TForm& parent_;
-    std::unique_ptr<QWidget> widget_;
+    QWidget& widget_;
     int tab_order_ = -1;
     bool tab_stop_ = true;
     bool parent_font_ = true;
@@ -75,6 +80,7 @@ using enum TAlignment;
 class TLabel : public TControl {
 public:
     explicit TLabel(TForm& Parent);
+    ~TLabel() override;
     std::string Caption() const;
     void SetCaption(const std::string& Caption);
     void SetAlignment(TAlignment Alignment);
@@ -84,8 +90,15 @@ public:
     TControl* FocusControl() const { return focus_control_; }
     void SetFocusControl(TControl* Control);
 
+    // What a form description may say about it (its file holds the list).
+    static const TControlClass& Class();
+    class TView;
+
 private:
+    friend class TWidgets;
+    TLabel(TForm& Parent, std::unique_ptr<TView> View);
     TControl* focus_control_ = nullptr;
+    std::unique_ptr<TView> view_;
 };
 
 class TEdit : public TControl {
@@ -103,10 +116,14 @@ public:
 
     TNotifyEvent OnChange;
 
-    class TField;
+    // What a form description may say about it (its file holds the list).
+    static const TControlClass& Class();
+    class TView;
 
 private:
-    TField& Field() const;
+    friend class TWidgets;
+    TEdit(TForm& Parent, std::unique_ptr<TView> View);
+    std::unique_ptr<TView> view_;
 };
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -129,6 +146,8 @@ private:
 class TMemo : public TControl {
 public:
     explicit TMemo(TForm& Parent);
+    ~TMemo() override;
+    // With the lines a handler has added so far, shown or not.
     std::string Text() const;
     // Replaces every line it had.
     void SetText(const std::string& Text);
@@ -137,30 +156,50 @@ public:
     void SetScrollBars(TScrollStyle ScrollBars);
     void SetReadOnly(bool ReadOnly);
 
+
+    static const TControlClass& Class();
+    class TView;
+
+protected:
+    void EndUpdate() override { Flush(); }
+
 private:
     friend class TMemoLines;
-    friend class TForm;
+    friend class TWidgets;
+    TMemo(TForm& Parent, std::unique_ptr<TView> View);
     // Lines added while a handler runs reach the editor together when it
     // returns or throws (the form's update scope): one layout for a whole
     // listing instead of one per line. Outside a handler, at once.
-    void Flush() const;
-    mutable std::vector<std::string> pending_;
+    void Flush();
+    std::vector<std::string> pending_;
     TMemoLines lines_{*this};
+    std::unique_ptr<TView> view_;
 };
 
 class TButton : public TControl {
 public:
     explicit TButton(TForm& Parent);
+    ~TButton() override;
     std::string Caption() const;
     void SetCaption(const std::string& Caption);
     // As a mouse click does it.
     void Click();
     TNotifyEvent OnClick;
+
+    // What a form description may say about it (its file holds the list).
+    static const TControlClass& Class();
+    class TView;
+
+private:
+    friend class TWidgets;
+    TButton(TForm& Parent, std::unique_ptr<TView> View);
+    std::unique_ptr<TView> view_;
 };
 
 class TRadioButton : public TControl {
 public:
     explicit TRadioButton(TForm& Parent);
+    ~TRadioButton() override;
     std::string Caption() const;
     void SetCaption(const std::string& Caption);
     // Checking one unchecks the others with the same parent.
@@ -168,11 +207,21 @@ public:
     void SetChecked(bool Checked);
     // Only the checked one of a group is a tab stop.
     bool TabStop() const override;
+
+    // What a form description may say about it (its file holds the list).
+    static const TControlClass& Class();
+    class TView;
+
+private:
+    friend class TWidgets;
+    TRadioButton(TForm& Parent, std::unique_ptr<TView> View);
+    std::unique_ptr<TView> view_;
 };
 
 class TCheckBox : public TControl {
 public:
     explicit TCheckBox(TForm& Parent);
+    ~TCheckBox() override;
     std::string Caption() const;
     void SetCaption(const std::string& Caption);
     bool Checked() const;
@@ -180,6 +229,15 @@ public:
     void SetAllowGrayed(bool AllowGrayed);
     // After every change of state, with Checked already new.
     TNotifyEvent OnClick;
+
+    // What a form description may say about it (its file holds the list).
+    static const TControlClass& Class();
+    class TView;
+
+private:
+    friend class TWidgets;
+    TCheckBox(TForm& Parent, std::unique_ptr<TView> View);
+    std::unique_ptr<TView> view_;
 };
 
 // Two arrows that step a number shown in a buddy edit.
@@ -200,8 +258,9 @@ public:
     void SetArrowKeys(bool ArrowKeys) { arrow_keys_ = ArrowKeys; }
     bool ArrowKeys() const { return arrow_keys_; }
 
-    // Re-reads the buddy first: a whole number within Min..Max there becomes
-    // the position; anything else leaves the last one, and the buddy its text.
+    // Re-reads the buddy first, on every call, as the control it stands for
+    // does: a whole number within Min..Max there becomes the position;
+    // anything else leaves the last one, and the buddy its text.
     short Position();
     // Clamped to Min..Max.
     void SetPosition(int Position);
@@ -212,9 +271,15 @@ public:
 
     bool TabStop() const override { return false; }
 
+    static const TControlClass& Class();
+    class TView;
+
 private:
+    friend class TWidgets;
+    TUpDown(TForm& Parent, std::unique_ptr<TView> View);
     void ShowPosition();
 
+    std::unique_ptr<TView> view_;
     TEdit* associate_ = nullptr;
     std::unique_ptr<QObject> key_watch_;  // the buddy's Up and Down keys
     short min_ = 0;
@@ -224,3 +289,10 @@ private:
     bool arrow_keys_ = true;
     short position_ = 0;
 };
+
+// Every kind of control a form description may name, each described by its
+// own Class(): a new kind is declared above, listed here, and written in its
+// own file in src/.
+template <class... TKinds>
+struct TControlKindList {};
+using TControlKinds = TControlKindList<TLabel, TEdit, TMemo, TButton, TRadioButton, TCheckBox, TUpDown>;

@@ -4,6 +4,7 @@
 #include "toolkit/component.h"
 #include "toolkit/controls.h"
 #include "toolkit/font.h"
+#include "toolkit/form_error.h"
 
 #include <functional>
 #include <map>
@@ -12,18 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QWidget;
-
-// A fault in a form description: the message names the resource and the line.
-class EFormDescription : public std::runtime_error {
-public:
-    EFormDescription(std::string_view Resource, int Line, const std::string& Fault);
-    int Line() const { return line_; }
-
-private:
-    int line_;
-};
 
 // A form description's text and the resource name its messages give.
 struct TFormSource {
@@ -92,9 +81,6 @@ public:
     // The controls Tab visits now, in order.
     std::vector<TControl*> TabStops() const;
 
-    // The top-level Qt widget: for the library and its tests.
-    QWidget& Widget() const { return *window_; }
-
     // While one lives, lines added to the form's memos are held, and shown
     // together when the last one ends, by return or by an exception. The
     // library opens one around every handler it runs.
@@ -111,8 +97,10 @@ public:
     bool Updating() const { return updates_ > 0; }
 
 private:
+    class TWindow;
     friend class TControl;
     friend class TFormBuilder;
+    friend class TWidgets;
     void ArrangeTabOrder();
     void Centre();
     // Keeps the client at this size unless maximised (a fixed border with a maximise button).
@@ -120,7 +108,7 @@ private:
     void Build(const TFormSource& Source, const THandlers& Handlers);
 
     // Declared first so that it is destroyed last, after the controls on it.
-    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<TWindow> window_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TFont font_;
     TPosition position_ = poDesigned;
@@ -128,6 +116,4 @@ private:
     int shown_text_height_ = 13;
     bool shown_before_ = false;
     int updates_ = 0;
-
-    class TWindow;
 };

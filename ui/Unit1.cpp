@@ -10,7 +10,8 @@ TForm1::TForm1(TComponent* Owner)
             {{"Button1Click", Handler(&TForm1::Button1Click)},
              {"CheckBox1Click", Handler(&TForm1::CheckBox1Click)},
              {"Edit3Change", Handler(&TForm1::Edit3Change)}}) {
-    Application->SetTitle(Form1->Caption());
+    // The title names the program in the task bar and captions its error boxes.
+    if (Application) Application->SetTitle(Caption());
 }
 
 namespace {
@@ -26,6 +27,10 @@ TCompareType CheckedCompareType(const TForm1& Form) {
 // One run: the header, then a row per cycle while the cycle is below the
 // up-down's position. A register field short of 8 characters stops the run
 // with the header alone, its label naming it in the error box.
+//
+// The position (which re-reads Edit4) and the compare type are read afresh
+// for every row, as the window's design has it; nothing can change them
+// while the run goes on, so the listing is the model's for the first values.
 void TForm1::Button1Click(TObject*) {
     Memo1->SetText(TraceHeader);
     const TRegister start = BinStrToInt(Edit1->Text(), Label1->Caption());

@@ -3,6 +3,7 @@
 #include "qt_bridge.h"
 #include "startup.h"
 #include "typeface.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QFile>
@@ -66,24 +67,16 @@ struct TApplication::TWindowSystem {
     TGuardedApplication Qt{argument_count, arguments};
 };
 
-void ShowCurrentException() noexcept {
-    try {
-        if (Application) {
-            Application->HandleException();
-            return;
-        }
-        std::fprintf(stderr, "%s.\n", MessageOf(std::current_exception()).c_str());
-    } catch (...) {
-        std::fputs("An error occurred while an error was being shown.\n", stderr);
-    }
+TApplication::TApplication() : TComponent(nullptr), title_(ProgramName()) {
+    // Every guarded call from Qt reports here, to the error box.
+    previous_hook_ = SetErrorHook([this](const std::exception_ptr& Error) { ShowException(Error); });
 }
-
-TApplication::TApplication() : TComponent(nullptr), title_(ProgramName()) {}
 
 TApplication::~TApplication() {
     // The forms go before the window system that draws them.
     forms_.clear();
     window_system_.reset();
+    SetErrorHook(std::move(previous_hook_));
 }
 
 void TApplication::Initialize() {
@@ -125,7 +118,7 @@ void TApplication::ShowException(const std::exception_ptr& Error) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
-    QWidget* owner = main_form_ ? &main_form_->Widget() : nullptr;
+    QWidget* owner = main_form_ ? &TWidgets::Of(*main_form_) : nullptr;
     QMessageBox box(QMessageBox::Critical, ToQt(title_), ToQt(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // A message box: no minimise or maximise button (minimised, it would hide

@@ -1,7 +1,9 @@
 // Labels and the three kinds of button.
 #include "toolkit/controls.h"
 
+#include "control_class.h"
 #include "qt_bridge.h"
+#include "widgets.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -11,19 +13,67 @@
 
 namespace {
 
-template <class TWidget>
-TWidget& As(const TControl& Control) {
-    return static_cast<TWidget&>(Control.Widget());
-}
-
 // Captions are shown as written: an '&' is a character, never an accelerator.
 QString Literal(const std::string& Caption, TFontCharset Charset) { return ToQt(Caption, Charset).replace("&", "&&"); }
 std::string Unliteral(const QString& Caption, TFontCharset Charset) {
     return FromQt(QString(Caption).replace("&&", "&"), Charset);
 }
 
+}  // namespace
+
+// --- TLabel ---------------------------------------------------------------------
+
+class TLabel::TView : public QLabel {};
+
+TLabel::TLabel(TForm& Parent) : TLabel(Parent, std::make_unique<TView>()) {}
+
+TLabel::TLabel(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {
+    view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+TLabel::~TLabel() = default;
+
+std::string TLabel::Caption() const { return FromQt(view_->text(), Font().Charset); }
+
+void TLabel::SetCaption(const std::string& Caption) {
+    view_->setTextFormat(Qt::PlainText);
+    view_->setText(ToQt(Caption, Font().Charset));
+}
+
+void TLabel::SetFocusControl(TControl* Control) {
+    focus_control_ = Control;
+    // Qt's buddy is what exports the label-for relation to a screen reader.
+    view_->setBuddy(Control ? &TWidgets::Of(*Control) : nullptr);
+}
+
+void TLabel::SetAlignment(TAlignment Alignment) {
+    const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
+                                     : Alignment == taRightJustify ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
+    view_->setAlignment(horizontal | Qt::AlignTop);
+}
+
+void TLabel::SetAutoSize(bool AutoSize) {
+    if (AutoSize) view_->adjustSize();
+}
+
+const TControlClass& TLabel::Class() {
+    static const TControlClass kind = TControlClass::Of<TLabel>("TLabel", {
+        TextProperty<TLabel>("Caption", &TLabel::SetCaption),
+        ChoiceProperty<TLabel, TAlignment>("Alignment", &TLabel::SetAlignment,
+                                           {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}}),
+        BooleanProperty<TLabel>("AutoSize", &TLabel::SetAutoSize),
+        LinkProperty<TLabel, TControl>("FocusControl", &TLabel::SetFocusControl, "a control"),
+    });
+    return kind;
+}
+
+QLabel& TWidgets::Of(const TLabel& Label) { return *Label.view_; }
+
+// --- TButton --------------------------------------------------------------------
+
 // Enter clicks the button that has the focus, as Space does.
-class TPushButton : public QPushButton {
+class TButton::TView : public QPushButton {
 protected:
     void keyPressEvent(QKeyEvent* Event) override {
         if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
@@ -34,73 +84,90 @@ protected:
     }
 };
 
-}  // namespace
+TButton::TButton(TForm& Parent) : TButton(Parent, std::make_unique<TView>()) {}
 
-TLabel::TLabel(TForm& Parent) : TControl(Parent, std::make_unique<QLabel>()) {
-    As<QLabel>(*this).setAlignment(Qt::AlignLeft | Qt::AlignTop);
+TButton::TButton(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {
+    QObject::connect(view_.get(), &QPushButton::clicked, [this] { Fire(OnClick); });
 }
 
-std::string TLabel::Caption() const { return FromQt(As<QLabel>(*this).text(), Font().Charset); }
+TButton::~TButton() = default;
 
-void TLabel::SetCaption(const std::string& Caption) {
-    As<QLabel>(*this).setTextFormat(Qt::PlainText);
-    As<QLabel>(*this).setText(ToQt(Caption, Font().Charset));
+std::string TButton::Caption() const { return Unliteral(view_->text(), Font().Charset); }
+void TButton::SetCaption(const std::string& Caption) { view_->setText(Literal(Caption, Font().Charset)); }
+void TButton::Click() { view_->click(); }
+
+const TControlClass& TButton::Class() {
+    static const TControlClass kind = TControlClass::Of<TButton>("TButton", {
+        TextProperty<TButton>("Caption", &TButton::SetCaption),
+        EventProperty<TButton>("OnClick", &TButton::OnClick),
+    });
+    return kind;
 }
 
-void TLabel::SetFocusControl(TControl* Control) {
-    focus_control_ = Control;
-    // Qt's buddy is what exports the label-for relation to a screen reader.
-    As<QLabel>(*this).setBuddy(Control ? &Control->Widget() : nullptr);
-}
+QPushButton& TWidgets::Of(const TButton& Button) { return *Button.view_; }
 
-void TLabel::SetAlignment(TAlignment Alignment) {
-    const Qt::Alignment horizontal = Alignment == taCenter         ? Qt::AlignHCenter
-                                     : Alignment == taRightJustify ? Qt::AlignRight
-                                                                   : Qt::AlignLeft;
-    As<QLabel>(*this).setAlignment(horizontal | Qt::AlignTop);
-}
+// --- TRadioButton -----------------------------------------------------------------
 
-void TLabel::SetAutoSize(bool AutoSize) {
-    if (AutoSize) Widget().adjustSize();
-}
+class TRadioButton::TView : public QRadioButton {};
 
-TButton::TButton(TForm& Parent) : TControl(Parent, std::make_unique<TPushButton>()) {
-    QObject::connect(&As<QPushButton>(*this), &QPushButton::clicked, [this] { Fire(OnClick); });
-}
+TRadioButton::TRadioButton(TForm& Parent) : TRadioButton(Parent, std::make_unique<TView>()) {}
 
-std::string TButton::Caption() const { return Unliteral(As<QPushButton>(*this).text(), Font().Charset); }
-void TButton::SetCaption(const std::string& Caption) {
-    As<QPushButton>(*this).setText(Literal(Caption, Font().Charset));
-}
-void TButton::Click() { As<QPushButton>(*this).click(); }
-
-TRadioButton::TRadioButton(TForm& Parent) : TControl(Parent, std::make_unique<QRadioButton>()) {
-    As<QRadioButton>(*this).setAutoExclusive(true);
-    QObject::connect(&As<QRadioButton>(*this), &QRadioButton::toggled, [this] { Guarded([&] { ApplyFocusPolicy(); }); });
+TRadioButton::TRadioButton(TForm& Parent, std::unique_ptr<TView> View)
+    : TControl(Parent, *View), view_(std::move(View)) {
+    view_->setAutoExclusive(true);
+    QObject::connect(view_.get(), &QRadioButton::toggled, [this] { Guarded([&] { ApplyFocusPolicy(); }); });
     ApplyFocusPolicy();
 }
 
-std::string TRadioButton::Caption() const { return Unliteral(As<QRadioButton>(*this).text(), Font().Charset); }
-void TRadioButton::SetCaption(const std::string& Caption) {
-    As<QRadioButton>(*this).setText(Literal(Caption, Font().Charset));
-}
-bool TRadioButton::Checked() const { return As<QRadioButton>(*this).isChecked(); }
-void TRadioButton::SetChecked(bool Checked) { As<QRadioButton>(*this).setChecked(Checked); }
+TRadioButton::~TRadioButton() = default;
+
+std::string TRadioButton::Caption() const { return Unliteral(view_->text(), Font().Charset); }
+void TRadioButton::SetCaption(const std::string& Caption) { view_->setText(Literal(Caption, Font().Charset)); }
+bool TRadioButton::Checked() const { return view_->isChecked(); }
+void TRadioButton::SetChecked(bool Checked) { view_->setChecked(Checked); }
 bool TRadioButton::TabStop() const { return TControl::TabStop() && Checked(); }
 
-TCheckBox::TCheckBox(TForm& Parent) : TControl(Parent, std::make_unique<QCheckBox>()) {
+const TControlClass& TRadioButton::Class() {
+    static const TControlClass kind = TControlClass::Of<TRadioButton>("TRadioButton", {
+        TextProperty<TRadioButton>("Caption", &TRadioButton::SetCaption),
+        BooleanProperty<TRadioButton>("Checked", &TRadioButton::SetChecked),
+    });
+    return kind;
+}
+
+QRadioButton& TWidgets::Of(const TRadioButton& Button) { return *Button.view_; }
+
+// --- TCheckBox --------------------------------------------------------------------
+
+class TCheckBox::TView : public QCheckBox {};
+
+TCheckBox::TCheckBox(TForm& Parent) : TCheckBox(Parent, std::make_unique<TView>()) {}
+
+TCheckBox::TCheckBox(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {
     // checkStateChanged replaced stateChanged in Qt 6.7; Debian 12 has 6.4.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    QObject::connect(&As<QCheckBox>(*this), &QCheckBox::checkStateChanged, [this] { Fire(OnClick); });
+    QObject::connect(view_.get(), &QCheckBox::checkStateChanged, [this] { Fire(OnClick); });
 #else
-    QObject::connect(&As<QCheckBox>(*this), &QCheckBox::stateChanged, [this] { Fire(OnClick); });
+    QObject::connect(view_.get(), &QCheckBox::stateChanged, [this] { Fire(OnClick); });
 #endif
 }
 
-std::string TCheckBox::Caption() const { return Unliteral(As<QCheckBox>(*this).text(), Font().Charset); }
-void TCheckBox::SetCaption(const std::string& Caption) {
-    As<QCheckBox>(*this).setText(Literal(Caption, Font().Charset));
+TCheckBox::~TCheckBox() = default;
+
+std::string TCheckBox::Caption() const { return Unliteral(view_->text(), Font().Charset); }
+void TCheckBox::SetCaption(const std::string& Caption) { view_->setText(Literal(Caption, Font().Charset)); }
+bool TCheckBox::Checked() const { return view_->checkState() == Qt::Checked; }
+void TCheckBox::SetChecked(bool Checked) { view_->setChecked(Checked); }
+void TCheckBox::SetAllowGrayed(bool AllowGrayed) { view_->setTristate(AllowGrayed); }
+
+const TControlClass& TCheckBox::Class() {
+    static const TControlClass kind = TControlClass::Of<TCheckBox>("TCheckBox", {
+        TextProperty<TCheckBox>("Caption", &TCheckBox::SetCaption),
+        BooleanProperty<TCheckBox>("Checked", &TCheckBox::SetChecked),
+        BooleanProperty<TCheckBox>("AllowGrayed", &TCheckBox::SetAllowGrayed),
+        EventProperty<TCheckBox>("OnClick", &TCheckBox::OnClick),
+    });
+    return kind;
 }
-bool TCheckBox::Checked() const { return As<QCheckBox>(*this).checkState() == Qt::Checked; }
-void TCheckBox::SetChecked(bool Checked) { As<QCheckBox>(*this).setChecked(Checked); }
-void TCheckBox::SetAllowGrayed(bool AllowGrayed) { As<QCheckBox>(*this).setTristate(AllowGrayed); }
+
+QCheckBox& TWidgets::Of(const TCheckBox& Box) { return *Box.view_; }

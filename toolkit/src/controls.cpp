@@ -1,14 +1,15 @@
 #include "toolkit/controls.h"
 
+#include "control_class.h"
 #include "qt_bridge.h"
 #include "toolkit/form.h"
 #include "typeface.h"
+#include "widgets.h"
 
 #include <QWidget>
 
-TControl::TControl(TForm& Parent, std::unique_ptr<QWidget> Widget)
-    : TComponent(&Parent), parent_(Parent), widget_(std::move(Widget)) {
-    widget_->setParent(&Parent.Widget());
+TControl::TControl(TForm& Parent, QWidget& View) : TComponent(&Parent), parent_(Parent), widget_(View) {
+    widget_.setParent(&TWidgets::Of(Parent));
     ApplyFont(Parent.Font());
     // The focus policy follows TabStop(), which a control may override: the
     // form applies it once the control is whole, never from here.
@@ -16,17 +17,17 @@ TControl::TControl(TForm& Parent, std::unique_ptr<QWidget> Widget)
 
 TControl::~TControl() = default;
 
-int TControl::Left() const { return widget_->x(); }
-int TControl::Top() const { return widget_->y(); }
-int TControl::Width() const { return widget_->width(); }
-int TControl::Height() const { return widget_->height(); }
+int TControl::Left() const { return widget_.x(); }
+int TControl::Top() const { return widget_.y(); }
+int TControl::Width() const { return widget_.width(); }
+int TControl::Height() const { return widget_.height(); }
 
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
-    widget_->setGeometry(Left, Top, Width, Height);
+    widget_.setGeometry(Left, Top, Width, Height);
 }
 
-bool TControl::Enabled() const { return widget_->isEnabled(); }
-void TControl::SetEnabled(bool Enabled) { widget_->setEnabled(Enabled); }
+bool TControl::Enabled() const { return widget_.isEnabled(); }
+void TControl::SetEnabled(bool Enabled) { widget_.setEnabled(Enabled); }
 
 void TControl::SetTabOrder(int TabOrder) {
     tab_order_ = TabOrder;
@@ -40,14 +41,14 @@ void TControl::SetTabStop(bool TabStop) {
 
 // Tab stops take the focus from Tab and from the mouse; the rest from the mouse alone.
 void TControl::ApplyFocusPolicy() {
-    if (widget_->focusPolicy() == Qt::NoFocus) return;
-    widget_->setFocusPolicy(TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    if (widget_.focusPolicy() == Qt::NoFocus) return;
+    widget_.setFocusPolicy(TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TControl::SetFont(const TFont& Font) {
     font_ = Font;
     parent_font_ = false;
-    ApplyTypeface(*widget_, font_);
+    ApplyTypeface(widget_, font_);
 }
 
 void TControl::SetParentFont(bool ParentFont) {
@@ -58,14 +59,14 @@ void TControl::SetParentFont(bool ParentFont) {
 void TControl::ApplyFont(const TFont& Inherited) {
     if (!parent_font_) return;
     font_ = Inherited;
-    ApplyTypeface(*widget_, font_);
+    ApplyTypeface(widget_, font_);
 }
 
-bool TControl::Focused() const { return widget_->hasFocus(); }
-void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+bool TControl::Focused() const { return widget_.hasFocus(); }
+void TControl::SetFocus() { widget_.setFocus(Qt::OtherFocusReason); }
 
-std::string TControl::AccessibleName() const { return FromQt(widget_->accessibleName(), font_.Charset); }
-void TControl::SetAccessibleName(const std::string& Name) { widget_->setAccessibleName(ToQt(Name, font_.Charset)); }
+std::string TControl::AccessibleName() const { return FromQt(widget_.accessibleName(), font_.Charset); }
+void TControl::SetAccessibleName(const std::string& Name) { widget_.setAccessibleName(ToQt(Name, font_.Charset)); }
 
 void TControl::Fire(const TNotifyEvent& Event) {
     if (!Event) return;
@@ -75,4 +76,19 @@ void TControl::Fire(const TNotifyEvent& Event) {
         const TForm::TUpdate update(parent_);
         Event(this);
     });
+}
+
+const std::vector<TProperty<TControl>>& CommonProperties() {
+    static const std::vector<TProperty<TControl>> properties = {
+        {"Left", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Left = Integer(B, P, -32768, 32767); }},
+        {"Top", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Top = Integer(B, P, -32768, 32767); }},
+        {"Width", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Width = Integer(B, P, 0, 32767); }},
+        {"Height", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Height = Integer(B, P, 0, 32767); }},
+        BooleanProperty<TControl>("Enabled", &TControl::SetEnabled),
+        WholeProperty<TControl>("TabOrder", &TControl::SetTabOrder, 0, 32767),
+        BooleanProperty<TControl>("TabStop", &TControl::SetTabStop),
+        BooleanProperty<TControl>("ParentFont", &TControl::SetParentFont),
+        TextProperty<TControl>("AccessibleName", &TControl::SetAccessibleName),
+    };
+    return properties;
 }

@@ -1,6 +1,8 @@
 #include "toolkit/controls.h"
 
+#include "control_class.h"
 #include "qt_bridge.h"
+#include "widgets.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -8,9 +10,9 @@
 
 // Qt's own length limit would cut texts the program writes too, so the limit
 // is a validator that only the user's edits pass through.
-class TEdit::TField : public QLineEdit {
+class TEdit::TView : public QLineEdit {
 public:
-    TField() { setValidator(&limit_); }
+    TView() { setValidator(&limit_); }
 
     int MaxLength = 0;
     bool ProgramWriting = false;
@@ -34,7 +36,7 @@ private:
 
     class TLimit : public QValidator {
     public:
-        explicit TLimit(TField& Field) : field_(Field) {}
+        explicit TLimit(TView& Field) : field_(Field) {}
         // Qt calls this; nothing may unwind through it.
         State validate(QString& Input, int& Cursor) const override {
             State state = Invalid;
@@ -62,33 +64,44 @@ private:
             return Acceptable;
         }
 
-        TField& field_;
+        TView& field_;
     };
     TLimit limit_{*this};
 };
 
-TEdit::TEdit(TForm& Parent) : TControl(Parent, std::make_unique<TField>()) {
-    Field().Owner = this;
-    QObject::connect(&Field(), &QLineEdit::textChanged, [this](const QString& Text) {
-        Guarded([&] { Field().Accepted = Text; });
+TEdit::TEdit(TForm& Parent) : TEdit(Parent, std::make_unique<TView>()) {}
+
+TEdit::TEdit(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {
+    view_->Owner = this;
+    QObject::connect(view_.get(), &QLineEdit::textChanged, [this](const QString& Text) {
+        Guarded([&] { view_->Accepted = Text; });
         Fire(OnChange);
     });
 }
 
 TEdit::~TEdit() = default;
 
-TEdit::TField& TEdit::Field() const { return static_cast<TField&>(Widget()); }
-
-std::string TEdit::Text() const { return FromQt(Field().text(), Font().Charset); }
+std::string TEdit::Text() const { return FromQt(view_->text(), Font().Charset); }
 
 // Decoding is one to one, so equal texts are equal bytes.
 void TEdit::SetText(const std::string& Text) {
     const QString text = ToQt(Text, Font().Charset);
-    if (text == Field().text()) return;
-    Field().ProgramWriting = true;
-    Field().setText(text);
-    Field().ProgramWriting = false;
+    if (text == view_->text()) return;
+    view_->ProgramWriting = true;
+    view_->setText(text);
+    view_->ProgramWriting = false;
 }
 
-int TEdit::MaxLength() const { return Field().MaxLength; }
-void TEdit::SetMaxLength(int MaxLength) { Field().MaxLength = std::max(0, MaxLength); }
+int TEdit::MaxLength() const { return view_->MaxLength; }
+void TEdit::SetMaxLength(int MaxLength) { view_->MaxLength = std::max(0, MaxLength); }
+
+const TControlClass& TEdit::Class() {
+    static const TControlClass kind = TControlClass::Of<TEdit>("TEdit", {
+        TextProperty<TEdit>("Text", &TEdit::SetText),
+        WholeProperty<TEdit>("MaxLength", &TEdit::SetMaxLength, 0, 32767),
+        EventProperty<TEdit>("OnChange", &TEdit::OnChange),
+    });
+    return kind;
+}
+
+QLineEdit& TWidgets::Of(const TEdit& Edit) { return *Edit.view_; }

@@ -2,6 +2,7 @@
 
 #include "qt_bridge.h"
 #include "toolkit/application.h"
+#include "widgets.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -15,10 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-EFormDescription::EFormDescription(std::string_view Resource, int Line, const std::string& Fault)
-    : std::runtime_error(std::string(Resource) + (Line > 0 ? ", line " + std::to_string(Line) : "") + ": " + Fault),
-      line_(Line) {}
 
 TFormSource FormResource(std::string_view Resource) {
     QFile file(":/forms/" + QString::fromLatin1(Resource.data(), static_cast<qsizetype>(Resource.size())));
@@ -118,12 +115,9 @@ TForm::TUpdate::TUpdate(TForm& Form) : form_(Form) { ++form_.updates_; }
 
 TForm::TUpdate::~TUpdate() {
     if (--form_.updates_ > 0) return;
-    try {
-        for (const auto& control : form_.controls_)
-            if (const auto* memo = dynamic_cast<const TMemo*>(control.get())) memo->Flush();
-    } catch (...) {
-        ShowCurrentException();
-    }
+    Guarded([&] {
+        for (const auto& control : form_.controls_) control->EndUpdate();
+    });
 }
 
 TControl* TForm::FindControl(std::string_view Name) const {
@@ -147,7 +141,7 @@ std::vector<TControl*> InTabOrder(const std::vector<std::unique_ptr<TControl>>& 
 std::vector<TControl*> TForm::TabStops() const {
     std::vector<TControl*> stops;
     for (TControl* control : InTabOrder(controls_))
-        if (control->TabStop() && control->Enabled() && control->Widget().focusPolicy() != Qt::NoFocus)
+        if (control->TabStop() && control->Enabled() && TWidgets::Of(*control).focusPolicy() != Qt::NoFocus)
             stops.push_back(control);
     return stops;
 }
@@ -155,13 +149,16 @@ std::vector<TControl*> TForm::TabStops() const {
 void TForm::ArrangeTabOrder() {
     QWidget* previous = nullptr;
     for (TControl* control : InTabOrder(controls_)) {
-        if (control->Widget().focusPolicy() == Qt::NoFocus) continue;
-        if (previous) QWidget::setTabOrder(previous, &control->Widget());
-        previous = &control->Widget();
+        QWidget& widget = TWidgets::Of(*control);
+        if (widget.focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, &widget);
+        previous = &widget;
     }
 }
 
-void TForm::HoldClientSize(int Width, int Height) { static_cast<TWindow&>(*window_).HoldSize({Width, Height}); }
+void TForm::HoldClientSize(int Width, int Height) { window_->HoldSize({Width, Height}); }
+
+QWidget& TWidgets::Of(const TForm& Form) { return *Form.window_; }
 
 void TForm::Centre() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

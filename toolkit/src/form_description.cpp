@@ -1,6 +1,6 @@
 #include "form_description.h"
 
-#include "toolkit/form.h"
+#include "toolkit/form_error.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,51 +1,70 @@
 #include "toolkit/controls.h"
 
+#include "control_class.h"
 #include "qt_bridge.h"
 #include "toolkit/form.h"
+#include "widgets.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
+class TMemo::TView : public QPlainTextEdit {
+public:
+    TView() {
+        setTabChangesFocus(true);  // Tab leaves the memo, as it leaves every field
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setUndoRedoEnabled(true);
+    }
+};
+
 namespace {
 
-QPlainTextEdit& Editor(const TControl& Memo) { return static_cast<QPlainTextEdit&>(Memo.Widget()); }
-
-std::unique_ptr<QPlainTextEdit> MakeEditor() {
-    auto editor = std::make_unique<QPlainTextEdit>();
-    editor->setTabChangesFocus(true);  // Tab leaves the memo, as it leaves every field
-    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    editor->setUndoRedoEnabled(true);
-    return editor;
+// What lines added to `text` make of it: each follows the last line with
+// text, after one line break; empty lines at the end give way.
+std::string WithLines(std::string text, const std::vector<std::string>& lines) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    for (const std::string& line : lines) {
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    return text;
 }
 
 }  // namespace
 
-TMemo::TMemo(TForm& Parent) : TControl(Parent, MakeEditor()) {}
+TMemo::TMemo(TForm& Parent) : TMemo(Parent, std::make_unique<TView>()) {}
+
+TMemo::TMemo(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {}
+
+TMemo::~TMemo() = default;
 
 std::string TMemo::Text() const {
-    Flush();
-    return FromQt(Editor(*this).toPlainText(), Font().Charset);
+    const std::string shown = FromQt(view_->toPlainText(), Font().Charset);
+    return pending_.empty() ? shown : WithLines(shown, pending_);
 }
 
 void TMemo::SetText(const std::string& Text) {
     pending_.clear();
-    Editor(*this).setPlainText(ToQt(Text, Font().Charset));
+    view_->setPlainText(ToQt(Text, Font().Charset));
 }
 
 void TMemo::SetWordWrap(bool WordWrap) {
-    Editor(*this).setLineWrapMode(WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    view_->setLineWrapMode(WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TMemo::SetScrollBars(TScrollStyle ScrollBars) {
     const bool vertical = ScrollBars == ssVertical || ScrollBars == ssBoth;
     const bool horizontal = ScrollBars == ssHorizontal || ScrollBars == ssBoth;
-    Editor(*this).setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    Editor(*this).setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view_->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void TMemo::SetReadOnly(bool ReadOnly) { Editor(*this).setReadOnly(ReadOnly); }
+void TMemo::SetReadOnly(bool ReadOnly) { view_->setReadOnly(ReadOnly); }
 
 void TMemoLines::Add(const std::string& Line) {
     memo_.pending_.push_back(Line);
@@ -53,16 +72,14 @@ void TMemoLines::Add(const std::string& Line) {
 }
 
 int TMemoLines::Count() const {
-    memo_.Flush();
-    const QTextDocument& document = *Editor(memo_).document();
-    int count = document.blockCount();
-    while (count > 0 && document.findBlockByNumber(count - 1).text().isEmpty()) --count;
-    return count;
+    std::string text = memo_.Text();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.empty() ? 0 : static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
-void TMemo::Flush() const {
+void TMemo::Flush() {
     if (pending_.empty()) return;
-    QTextDocument& document = *Editor(*this).document();
+    QTextDocument& document = *view_->document();
     // Through a cursor of its own, so the view neither moves nor scrolls.
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
@@ -71,14 +88,24 @@ void TMemo::Flush() const {
         cursor.deletePreviousChar();
         cursor.movePosition(QTextCursor::End);
     }
-    std::string appended;
-    bool text_before = !cursor.block().text().isEmpty();
-    for (const std::string& line : pending_) {
-        while (!appended.empty() && appended.back() == '\n') appended.pop_back();
-        text_before = text_before || !appended.empty();
-        if (text_before) appended += '\n';
-        appended += line;
-    }
+    const bool text_before = !cursor.block().text().isEmpty();
+    // The lines as WithLines joins them, after the text already there.
+    std::string appended = WithLines(text_before ? std::string("x") : std::string(), pending_);
+    if (text_before) appended.erase(0, 1);
     pending_.clear();
     cursor.insertText(ToQt(appended, Font().Charset));
 }
+
+const TControlClass& TMemo::Class() {
+    static const TControlClass kind = TControlClass::Of<TMemo>("TMemo", {
+        TextProperty<TMemo>("Lines", &TMemo::SetText),
+        BooleanProperty<TMemo>("WordWrap", &TMemo::SetWordWrap),
+        BooleanProperty<TMemo>("ReadOnly", &TMemo::SetReadOnly),
+        ChoiceProperty<TMemo, TScrollStyle>("ScrollBars", &TMemo::SetScrollBars,
+                                            {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal},
+                                             {"ssVertical", ssVertical}, {"ssBoth", ssBoth}}),
+    });
+    return kind;
+}
+
+QPlainTextEdit& TWidgets::Of(const TMemo& Memo) { return *Memo.view_; }

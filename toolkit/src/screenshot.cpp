@@ -1,6 +1,7 @@
 #include "toolkit/screenshot.h"
 
 #include "toolkit/form.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -11,7 +12,7 @@
 void SaveFormImage(TForm& Form, const std::string& Path) {
     if (!Form.Visible()) Form.Show();
     QApplication::processEvents();
-    const QPixmap image = Form.Widget().grab();
+    const QPixmap image = TWidgets::Of(Form).grab();
     if (!image.save(QString::fromStdString(Path), "PNG"))
         throw std::runtime_error("cannot write the image " + Path);
 }

@@ -4,15 +4,15 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
-
-#include <csignal>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +25,8 @@ struct THeldMessage {
     QString Text;
 };
 
+// Qt calls the handler from whichever thread has something to say.
+std::mutex guard;
 QtMessageHandler qt_handler = nullptr;
 bool starting = true;
 std::vector<THeldMessage> held;
@@ -51,9 +53,12 @@ std::string Destination() {
 }
 
 void Messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    // A thread that cannot start leaves a window that never answers.
-    if (text.startsWith("QThread::start: Thread creation error"))
-        Fail("cannot start the window system's threads", text);
+    // A thread that cannot start leaves a window that never answers. Qt 6.4
+    // and 6.8 say "QThread::start: Thread creation error (...)"; the part
+    // matched is what both share, and a version that words it otherwise is
+    // left to the display's deadline (startup.h).
+    if (text.contains("Thread creation error")) Fail("cannot start the window system's threads", text);
+    std::unique_lock lock(guard);
     if (starting) {
         const QString category = context.category ? QString::fromLatin1(context.category) : QString();
         if (type == QtFatalMsg) {
@@ -67,7 +72,9 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
             return;
         }
     }
-    if (qt_handler) qt_handler(type, context, text);
+    const QtMessageHandler handler = qt_handler;
+    lock.unlock();
+    if (handler) handler(type, context, text);
 }
 
 void OpenStandardDescriptors() {
@@ -110,16 +117,23 @@ TDisplayDeadline::~TDisplayDeadline() {
 
 void GuardStartup() {
     OpenStandardDescriptors();
+    const std::lock_guard lock(guard);
     starting = true;
     qt_handler = qInstallMessageHandler(Messages);
 }
 
 void StartupDone() {
-    starting = false;
-    for (const THeldMessage& message : held) {
+    std::vector<THeldMessage> said;
+    QtMessageHandler handler = nullptr;
+    {
+        const std::lock_guard lock(guard);
+        starting = false;
+        said.swap(held);
+        handler = qt_handler;
+    }
+    for (const THeldMessage& message : said) {
         const QByteArray category = message.Category.toLatin1();
         const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
-        if (qt_handler) qt_handler(message.Type, context, message.Text);
+        if (handler) handler(message.Type, context, message.Text);
     }
-    held.clear();
 }

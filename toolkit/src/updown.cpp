@@ -1,9 +1,12 @@
 #include "toolkit/controls.h"
 
+#include "control_class.h"
 #include "qt_bridge.h"
+#include "widgets.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QWidget>
@@ -15,37 +18,6 @@
 #include <string_view>
 
 namespace {
-
-// Two arrow buttons stacked, repeating while held.
-class TArrows : public QWidget {
-public:
-    explicit TArrows(TUpDown& Owner) {
-        for (QToolButton* arrow : {&up_, &down_}) {
-            arrow->setParent(this);
-            arrow->setAutoRepeat(true);
-            arrow->setFocusPolicy(Qt::NoFocus);
-        }
-        up_.setArrowType(Qt::UpArrow);
-        down_.setArrowType(Qt::DownArrow);
-        up_.setObjectName("up");
-        down_.setObjectName("down");
-        up_.setAccessibleName("Up");
-        down_.setAccessibleName("Down");
-        QObject::connect(&up_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(+1); }); });
-        QObject::connect(&down_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(-1); }); });
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* Event) override {
-        const int half = Event->size().height() / 2;
-        up_.setGeometry(0, 0, Event->size().width(), half);
-        down_.setGeometry(0, half, Event->size().width(), Event->size().height() - half);
-    }
-
-private:
-    QToolButton up_;
-    QToolButton down_;
-};
 
 // The buddy's Up and Down keys step the up-down.
 class TArrowKeys : public QObject {
@@ -78,17 +50,50 @@ std::optional<long long> WholeNumber(std::string_view Text) {
 
 }  // namespace
 
-TUpDown::TUpDown(TForm& Parent) : TControl(Parent, std::make_unique<TArrows>(*this)) {}
+// Two arrow buttons stacked, repeating while held.
+class TUpDown::TView : public QWidget {
+public:
+    explicit TView(TUpDown& Owner) {
+        for (QToolButton* arrow : {&up_, &down_}) {
+            arrow->setParent(this);
+            arrow->setAutoRepeat(true);
+            arrow->setFocusPolicy(Qt::NoFocus);
+        }
+        up_.setArrowType(Qt::UpArrow);
+        down_.setArrowType(Qt::DownArrow);
+        up_.setObjectName("up");
+        down_.setObjectName("down");
+        up_.setAccessibleName("Up");
+        down_.setAccessibleName("Down");
+        QObject::connect(&up_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(+1); }); });
+        QObject::connect(&down_, &QToolButton::clicked, [&Owner] { Guarded([&] { Owner.StepBy(-1); }); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override {
+        const int half = Event->size().height() / 2;
+        up_.setGeometry(0, 0, Event->size().width(), half);
+        down_.setGeometry(0, half, Event->size().width(), Event->size().height() - half);
+    }
+
+private:
+    QToolButton up_;
+    QToolButton down_;
+};
+
+TUpDown::TUpDown(TForm& Parent) : TUpDown(Parent, std::make_unique<TView>(*this)) {}
+
+TUpDown::TUpDown(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {}
 
 // Qt forgets an event filter that is destroyed, whichever of the two goes first.
 TUpDown::~TUpDown() = default;
 
 void TUpDown::SetAssociate(TEdit* Associate) {
-    if (associate_ && key_watch_) associate_->Widget().removeEventFilter(key_watch_.get());
+    if (associate_ && key_watch_) TWidgets::Of(*associate_).removeEventFilter(key_watch_.get());
     associate_ = Associate;
     if (!associate_) return;
     if (!key_watch_) key_watch_ = std::make_unique<TArrowKeys>(*this);
-    associate_->Widget().installEventFilter(key_watch_.get());
+    TWidgets::Of(*associate_).installEventFilter(key_watch_.get());
     ShowPosition();
 }
 
@@ -126,3 +131,20 @@ void TUpDown::StepBy(int Steps) {
 void TUpDown::ShowPosition() {
     if (associate_) associate_->SetText(std::to_string(position_));
 }
+
+const TControlClass& TUpDown::Class() {
+    static const TControlClass kind = TControlClass::Of<TUpDown>("TUpDown", {
+        WholeProperty<TUpDown, short>("Min", &TUpDown::SetMin, SHRT_MIN, SHRT_MAX),
+        WholeProperty<TUpDown, short>("Max", &TUpDown::SetMax, SHRT_MIN, SHRT_MAX),
+        WholeProperty<TUpDown, short>("Increment", &TUpDown::SetIncrement, 1, SHRT_MAX),
+        BooleanProperty<TUpDown>("Wrap", &TUpDown::SetWrap),
+        BooleanProperty<TUpDown>("ArrowKeys", &TUpDown::SetArrowKeys),
+        // Its buddy may come later in the description; its position shows
+        // in the buddy, so it waits for the link and for the range.
+        LinkProperty<TUpDown, TEdit>("Associate", &TUpDown::SetAssociate, "an edit"),
+        LaterWholeProperty<TUpDown>("Position", &TUpDown::SetPosition, SHRT_MIN, SHRT_MAX),
+    });
+    return kind;
+}
+
+QWidget& TWidgets::Of(const TUpDown& UpDown) { return *UpDown.view_; }
