@@ -46,6 +46,9 @@ module kavrel_generator #(
     endfunction
 
     localparam [31:0] MASK = highest_bit(POLYNOMIAL);
+    // The step's feedback word, 2p + 1: the register shifts, and where its
+    // mask bit was set it takes this word.
+    localparam [31:0] FEEDBACK = {POLYNOMIAL[30:0], 1'b1};
 
     wire signed [31:0] value = shift_register;
     wire signed [31:0] seed = SEED;
@@ -61,8 +64,7 @@ module kavrel_generator #(
             compare_out <= 1'b0;
             cycle <= 32'd0;
         end else begin
-            shift_register <= output_bit ? (((shift_register ^ POLYNOMIAL) << 1) | 32'd1)
-                                         : shift_register << 1;
+            shift_register <= {shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0);
             compare_out <= verdict;
             cycle <= cycle + 32'd1;
         end
@@ -109,9 +111,9 @@ module kavrel_generator_tb;
         $display("@HEADER@");
         for (row = 33'd0; row < CYCLES; row = row + 33'd1) begin
             if (cycle < 32'd10)
-                $display(" %0d %b        %b        %b", cycle, shift_register[7:0], output_bit, compare_out);
+                $display(" %0d@ROW_TAIL@", cycle, shift_register[7:0], output_bit, compare_out);
             else
-                $display("%0d %b        %b        %b", cycle, shift_register[7:0], output_bit, compare_out);
+                $display("%0d@ROW_TAIL@", cycle, shift_register[7:0], output_bit, compare_out);
             tick;
         end
         $finish(0);
@@ -122,6 +124,16 @@ endmodule
 void Fill(std::string& text, std::string_view name, const std::string& value) {
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
         text.replace(at, name.size(), value);
+}
+
+// The row's tail as a $display format: the register's 8 bits, the output
+// bit and the compare out, each "%b", the rest as the row has it.
+std::string RowTailFormat() {
+    std::string format(TraceRowTail);
+    format.replace(TailCompareAt, 1, "%b");
+    format.replace(TailOutputAt, 1, "%b");
+    format.replace(TailRegisterAt, 8, "%b");
+    return format;
 }
 
 std::string Unsigned(TRegister value) { return std::to_string(static_cast<std::uint32_t>(value)); }
@@ -143,6 +155,7 @@ std::string GeneratorVerilog(const TVerilogDesign& design, std::string_view prod
     Fill(text, "@START@", Unsigned(design.Start));
     Fill(text, "@CYCLES@", std::to_string(design.Cycles));
     Fill(text, "@HEADER@", TraceHeader);
+    Fill(text, "@ROW_TAIL@", RowTailFormat());
     // Last, so that nothing in it is taken for a placeholder.
     Fill(text, "@PRODUCED_BY@", OneLine(produced_by));
     return text;
