@@ -2,8 +2,8 @@
 # formats of the report on the line.
 _kavrel_trace() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local reports="--summary --polynomials --verilog --accuracy --correlate"
-    local options="--start --poly --seed --compare --cycles --format --width --maximal
+    local reports="--summary --polynomials --verilog --vhdl --testbench --vcd --accuracy --correlate"
+    local options="--start --poly --seed --compare --cycles --format --width --maximal --load-port --seed-port
                    --target --tolerance --seed2 --compare2 --invert2 --help --version"
     local formats="text json" word
     for word in "${COMP_WORDS[@]}"; do

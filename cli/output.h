@@ -30,3 +30,6 @@ void EnlargePipe(int fd);
 // Streams the listing through one buffer, so memory stays flat for any count.
 // 0, or the errno of the first write that failed: nothing is made after it.
 int WriteListing(TOutput& out, const TTraceOptions& options);
+
+// The listing's run as a waveform, streamed a few thousand rows a write.
+int WriteVcd(TOutput& out, const TTraceOptions& options);

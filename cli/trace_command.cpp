@@ -18,9 +18,12 @@ std::string Report(const TTraceOptions& options) {
     case TTraceAction::Summary: return SummaryReport(options);
     case TTraceAction::Polynomials: return PolynomialsReport(options);
     case TTraceAction::Verilog: return VerilogReport(options);
+    case TTraceAction::Vhdl: return VhdlReport(options);
+    case TTraceAction::Testbench: return TestbenchReport(options);
     case TTraceAction::Accuracy: return AccuracyReport(options);
     case TTraceAction::Correlate: return CorrelationReport(options);
-    case TTraceAction::Listing: break;
+    case TTraceAction::Listing:
+    case TTraceAction::Vcd: break;
     }
     return {};
 }
@@ -34,7 +37,9 @@ int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutpu
         return ExitBadUsage;
     }
     const TTraceOptions& options = *parse.Options;
-    const int error = options.Action == TTraceAction::Listing ? WriteListing(out, options) : out.Write(Report(options));
+    const int error = options.Action == TTraceAction::Listing ? WriteListing(out, options)
+                      : options.Action == TTraceAction::Vcd   ? WriteVcd(out, options)
+                                                              : out.Write(Report(options));
     if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
     if (error == EPIPE) return 128 + SIGPIPE;

@@ -1,5 +1,7 @@
 #include "cli/trace_options.h"
 
+#include "model/hardware.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -21,10 +23,13 @@ struct TReportName {
     std::string_view Formats;  // empty: the report has one form
 };
 
-constexpr std::array<TReportName, 5> Reports = {{
+constexpr std::array<TReportName, 8> Reports = {{
     {"--summary", TTraceAction::Summary, "text, json"},
     {"--polynomials", TTraceAction::Polynomials, "text, json"},
     {"--verilog", TTraceAction::Verilog, ""},
+    {"--vhdl", TTraceAction::Vhdl, ""},
+    {"--testbench", TTraceAction::Testbench, ""},
+    {"--vcd", TTraceAction::Vcd, ""},
     {"--accuracy", TTraceAction::Accuracy, "text, csv, json"},
     {"--correlate", TTraceAction::Correlate, "text, json"},
 }};
@@ -38,6 +43,8 @@ struct TGiven {
     std::map<std::string_view, std::string_view, std::less<>> Values;
     std::set<std::string_view, std::less<>> Flags;
     const TReportName* Report = nullptr;
+    // --testbench in a language: --verilog (the default) or --vhdl beside it.
+    const TReportName* BenchLanguage = nullptr;
 
     TTraceAction Action() const { return Report ? Report->Action : TTraceAction::Listing; }
     bool Has(std::string_view option) const { return Values.contains(option) || Flags.contains(option); }
@@ -150,7 +157,10 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--compare", true, {}, CompareType<&TTraceOptions::CompareType>},
         {"--cycles", true, {},
          [](TReading& r, std::string_view option, std::string_view text) {
-             if (const auto n = ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max()))
+             // A bench embeds its rows, so it holds fewer.
+             const bool bench = r.Options.Action == Testbench;
+             if (const auto n = ReadWhole(r, option, text, bench ? 1 : 0,
+                                          bench ? MaxBenchRows : std::numeric_limits<std::uint32_t>::max()))
                  r.Options.Cycles = *n;
          }},
         {"--format", true, {Summary, Polynomials, Accuracy, Correlate},
@@ -170,6 +180,8 @@ const std::vector<TOptionRule>& OptionRules() {
              if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);
          }},
         {"--maximal", false, {Polynomials}, Flag<&TTraceOptions::MaximalOnly>},
+        {"--load-port", false, {Verilog, Vhdl, Testbench}, Flag<&TTraceOptions::LoadPort>},
+        {"--seed-port", false, {Verilog, Vhdl, Testbench}, Flag<&TTraceOptions::SeedPort>},
         {"--target", true, {Accuracy}, Fraction<&TTraceOptions::Target>},
         {"--tolerance", true, {Accuracy}, Fraction<&TTraceOptions::Tolerance>},
         {"--seed2", true, {Correlate}, Bits<&TTraceOptions::Seed2>},
@@ -205,10 +217,22 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
         const auto report = std::find_if(Reports.begin(), Reports.end(),
                                          [&](const TReportName& name) { return name.Option == arg; });
         if (report != Reports.end()) {
-            if (given.Report != nullptr && given.Report != &*report)
-                return Refuse(std::string(given.Report->Option) + " and " + std::string(report->Option) +
+            const auto language = [](const TReportName* name) {
+                return name->Action == Verilog || name->Action == Vhdl;
+            };
+            if (given.Report == nullptr || given.Report == &*report) {
+                given.Report = &*report;
+            } else if (given.Report->Action == Testbench && language(&*report) &&
+                       (given.BenchLanguage == nullptr || given.BenchLanguage == &*report)) {
+                given.BenchLanguage = &*report;  // --testbench --vhdl
+            } else if (report->Action == Testbench && language(given.Report) && given.BenchLanguage == nullptr) {
+                given.BenchLanguage = given.Report;  // --vhdl --testbench
+                given.Report = &*report;
+            } else {
+                const TReportName* first = given.BenchLanguage && language(&*report) ? given.BenchLanguage : given.Report;
+                return Refuse(std::string(first->Option) + " and " + std::string(report->Option) +
                               " are two reports; give one of them");
-            given.Report = &*report;
+            }
             continue;
         }
         const std::string_view name = arg.substr(0, arg.find('='));
@@ -291,5 +315,6 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     // As the window's locked field: the register starts from the seed.
     if (!given.Has("--start")) options.Start = options.Seed;
     if (!given.Has("--compare2")) options.CompareType2 = options.CompareType;
+    options.BenchInVhdl = given.BenchLanguage != nullptr && given.BenchLanguage->Action == Vhdl;
     return {options, {}};
 }

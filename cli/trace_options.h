@@ -10,7 +10,9 @@
 #include <string_view>
 
 // One report a run: the listing or one of the analyses.
-enum class TTraceAction { Listing, Summary, Polynomials, Verilog, Accuracy, Correlate, Help, Version };
+enum class TTraceAction {
+    Listing, Summary, Polynomials, Verilog, Vhdl, Testbench, Vcd, Accuracy, Correlate, Help, Version
+};
 enum class TReportFormat { Text, Json, Csv };
 
 struct TTraceOptions {
@@ -24,6 +26,10 @@ struct TTraceOptions {
     // --polynomials
     int Width = 0;  // 0: every width
     bool MaximalOnly = false;
+    // --verilog, --vhdl, --testbench (in VHDL with BenchInVhdl)
+    bool LoadPort = false;
+    bool SeedPort = false;
+    bool BenchInVhdl = false;
     // --accuracy
     std::optional<double> Target = std::nullopt;
     std::optional<double> Tolerance = std::nullopt;

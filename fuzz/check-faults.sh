@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Would the fuzzers notice a wrong answer? Puts each deliberate fault below
-# into a copy of the tree, builds the target that should catch it, and fuzzes
-# from the committed corpus for at most SECONDS (default 30). Every fault must
-# be found; the run says how long each took.
-#   fuzz/check-faults.sh [SECONDS]
+# Would the fuzzers, or the tests, notice a wrong answer? Puts each deliberate
+# fault below into a copy of the tree, builds the target that should catch it,
+# and fuzzes from the committed corpus for at most SECONDS (default 30); with
+# --ctest, builds the release tree instead and runs every test. Every fault
+# must be found, after a clean control has found nothing; the run says how
+# long each took.
+#   fuzz/check-faults.sh [--ctest] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=fuzz
+[[ ${1:-} == --ctest ]] && { mode=ctest; shift; }
 seconds=${1:-30}
 source tests/scratch.sh
 mkdir -p build
-# A copy of the tree and its own fuzz build: large files, but bounded.
+# A copy of the tree and its own build: large files, but bounded.
 scratch build check-faults 1024
 copy=$work
 git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$copy"
-cmake -S "$copy" --preset fuzz >/dev/null
+if [[ $mode == ctest ]]; then
+  cmake -S "$copy" --preset release >/dev/null
+else
+  cmake -S "$copy" --preset fuzz >/dev/null
+fi
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
@@ -63,15 +71,26 @@ fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails wh
     -artifact_prefix="$corpus/" >"$corpus.log" 2>&1
 }
 
+# The tests, where SECONDS bounds each; the hardware checks stay the simulators'.
+run_tests() {
+  cmake --build "$copy/build/release" -j "$(nproc)" >/dev/null 2>&1 || return 1
+  ctest --test-dir "$copy/build/release" -j "$(nproc)" --timeout "$seconds" >"$copy/ctest.log" 2>&1
+}
+
 # The clean control: a target that fails without a fault would "find" every one.
-for target in model trace_arguments form_description; do
-  cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
-  if ! fuzz "$target"; then
-    echo "fuzz_$target fails on the clean tree; no fault can be judged" >&2
-    exit 1
-  fi
-  echo "clean   $target: nothing found in ${seconds} s"
-done
+if [[ $mode == ctest ]]; then
+  run_tests || { echo "the tests fail on the clean tree; no fault can be judged" >&2; exit 1; }
+  echo "clean   ctest: every test passes"
+else
+  for target in model trace_arguments form_description; do
+    cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
+    if ! fuzz "$target"; then
+      echo "fuzz_$target fails on the clean tree; no fault can be judged" >&2
+      exit 1
+    fi
+    echo "clean   $target: nothing found in ${seconds} s"
+  done
+fi
 
 missed=0
 while IFS=@ read -r target file text faulty; do
@@ -83,13 +102,22 @@ while IFS=@ read -r target file text faulty; do
     missed=1
     continue
   fi
-  cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
   t0=$(date +%s)
-  if fuzz "$target"; then
-    echo "MISSED  $target: $file: $faulty"
-    missed=1
+  if [[ $mode == ctest ]]; then
+    if run_tests; then
+      echo "MISSED  ctest: $file: $faulty"
+      missed=1
+    else
+      echo "found in $(($(date +%s) - t0)) s  ctest: $file: $faulty: $(grep -c 'Failed\|Timeout\|Not Run' "$copy/ctest.log" || true) tests fail"
+    fi
   else
-    echo "found in $(($(date +%s) - t0)) s  $target: $file: $faulty"
+    cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
+    if fuzz "$target"; then
+      echo "MISSED  $target: $file: $faulty"
+      missed=1
+    else
+      echo "found in $(($(date +%s) - t0)) s  $target: $file: $faulty"
+    fi
   fi
   cp "$file" "$copy/$file"
 done <<<"$faults"

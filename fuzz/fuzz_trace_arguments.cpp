@@ -273,9 +273,8 @@ public:
     TFailingOutput(std::size_t fail_at, int error) : fail_at_(fail_at), error_(error) {}
     std::string Text;
     bool Failed = false;
-    bool WrittenAfterFailure = false;
     int Write(std::string_view bytes) override {
-        if (Failed) WrittenAfterFailure = true;
+        Require(!Failed);  // nothing is written after a failed write
         const std::size_t room = fail_at_ - std::min(fail_at_, Text.size());
         if (bytes.size() <= room) {
             Text += bytes;
@@ -345,7 +344,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     TFailingOutput out(fails ? fail_at : SIZE_MAX, error), err(0xFFFF, 0);
     const int exit_code = RunTraceCommand(args, out, err);
-    Require(!out.WrittenAfterFailure);
     const bool known = asked.Report != "verilog";
     if (whole) Require(out.Failed == (fails && expected.size() > fail_at));
     if (!out.Failed) {

@@ -1,40 +1,90 @@
-#include "model/verilog.h"
+// The generator and its bench in Verilog-2005, filled in from templates by
+// the design; nothing but the design changes them.
+#include "model/hardware.h"
+#include "model/hdl_text.h"
 
-#include <cstdint>
 #include <string>
 
 namespace {
 
-// Filled in by name: @POLYNOMIAL@, @SEED@, @COMPARE@, @START@, @CYCLES@,
-// @HEADER@ and @PRODUCED_BY@.
-constexpr std::string_view Template = R"(// Kavrel Model generator and test bench, Verilog-2005.
-// Produced by: @PRODUCED_BY@
-// Simulate: iverilog -g2005 -o sim FILE && vvp -n sim
-// The simulation prints the same listing as the command above without --verilog.
+constexpr std::string_view ModuleTemplate = R"(@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench with the
+// same options, then:  iverilog -g2012 -o sim THIS_FILE BENCH && vvp -n sim
+`timescale 1ns / 1ps
+`default_nettype none
 
-// One file holds both modules, whatever its name.
-// verilator lint_off DECLFILENAME
+// The file holds this module alone, whatever the file is called.
+/* verilator lint_off DECLFILENAME */
 
-// One clock cycle a row: the register steps as a Galois shift register with
-// the model's 32-bit two's-complement arithmetic (bits above the mask move on
-// until they leave bit 31), and the comparator's verdict is carried one cycle.
 module kavrel_generator #(
-    parameter [31:0] POLYNOMIAL = 32'd@POLYNOMIAL@,
-    parameter [31:0] SEED = 32'd@SEED@,
-    // 0 Equal To, 1 Less Than or Equal, 2 Less Than
-    parameter [1:0] COMPARE = 2'd@COMPARE@
+    // The polynomial register; its highest set bit is the mask, @MASK_TEXT@.
+    parameter POLYNOMIAL = @POLYNOMIAL@,
+@SEED_PARAMETER@    // 0 Equal To, 1 Less Than or Equal, 2 Less Than.
+    parameter COMPARE = @COMPARE@,
+    // The shift register after a reset.
+    parameter START = @START@
 ) (
     input wire clk,
-    // Synchronous: the next edge puts `start` into the register and clears
-    // the carried compare bit and the cycle count.
-    input wire load,
-    input wire [31:0] start,
-    output reg [31:0] shift_register,
+    // Synchronous, active high: the register takes START and compare_valid
+    // goes low. A reset wins over everything else.
+    input wire rst,
+    // Clock enable: the register steps only while it is high.
+    input wire ce,
+@PORTS@    // Unknown until the first reset: no power-up value, which would cost
+    // logic on FPGAs whose flip-flops start at 0.
+    output reg [@TOP@:0] shift_register,
+    // The register's mask bit.
     output wire output_bit,
+    // The comparator's verdict on the register of the row before.
     output reg compare_out,
-    output reg [31:0] cycle
+    // Low exactly on the row whose compare_out is the placeholder 0: the
+    // first after a reset@OR_LOAD@.
+    output reg compare_valid
 );
-    // The polynomial's highest set bit; 0 for polynomial 0.
+    // A parameter out of range stops elaboration: the missing module's name
+    // says which (Icarus, Verilator and Yosys all refuse an unknown module).
+    generate
+        if (COMPARE > 2) begin : check_compare
+            kavrel_generator_COMPARE_must_be_0_1_or_2 stop ();
+        end
+        if (POLYNOMIAL > 255) begin : check_polynomial
+            kavrel_generator_POLYNOMIAL_must_lie_in_0_to_255 stop ();
+        end
+@CHECKS@    endgenerate
+
+@BODY@
+    always @(posedge clk) begin
+        if (rst) begin
+            shift_register <= START[@TOP@:0];
+            compare_out <= 1'b0;
+            compare_valid <= 1'b0;
+@LOAD@        end else if (ce) begin
+            shift_register <= @STEP@;
+            compare_out <= verdict;
+            compare_valid <= 1'b1;
+        end
+    end
+endmodule
+
+`default_nettype wire
+)";
+
+// Within the polynomial's width: w bits, unsigned.
+constexpr std::string_view NarrowBody = R"(    // The step's feedback word, 2p + 1 within the width: Q(x)'s low terms.
+    // The register shifts left and, where its mask bit was set, takes it.
+    localparam [@TOP@:0] FEEDBACK = @FEEDBACK_EXPRESSION@;
+
+    assign output_bit = shift_register[@TOP@];
+
+    // The model compares 32-bit signed values; a register within the width
+    // is never negative, so an unsigned compare is the same.
+    wire [7:0] value = @VALUE@;
+    wire verdict = COMPARE == 0 ? value == @SEED8@
+                 : COMPARE == 1 ? value <= @SEED8@
+                 : value < @SEED8@;
+)";
+
+// With bits above the mask: the model's 32-bit two's-complement arithmetic.
+constexpr std::string_view WideBody = R"(    // The polynomial's highest set bit; 0 for polynomial 0.
     function [31:0] highest_bit;
         input [31:0] polynomial;
         integer i;
@@ -45,118 +95,218 @@ module kavrel_generator #(
         end
     endfunction
 
-    localparam [31:0] MASK = highest_bit(POLYNOMIAL);
-    // The step's feedback word, 2p + 1: the register shifts, and where its
-    // mask bit was set it takes this word.
-    localparam [31:0] FEEDBACK = {POLYNOMIAL[30:0], 1'b1};
-
-    wire signed [31:0] value = shift_register;
-    wire signed [31:0] seed = SEED;
-    wire verdict = COMPARE == 2'd0 ? value == seed
-                 : COMPARE == 2'd1 ? value <= seed
-                 : value < seed;
+    localparam [31:0] MASK = highest_bit({24'd0, POLYNOMIAL[7:0]});
+    // The step's feedback word, 2p + 1: the register shifts left and, where
+    // its mask bit was set, takes it. Bits above the mask move on until they
+    // leave bit 31.
+    localparam [31:0] FEEDBACK = {23'd0, POLYNOMIAL[7:0], 1'b1};
 
     assign output_bit = (shift_register & MASK) != 32'd0;
 
-    always @(posedge clk) begin
-        if (load) begin
-            shift_register <= start;
-            compare_out <= 1'b0;
-            cycle <= 32'd0;
-        end else begin
-            shift_register <= {shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0);
-            compare_out <= verdict;
-            cycle <= cycle + 32'd1;
-        end
-    end
-endmodule
-
-// Loads the start value, then prints the header and one row a clock cycle.
-module kavrel_generator_tb;
-    localparam [31:0] START = 32'd@START@;
-    localparam [32:0] CYCLES = 33'd@CYCLES@;
-
-    reg clk = 1'b0;
-    reg load = 1'b1;
-    wire [31:0] shift_register;
-    wire output_bit;
-    wire compare_out;
-    wire [31:0] cycle;
-    reg [32:0] row;
-
-    kavrel_generator #(
-        .POLYNOMIAL(32'd@POLYNOMIAL@),
-        .SEED(32'd@SEED@),
-        .COMPARE(2'd@COMPARE@)
-    ) generator (
-        .clk(clk),
-        .load(load),
-        .start(START),
-        .shift_register(shift_register),
-        .output_bit(output_bit),
-        .compare_out(compare_out),
-        .cycle(cycle)
-    );
-
-    task tick;
-        begin
-            #1 clk = 1'b1;
-            #1 clk = 1'b0;
-        end
-    endtask
-
-    initial begin
-        tick;
-        load = 1'b0;
-        $display("@HEADER@");
-        for (row = 33'd0; row < CYCLES; row = row + 33'd1) begin
-            if (cycle < 32'd10)
-                $display(" %0d@ROW_TAIL@", cycle, shift_register[7:0], output_bit, compare_out);
-            else
-                $display("%0d@ROW_TAIL@", cycle, shift_register[7:0], output_bit, compare_out);
-            tick;
-        end
-        $finish(0);
-    end
-endmodule
+    // Signed, as the model compares.
+    wire signed [31:0] value = shift_register;
+    wire signed [31:0] reference = {24'd0, @SEED8@};
+    wire verdict = COMPARE == 0 ? value == reference
+                 : COMPARE == 1 ? value <= reference
+                 : value < reference;
 )";
 
-void Fill(std::string& text, std::string_view name, const std::string& value) {
-    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
-        text.replace(at, name.size(), value);
-}
+constexpr std::string_view BenchTemplate = R"(@COMMENT@// The self-checking bench of kavrel_generator, which needs the module's file
+// (kavrel-trace --verilog with the same options) beside it:
+//   iverilog -g2012 -o sim MODULE THIS_FILE && vvp -n sim [+listing] [+vcd=FILE]
+//   with Verilator: verilator --binary --timing MODULE THIS_FILE && obj_dir/Vkavrel_generator_tb
+// Clock edge by clock edge it drives the inputs and compares what comes out
+// with the rows the model worked out: the listing's @ROWS@ rows from a reset,
+// then the clock enable low, a reset mid-run@AND_LOAD@. It prints "PASS: N
+// rows", or the first row that differs and what was expected, and then fails
+// ($fatal: a non-zero exit status from vvp and from Verilator's binary).
+// +listing prints the listing's rows as kavrel-trace does; +vcd=FILE dumps
+// clk, shift_register, output_bit, compare_out and compare_valid.
+`timescale 1ns / 1ps
+`default_nettype none
 
-// The row's tail as a $display format: the register's 8 bits, the output
-// bit and the compare out, each "%b", the rest as the row has it.
-std::string RowTailFormat() {
-    std::string format(TraceRowTail);
-    format.replace(TailCompareAt, 1, "%b");
-    format.replace(TailOutputAt, 1, "%b");
-    format.replace(TailRegisterAt, 8, "%b");
-    return format;
-}
+// The file holds this module alone, whatever the file is called.
+/* verilator lint_off DECLFILENAME */
 
-std::string Unsigned(TRegister value) { return std::to_string(static_cast<std::uint32_t>(value)); }
+module kavrel_generator_tb;
+    localparam integer STEPS = @STEPS@;
 
-// A comment stays one line whatever it is given.
-std::string OneLine(std::string_view text) {
-    std::string line;
-    for (const char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
-    return line;
-}
+    reg clk = 1'b0;
+    reg rst = 1'b1;
+    reg ce = 1'b1;
+@BENCH_REGS@    wire [@TOP@:0] shift_register;
+    wire output_bit;
+    wire compare_out;
+    wire compare_valid;
+
+    kavrel_generator #(
+        .POLYNOMIAL(@POLYNOMIAL@),
+@SEED_OVERRIDE@        .COMPARE(@COMPARE@),
+        .START(@START@)
+    ) generator (
+        .clk(clk),
+        .rst(rst),
+        .ce(ce),
+@PORT_CONNECTIONS@        .shift_register(shift_register),
+        .output_bit(output_bit),
+        .compare_out(compare_out),
+        .compare_valid(compare_valid)
+    );
+
+    always #5 clk <= ~clk;
+
+    // Each clock edge: the inputs {rst, ce, load} before it, and the outputs
+    // {shift_register, output_bit, compare_out, compare_valid} after it.
+    reg [2:0] inputs [0:STEPS - 1];
+    reg [@OUTPUT_TOP@:0] expected [0:STEPS - 1];
+    // The listing's row the edge shows, or -1.
+    integer row [0:STEPS - 1];
+    initial begin
+@PLAN@    end
+
+    integer step;
+    integer listing;
+    reg [8 * 256 - 1:0] vcd_file;
+    initial begin
+        listing = $test$plusargs("listing");
+        if ($value$plusargs("vcd=%s", vcd_file)) begin
+            $dumpfile(vcd_file);
+            $dumpvars(0, clk, shift_register, output_bit, compare_out, compare_valid);
+        end
+        if (listing != 0) $display("@HEADER@");
+        for (step = 0; step < STEPS; step = step + 1) begin
+            {rst, ce@LOAD_INPUT@} = inputs[step]@INPUT_BITS@;
+            @(negedge clk);
+            if ({shift_register, output_bit, compare_out, compare_valid} !== expected[step]) begin
+                $display("FAIL: after clock edge %0d (listing row %0d; -1: past the listing): shift_register %b, output_bit %b, compare_out %b, compare_valid %b; expected %b, %b, %b, %b",
+                         step, row[step], shift_register, output_bit, compare_out, compare_valid,
+                         expected[step][@OUTPUT_TOP@:3], expected[step][2], expected[step][1], expected[step][0]);
+                $fatal(1, "kavrel_generator differs from the model");
+            end
+            if (listing != 0 && row[step] >= 0) begin
+                if (row[step] < 10) $display(" %0d@ROW_TAIL@", row[step], @COLUMN@, output_bit, compare_out);
+                else $display("%0d@ROW_TAIL@", row[step], @COLUMN@, output_bit, compare_out);
+            end
+        end
+        $display("PASS: %0d rows", STEPS);
+        $finish;
+    end
+endmodule
+
+`default_nettype wire
+)";
 
 }  // namespace
 
-std::string GeneratorVerilog(const TVerilogDesign& design, std::string_view produced_by) {
-    std::string text(Template);
-    Fill(text, "@POLYNOMIAL@", Unsigned(design.Polynomial));
-    Fill(text, "@SEED@", Unsigned(design.Seed));
-    Fill(text, "@COMPARE@", std::to_string(static_cast<int>(design.CompareType)));
-    Fill(text, "@START@", Unsigned(design.Start));
-    Fill(text, "@CYCLES@", std::to_string(design.Cycles));
-    Fill(text, "@HEADER@", TraceHeader);
-    Fill(text, "@ROW_TAIL@", RowTailFormat());
-    // Last, so that nothing in it is taken for a placeholder.
-    Fill(text, "@PRODUCED_BY@", OneLine(produced_by));
-    return text;
+std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view ProducedBy) {
+    const int bits = RegisterBits(Design);
+    const bool narrow = bits != 32;
+    THdlText text(ModuleTemplate);
+    text.Fill("@COMMENT@", "// Kavrel Model generator\n" + DesignComment(Design, ProducedBy, "//"));
+    text.Fill("@BODY@", std::string(narrow ? NarrowBody : WideBody));
+    text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + " (this module is made for that width)"
+                                    : std::string("any bit"));
+    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Polynomial, 8));
+    text.Fill("@SEED_PARAMETER@",
+              Design.SeedPort ? std::string()
+                              : "    // The seed register: the comparator's reference, the number the stream\n"
+                                "    // stands for (the register's start is START).\n"
+                                "    parameter SEED = " + VerilogBinary(Design.Seed, 8) + ",\n");
+    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.CompareType)));
+    // Sized as the register it starts, so that every bit of it can be read.
+    text.Fill("@START@", std::to_string(narrow ? 8 : 32) + "'b" + BinaryDigits(Design.Start, 8));
+    std::string ports;
+    if (Design.LoadPort)
+        ports += "    // Synchronous: the register takes load_value and compare_valid goes low.\n"
+                 "    input wire load,\n"
+                 "    input wire [@TOP@:0] load_value,\n";
+    if (Design.SeedPort)
+        ports += "    // The seed register: the comparator's reference, the number the stream\n"
+                 "    // stands for; it may change at any clock edge.\n"
+                 "    input wire [7:0] seed,\n";
+    text.Fill("@PORTS@", ports);
+    text.Fill("@OR_LOAD@", Design.LoadPort ? " or a load" : "");
+    std::string checks;
+    if (!Design.SeedPort)
+        checks += "        if (SEED > 255) begin : check_seed\n"
+                  "            kavrel_generator_SEED_must_lie_in_0_to_255 stop ();\n"
+                  "        end\n";
+    if (narrow) {
+        checks += "        if ((POLYNOMIAL >> " + std::to_string(bits - 1) + ") != 1) begin : check_width\n"
+                  "            kavrel_generator_POLYNOMIAL_must_keep_its_highest_bit_at_" + std::to_string(bits - 1) +
+                  " stop ();\n"
+                  "        end\n"
+                  "        if ((START >> " + std::to_string(bits) + ") != 0) begin : check_start\n"
+                  "            kavrel_generator_START_must_fit_in_" + std::to_string(bits) + "_bits stop ();\n"
+                  "        end\n";
+    }
+    text.Fill("@CHECKS@", checks);
+    text.Fill("@LOAD@", Design.LoadPort ? "        end else if (load) begin\n"
+                                          "            shift_register <= load_value;\n"
+                                          "            compare_out <= 1'b0;\n"
+                                          "            compare_valid <= 1'b0;\n"
+                                        : "");
+    text.Fill("@SEED8@", Design.SeedPort ? "seed" : "SEED[7:0]");
+    if (narrow) {
+        text.Fill("@FEEDBACK_EXPRESSION@", bits == 1 ? std::string("1'b1")
+                                                     : "{POLYNOMIAL[" + std::to_string(bits - 2) + ":0], 1'b1}");
+        text.Fill("@VALUE@", bits == 8 ? std::string("shift_register")
+                                       : "{" + std::to_string(8 - bits) + "'b" + std::string(static_cast<std::size_t>(8 - bits), '0') +
+                                             ", shift_register}");
+        text.Fill("@STEP@", bits == 1 ? std::string("output_bit ? FEEDBACK : 1'b0")
+                                      : "{shift_register[" + std::to_string(bits - 2) + ":0], 1'b0} ^ (output_bit ? FEEDBACK : " +
+                                            std::to_string(bits) + "'b" + std::string(static_cast<std::size_t>(bits), '0') + ")");
+    } else {
+        text.Fill("@STEP@", "{shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0)");
+    }
+    text.Fill("@TOP@", std::to_string(bits - 1));
+    return text.Text();
+}
+
+std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy) {
+    const int bits = RegisterBits(Design);
+    const TBenchPlan plan = BenchPlan(Design, Rows);
+    THdlText text(BenchTemplate);
+    text.Fill("@COMMENT@", "// Kavrel Model generator: its test bench\n" + DesignComment(Design, ProducedBy, "//"));
+    text.Fill("@ROWS@", std::to_string(Rows));
+    text.Fill("@AND_LOAD@", Design.LoadPort ? ", and a load at run time" : " and two rows on");
+    text.Fill("@STEPS@", std::to_string(plan.Steps.size()));
+    std::string regs;
+    if (Design.LoadPort) regs += "    reg load = 1'b0;\n    reg [@TOP@:0] load_value = " + VerilogBinary(plan.ReloadStart, bits) + ";\n";
+    if (Design.SeedPort) regs += "    reg [7:0] seed = " + VerilogBinary(Design.Seed, 8) + ";\n";
+    text.Fill("@BENCH_REGS@", regs);
+    text.Fill("@SEED_OVERRIDE@", Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Seed, 8) + "),\n");
+    std::string connections;
+    if (Design.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
+    if (Design.SeedPort) connections += "        .seed(seed),\n";
+    text.Fill("@PORT_CONNECTIONS@", connections);
+    text.Fill("@LOAD_INPUT@", Design.LoadPort ? ", load" : "");
+    text.Fill("@INPUT_BITS@", Design.LoadPort ? "" : "[2:1]");
+    std::string lines;
+    for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
+        const TBenchStep& step = plan.Steps[i];
+        const char* inputs = step.Kind == TBenchStep::TKind::Reset ? "3'b110"
+                             : step.Kind == TBenchStep::TKind::Step ? "3'b010"
+                             : step.Kind == TBenchStep::TKind::Hold ? "3'b000"
+                                                                    : "3'b001";
+        const TCircuitRow& out = step.Expected;
+        const std::string n = std::to_string(i);
+        lines += "        inputs[" + n + "] = " + inputs + "; expected[" + n + "] = {" +
+                 VerilogBinary(out.Register, bits) + ", 1'b" + (out.OutputBit ? "1" : "0") + ", 1'b" +
+                 (out.CompareOut ? "1" : "0") + ", 1'b" + (out.CompareValid ? "1" : "0") + "}; row[" + n +
+                 "] = " + std::to_string(step.ListingRow) + ";\n";
+    }
+    text.Fill("@PLAN@", lines);
+    text.Fill("@OUTPUT_TOP@", std::to_string(bits + 2));
+    text.Fill("@COLUMN@", bits == 8    ? std::string("shift_register")
+                          : bits == 32 ? std::string("shift_register[7:0]")
+                                       : "{" + std::to_string(8 - bits) + "'b" + std::string(static_cast<std::size_t>(8 - bits), '0') +
+                                             ", shift_register}");
+    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Polynomial, 8));
+    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.CompareType)));
+    text.Fill("@START@", std::to_string(bits == 32 ? 32 : 8) + "'b" + BinaryDigits(Design.Start, 8));
+    text.Fill("@HEADER@", TraceHeader);
+    text.Fill("@ROW_TAIL@", RowTailFormat("%b"));
+    text.Fill("@TOP@", std::to_string(bits - 1));
+    return text.Text();
 }

@@ -161,8 +161,11 @@ TEST(FormDescription, AnUpDownAboveItsEditIsBoundToItAndShowsItsPosition) {
 }
 
 TEST(FormDescription, TextsAreUtf8AndEscaped) {
-    TForm form(nullptr, TFormSource{"TTEXTS", "T: TTexts {\n  Caption: \"caf\xC3\xA9 \\\"q\\\" \\\\\"\n}\n"}, {});
+    TForm form(nullptr, TFormSource{"TTEXTS", "T: TTexts {\n  Caption: \"caf\xC3\xA9 \\\"q\\\" \\\\\"\n"
+                                              "  M: TMemo {\n    Lines: \"one\\ntwo\"\n  }\n}\n"},
+               {});
     EXPECT_EQ(form.Caption(), "caf\xE9 \"q\" \\");
+    EXPECT_EQ(form.Component<TMemo>("M")->Text(), "one\ntwo") << "\\n is a line break";
 }
 
 TEST(FormLook, WindowIsFixedCentredAndButtonFaced) {

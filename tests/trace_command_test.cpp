@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TraceCommand, HelpAndVersionAnswerOnStandardOutput) {
     const TProcessResult help = Trace({"--help"});
     EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_TRUE(help.Out.starts_with("usage: kavrel-trace ")) << help.Out;
+    EXPECT_TRUE(help.Out.starts_with("Usage: kavrel-trace [REPORT] [OPTION]...\n")) << help.Out;
     EXPECT_EQ(help.Err, "");
     const TProcessResult version = Trace({"--cycles", "3", "--version"});
     EXPECT_EQ(version.ExitCode, 0);
@@ -356,15 +356,56 @@ TEST(TraceStreams, AccuracyAndCorrelationGiveTheKnownAnswers) {
     EXPECT_NE(text.Out.find("  second comparator    register less-equal 10100000\n"), std::string::npos) << text.Out;
 }
 
-TEST(TraceVerilog, SaysWhatProducedItAndDependsOnNothingElse) {
-    const TProcessResult first = Trace({"--verilog", "--poly", "10111000", "--cycles", "300"});
+// The README's example, as it stands there.
+TEST(TraceStreams, AccuracyTextOfTheMaximalExample) {
+    const TProcessResult result =
+        Trace({"--accuracy", "--poly", "10111000", "--seed", "01000000", "--compare", "less"});
+    EXPECT_EQ(result.Out,
+              "start 01000000, polynomial 10111000, register less 01000000\n"
+              "  target               0.250000 (what the seed stands for)\n"
+              "  tolerance            0.003906\n"
+              "  stream lengths       1 to 255 (transient 0 + period 255)\n"
+              "  largest error        0.250000 at N = 1\n"
+              "  error at the end     0.002941 (estimate 0.247059, 63 of 255)\n"
+              "  within tolerance     from N = 255 on\n");
+}
+
+TEST(TraceHardware, SaysWhatProducedItAndDependsOnNothingElse) {
+    const TProcessResult first = Trace({"--verilog", "--poly", "10111000", "--seed-port"});
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     EXPECT_NE(first.Out.find("// Produced by: kavrel-trace --verilog --start 00000001 --poly 10111000 --seed 00000001 "
-                             "--compare equal --cycles 300\n"),
+                             "--compare equal --seed-port\n"),
               std::string::npos);
-    EXPECT_NE(first.Out.find("parameter [31:0] POLYNOMIAL = 32'd184,"), std::string::npos);
-    EXPECT_NE(first.Out.find("localparam [32:0] CYCLES = 33'd300;"), std::string::npos);
-    EXPECT_EQ(Trace({"--cycles=300", "--verilog", "--poly=10111000"}).Out, first.Out);
+    EXPECT_NE(first.Out.find("    parameter POLYNOMIAL = 8'b10111000,\n"), std::string::npos) << "register texts";
+    EXPECT_NE(first.Out.find("    input wire [7:0] seed,\n"), std::string::npos);
+    EXPECT_EQ(first.Out.find("parameter SEED"), std::string::npos) << "the seed is an input instead";
+    EXPECT_EQ(Trace({"--seed-port", "--verilog", "--poly=10111000"}).Out, first.Out);
+
+    const TProcessResult bench = Trace({"--vhdl", "--testbench", "--poly", "00001001", "--cycles", "5", "--load-port"});
+    ASSERT_EQ(bench.ExitCode, 0) << bench.Err;
+    EXPECT_TRUE(bench.Out.starts_with("-- Kavrel Model generator: its test bench\n-- Produced by: kavrel-trace "
+                                      "--testbench --vhdl --start 00000001 --poly 00001001 --seed 00000001 "
+                                      "--compare equal --load-port --cycles 5\n"))
+        << bench.Out.substr(0, 300);
+    EXPECT_EQ(Trace({"--testbench", "--vhdl", "--poly", "00001001", "--cycles", "5", "--load-port"}).Out, bench.Out);
+}
+
+TEST(TraceHardware, RefusesWhatTheHardwareReportsCannotTake) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--verilog", "--vhdl"}, "--verilog and --vhdl are two reports; give one of them"},
+        {{"--testbench", "--vhdl", "--verilog"}, "--vhdl and --verilog are two reports; give one of them"},
+        {{"--vhdl", "--testbench", "--summary"}, "--testbench and --summary are two reports; give one of them"},
+        {{"--testbench", "--cycles", "0"}, "--cycles \"0\" is not a whole number from 1 to 65536"},
+        {{"--testbench", "--cycles", "65537"}, "--cycles \"65537\" is not a whole number from 1 to 65536"},
+        {{"--load-port"}, "--load-port goes with --verilog, --vhdl or --testbench"},
+        {{"--vcd", "--seed-port"}, "--seed-port goes with --verilog, --vhdl or --testbench"},
+        {{"--vcd", "--format", "json"}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
+    };
+    for (const auto& [args, message] : cases) {
+        const TProcessResult result = Trace(args);
+        EXPECT_EQ(result.ExitCode, 2) << Joined(args);
+        EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
+    }
 }
 
 }  // namespace

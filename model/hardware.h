@@ -1,0 +1,97 @@
+// The generator as hardware a designer drops into a design: a synthesizable
+// module in Verilog-2005 or VHDL-2008, a self-checking test bench for each,
+// and the listing's run as a waveform (VCD) to open beside a simulation's.
+//
+// The circuit: on each rising clock edge, a synchronous active-high reset
+// puts START into the register and marks the carried compare bit invalid;
+// else, with the clock enable high, the register steps (shift left, and where
+// its mask bit was set take the feedback word 2p + 1) and the comparator's
+// verdict on the old register is carried to compare_out. compare_valid is low
+// exactly on the row whose compare_out is the placeholder 0 (row 0 after a
+// reset or a load). The register is as wide as the behaviour needs (see
+// RegisterBits); the cycle count lives in the bench.
+#pragma once
+
+#include "model/generator.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct THardwareDesign {
+    TRegister Start = 0;
+    TRegister Polynomial = 0;
+    TRegister Seed = 0;  // the comparator's reference: the number the stream stands for
+    TCompareType CompareType = ctEqualTo;
+    bool LoadPort = false;  // a run-time load of a start value, as an input
+    bool SeedPort = false;  // the comparator's reference as an input, not a parameter
+};
+
+// The register's bits: the polynomial's width, where no start can hold bits
+// above the mask (then a w-bit unsigned comparison is the model's signed
+// 32-bit one); else 32, with the model's wandering bits and signed compare
+// (a start beyond the width, or polynomial 0, which has no mask).
+int RegisterBits(const THardwareDesign& Design);
+
+// What the file says of itself at its head: the options that produced it,
+// Q(x), the taps, the period from the start, whether the polynomial is
+// maximal-length, and what the comparator stands for. One line each, after
+// `comment` ("//" or "--").
+std::string DesignComment(const THardwareDesign& Design, std::string_view ProducedBy, std::string_view Comment);
+
+// The largest number of rows a test bench embeds.
+inline constexpr std::uint64_t MaxBenchRows = 65536;
+
+// One row as the circuit shows it between two clock edges.
+struct TCircuitRow {
+    TRegister Register = 0;
+    bool OutputBit = false;
+    bool CompareOut = false;
+    bool CompareValid = false;
+    friend bool operator==(const TCircuitRow&, const TCircuitRow&) = default;
+};
+
+// What a bench drives and checks, clock edge by clock edge: the listing's
+// rows from reset, then the clock enable held low, a reset mid-run, and (with
+// a load port) a run-time load of `ReloadStart`.
+struct TBenchStep {
+    enum class TKind { Reset, Step, Hold, Load } Kind = TKind::Step;
+    TCircuitRow Expected;  // after the edge
+    std::int64_t ListingRow = -1;  // the listing's row shown then, or -1: not in the listing
+};
+struct TBenchPlan {
+    std::vector<TBenchStep> Steps;
+    TRegister ReloadStart = 0;
+};
+// `Rows` (1 to MaxBenchRows): the listing's rows the bench prints and checks first.
+TBenchPlan BenchPlan(const THardwareDesign& Design, std::uint64_t Rows);
+
+// The module, and its bench, which needs the module's file beside it
+// (iverilog -g2012 g.v tb.v; the bench uses $fatal to fail).
+std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view ProducedBy);
+std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy);
+
+// The same design as a VHDL-2008 entity, and its bench.
+std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view ProducedBy);
+std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy);
+
+// The listing's run as a Value Change Dump (IEEE 1364, section 18), with the
+// bench's signals, widths and scope: a 10 ns clock from 0 that rises at 5 ns
+// with row 0 (the reset edge; before it the outputs are unknown), and one row
+// on at each later rising edge.
+struct TVcdRun {
+    THardwareDesign Design;
+    std::uint64_t Rows = 0;
+};
+// Where a dump has got to: the next row's state and what is shown now.
+struct TVcdState {
+    TGeneratorState Generator;
+    TCircuitRow Shown;
+    std::uint64_t Row = 0;
+};
+// The declarations and the values at time 0: the clock low, the outputs
+// unknown until the reset edge.
+std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState& State);
+// The clock edges and changes of the next `Count` rows.
+std::string VcdRows(const TVcdRun& Run, TVcdState& State, std::uint64_t Count);

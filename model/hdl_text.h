@@ -1,0 +1,69 @@
+// What the hardware writers share: templates filled in by name, register
+// values as literals, and the listing's row as a print format.
+#pragma once
+
+#include "model/generator.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A template whose @NAME@ places are filled in one name at a time.
+class THdlText {
+public:
+    explicit THdlText(std::string_view Template) : text_(Template) {}
+    void Fill(std::string_view Name, const std::string& Value) {
+        for (std::size_t at = text_.find(Name); at != std::string::npos; at = text_.find(Name, at + Value.size()))
+            text_.replace(at, Name.size(), Value);
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// The lowest `Bits` bits, most significant first: "10111000".
+inline std::string BinaryDigits(TRegister Value, int Bits) {
+    std::string digits;
+    for (int bit = Bits - 1; bit >= 0; --bit) digits += ((static_cast<std::uint32_t>(Value) >> bit) & 1u) ? '1' : '0';
+    return digits;
+}
+
+// "8'b10111000"
+inline std::string VerilogBinary(TRegister Value, int Bits) {
+    return std::to_string(Bits) + "'b" + BinaryDigits(Value, Bits);
+}
+
+// The row's tail with the register's 8 bits, the output bit and the compare
+// out each as `Placeholder`, the rest as the row has it.
+inline std::string RowTailFormat(std::string_view Placeholder) {
+    std::string format(TraceRowTail);
+    format.replace(TailCompareAt, 1, Placeholder);
+    format.replace(TailOutputAt, 1, Placeholder);
+    format.replace(TailRegisterAt, 8, Placeholder);
+    return format;
+}
+
+// The row's tail as pieces to join: its literal runs, as `Literal` writes
+// them, and the three fields as given: "\" \" & to_string(r) & ...".
+inline std::string RowTailExpression(std::string (*Literal)(std::string_view), const std::string& Register,
+                                     const std::string& OutputBit, const std::string& CompareOut,
+                                     std::string_view Join) {
+    std::vector<std::string> pieces;
+    std::string run;
+    const auto field = [&](const std::string& expression) {
+        if (!run.empty()) pieces.push_back(Literal(run));
+        run.clear();
+        pieces.push_back(expression);
+    };
+    for (std::size_t i = 0; i < TraceRowTail.size(); ++i) {
+        if (i == TailRegisterAt) field(Register), i += 7;
+        else if (i == TailOutputAt) field(OutputBit);
+        else if (i == TailCompareAt) field(CompareOut);
+        else run += TraceRowTail[i];
+    }
+    if (!run.empty()) pieces.push_back(Literal(run));
+    std::string joined;
+    for (const std::string& piece : pieces) joined += (joined.empty() ? "" : std::string(Join)) + piece;
+    return joined;
+}
