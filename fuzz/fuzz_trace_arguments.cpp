@@ -118,12 +118,14 @@ std::int32_t Bits(const std::string& text) {
 struct TPlainArguments {
     std::string Error;  // the line after "kavrel-trace: "; empty when accepted
     std::string Action = "listing";
+    std::string BenchLanguage;  // "--verilog" or "--vhdl" beside --testbench
     std::map<std::string, std::string> Values;  // the last of each valued option
     std::set<std::string> Flags;
 };
 
-const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog", "--accuracy", "--correlate"};
-const std::set<std::string> FlagNames = {"--maximal", "--invert2"};
+const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog", "--vhdl", "--testbench",
+                                              "--vcd", "--accuracy", "--correlate"};
+const std::set<std::string> FlagNames = {"--maximal", "--invert2", "--load-port", "--seed-port"};
 // Every option in the order --help lists them, with the reports that read it (none: all of them).
 const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
     {"--start", {}},
@@ -134,6 +136,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate"}},
     {"--width", {"--polynomials"}},
     {"--maximal", {"--polynomials"}},
+    {"--load-port", {"--verilog", "--vhdl", "--testbench"}},
+    {"--seed-port", {"--verilog", "--vhdl", "--testbench"}},
     {"--target", {"--accuracy"}},
     {"--tolerance", {"--accuracy"}},
     {"--seed2", {"--correlate"}},
@@ -166,9 +170,20 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             return answer;
         }
         if (std::find(ReportNames.begin(), ReportNames.end(), word) != ReportNames.end()) {
-            if (!report.empty() && report != word) return refuse(report + " and " + word + " are two reports; give one of them");
-            report = word;
-            plain.Action = word.substr(2);
+            // --testbench takes one language beside it, before or after.
+            const bool language = word == "--verilog" || word == "--vhdl";
+            if (report.empty() || report == word) {
+                report = word;
+            } else if (report == "--testbench" && language && (plain.BenchLanguage.empty() || plain.BenchLanguage == word)) {
+                plain.BenchLanguage = word;
+            } else if (word == "--testbench" && (report == "--verilog" || report == "--vhdl") && plain.BenchLanguage.empty()) {
+                plain.BenchLanguage = report;
+                report = word;
+            } else {
+                const std::string first = !plain.BenchLanguage.empty() && language ? plain.BenchLanguage : report;
+                return refuse(first + " and " + word + " are two reports; give one of them");
+            }
+            plain.Action = report.substr(2);
             continue;
         }
         if (FlagNames.count(word)) {
@@ -205,8 +220,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         } else if (option == "--compare" || option == "--compare2") {
             if (!CompareNamed(value)) fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
         } else if (option == "--cycles") {
-            if (!WholeWithin(value, 0, 4294967295ULL))
-                fault(option + " " + Quoted(value) + " is not a whole number from 0 to 4294967295");
+            if (plain.Action == "testbench" ? !WholeWithin(value, 1, 65536) : !WholeWithin(value, 0, 4294967295ULL))
+                fault(option + " " + Quoted(value) + " is not a whole number from " +
+                      (plain.Action == "testbench" ? "1 to 65536" : "0 to 4294967295"));
         } else if (option == "--width") {
             if (!WholeWithin(value, 1, 8)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
         } else if (option == "--target" || option == "--tolerance") {
@@ -243,6 +259,9 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Seed2 = p.Values.count("--seed2") ? Bits(p.Values.at("--seed2")) : 0;
     a.Compare2 = p.Values.count("--compare2") ? *CompareNamed(p.Values.at("--compare2")) : a.Compare;
     a.Invert2 = p.Flags.count("--invert2") > 0;
+    a.LoadPort = p.Flags.count("--load-port") > 0;
+    a.SeedPort = p.Flags.count("--seed-port") > 0;
+    a.BenchInVhdl = p.BenchLanguage == "--vhdl";
     return a;
 }
 
@@ -251,6 +270,8 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     const std::map<std::string, TTraceAction> actions = {
         {"listing", TTraceAction::Listing},         {"summary", TTraceAction::Summary},
         {"polynomials", TTraceAction::Polynomials}, {"verilog", TTraceAction::Verilog},
+        {"vhdl", TTraceAction::Vhdl},               {"testbench", TTraceAction::Testbench},
+        {"vcd", TTraceAction::Vcd},
         {"accuracy", TTraceAction::Accuracy},       {"correlate", TTraceAction::Correlate},
         {"help", TTraceAction::Help},               {"version", TTraceAction::Version}};
     Require(o.Action == actions.at(a.Report));
@@ -262,6 +283,7 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(o.Width == a.Width && o.MaximalOnly == a.Maximal);
     Require(o.Target == a.Target && o.Tolerance == a.Tolerance);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
+    Require(o.LoadPort == a.LoadPort && o.SeedPort == a.SeedPort && o.BenchInVhdl == a.BenchInVhdl);
 }
 
 // --- Where the bytes go --------------------------------------------------------
@@ -339,12 +361,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } else if (asked.Report == "correlate") {
         expected = plain::CorrelationReport(asked);
     } else {
-        whole = false;  // the Verilog: the simulators' to judge, in make test
+        // The hardware and its waveform: the simulators' to judge, in make test.
+        if (asked.Report == "vcd" && asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;
+        whole = false;
     }
 
     TFailingOutput out(fails ? fail_at : SIZE_MAX, error), err(0xFFFF, 0);
     const int exit_code = RunTraceCommand(args, out, err);
-    const bool known = asked.Report != "verilog";
+    const bool known = whole || asked.Report == "listing";
     if (whole) Require(out.Failed == (fails && expected.size() > fail_at));
     if (!out.Failed) {
         Require(exit_code == 0 && err.Text.empty() && !out.Text.empty() && out.Text.back() == '\n');

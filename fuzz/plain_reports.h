@@ -29,6 +29,7 @@ struct TAsked {
     std::int32_t Seed2 = 0;
     int Compare2 = 0;
     bool Invert2 = false;
+    bool LoadPort = false, SeedPort = false, BenchInVhdl = false;
 };
 
 inline std::string Format(const char* format, ...) {
