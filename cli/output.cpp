@@ -35,6 +35,8 @@ int TDescriptorOutput::Write(std::string_view bytes) {
     return 0;
 }
 
+bool TDescriptorOutput::Terminal() const { return ::isatty(fd_) == 1; }
+
 void EnlargePipe(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {

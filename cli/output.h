@@ -11,6 +11,8 @@ public:
     virtual ~TOutput() = default;
     // Writes all of `bytes`: 0, or the errno of the write that failed.
     virtual int Write(std::string_view bytes) = 0;
+    // Whether a person watches it: a terminal.
+    virtual bool Terminal() const { return false; }
 };
 
 // A file descriptor, written until every byte is taken.
@@ -18,6 +20,7 @@ class TDescriptorOutput : public TOutput {
 public:
     explicit TDescriptorOutput(int fd) : fd_(fd) {}
     int Write(std::string_view bytes) override;
+    bool Terminal() const override;
 
 private:
     int fd_;

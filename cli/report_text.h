@@ -13,8 +13,8 @@ std::string Printed(const char* format, TValues... values) {
     return size < 0 ? std::string() : std::string(text, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof text - 1));
 }
 
-// A fraction as JSON and the text forms show it: six decimals.
-inline std::string Decimal(double value) { return Printed("%.6f", value); }
+// A fraction as JSON and the text forms show it: six decimals, and never -0.
+inline std::string Decimal(double value) { return Printed("%.6f", value == 0 ? 0.0 : value); }
 
 inline std::string JsonText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 

@@ -3,6 +3,8 @@
 
 #include "cli/trace_options.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 std::string SummaryReport(const TTraceOptions& options);
@@ -12,3 +14,7 @@ std::string VhdlReport(const TTraceOptions& options);
 std::string TestbenchReport(const TTraceOptions& options);
 std::string AccuracyReport(const TTraceOptions& options);
 std::string CorrelationReport(const TTraceOptions& options);
+std::string PairReport(const TTraceOptions& options);
+// `progress` hears how far the search has got, now and then.
+std::string SearchReport(const TTraceOptions& options,
+                         const std::function<void(std::uint64_t Done, std::uint64_t Total)>& progress);

@@ -4,6 +4,8 @@
 #include "model/analysis.h"
 #include "model/streams.h"
 
+#include <cmath>
+
 namespace {
 
 std::string Comparator(TRegister seed, TCompareType type, bool inverted) {
@@ -11,20 +13,27 @@ std::string Comparator(TRegister seed, TCompareType type, bool inverted) {
            IntToBinStr(seed);
 }
 
+std::string Row(const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); }
+
 std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
-    const auto row = [](const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); };
     std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", " +
                        Comparator(o.Seed, o.CompareType, false) + "\n";
-    text += row("target", Decimal(a.Target) + (o.Target ? "" : " (what the seed stands for)"));
-    text += row("tolerance", Decimal(a.Tolerance));
-    text += row("stream lengths", "1 to " + std::to_string(a.Points.size()) + " (transient " +
+    text += Row("target", Decimal(a.Target.Value()) + (o.Target ? "" : " (what the seed stands for)"));
+    text += Row("tolerance", Decimal(a.Tolerance.Value()) + (o.Tolerance ? "" : " (half the quantum 1/2^width)"));
+    text += Row("stream lengths", "1 to " + std::to_string(a.Points.size()) + " (transient " +
                                       std::to_string(a.Transient) + " + period " + std::to_string(a.Period) + ")");
-    text += row("largest error", Decimal(a.MaxError) + " at N = " + std::to_string(a.MaxErrorAt));
-    text += row("error at the end", Decimal(a.ErrorAtPeriod) + " (estimate " + Decimal(a.Points.back().Estimate) +
+    text += Row("largest error", Decimal(a.MaxError) + " at N = " + std::to_string(a.MaxErrorAt));
+    text += Row("error at the end", Decimal(a.ErrorAtPeriod) + " (estimate " + Decimal(a.Points.back().Estimate) +
                                         ", " + std::to_string(a.Points.back().Ones) + " of " +
                                         std::to_string(a.Points.size()) + ")");
-    text += row("within tolerance", a.SettlesAt ? "from N = " + std::to_string(*a.SettlesAt) + " on"
-                                                : std::string("never: the error at the end is larger"));
+    // In the long run the estimate tends to the period's share of 1s.
+    const std::uint64_t per_period = a.Points.back().Ones - (a.Transient ? a.Points[a.Transient - 1].Ones : 0);
+    const double limit = static_cast<double>(per_period) / static_cast<double>(a.Period);
+    text += Row("within tolerance",
+                a.SettlesAt ? "from N = " + LongCountText(*a.SettlesAt) + " on, for every longer stream"
+                            : "never: the estimate tends to " + std::to_string(per_period) + "/" + std::to_string(a.Period) +
+                                  " = " + Decimal(limit) + ", " + Decimal(std::abs(limit - a.Target.Value())) +
+                                  " from the target");
     return text;
 }
 
@@ -37,10 +46,10 @@ std::string AccuracyCsv(const TStreamAccuracy& a) {
 }
 
 std::string AccuracyJson(const TStreamAccuracy& a) {
-    std::string text = "{\"target\":" + Decimal(a.Target) + ",\"tolerance\":" + Decimal(a.Tolerance) +
+    std::string text = "{\"target\":" + Decimal(a.Target.Value()) + ",\"tolerance\":" + Decimal(a.Tolerance.Value()) +
                        ",\"transient\":" + std::to_string(a.Transient) + ",\"period\":" + std::to_string(a.Period) +
                        ",\"max_error\":" + Decimal(a.MaxError) + ",\"error_at_period\":" + Decimal(a.ErrorAtPeriod) +
-                       ",\"settles_at\":" + (a.SettlesAt ? std::to_string(*a.SettlesAt) : "null") + ",\"points\":[";
+                       ",\"settles_at\":" + (a.SettlesAt ? LongCountText(*a.SettlesAt) : "null") + ",\"points\":[";
     for (const TAccuracyPoint& point : a.Points)
         text += std::string(point.Length == 1 ? "" : ",") + "{\"n\":" + std::to_string(point.Length) +
                 ",\"ones\":" + std::to_string(point.Ones) + ",\"estimate\":" + Decimal(point.Estimate) +
@@ -62,21 +71,25 @@ std::string AccuracyReport(const TTraceOptions& o) {
 }
 
 std::string CorrelationReport(const TTraceOptions& o) {
-    const TStreamCorrelation c = CorrelateStreams(o.Start, o.Polynomial, {o.Seed, o.CompareType, false},
-                                                  {o.Seed2, o.CompareType2, o.Invert2});
+    const TComparator first{o.Seed, o.CompareType, false}, second{o.Seed2, o.CompareType2, o.Invert2};
+    const TStreamCorrelation c =
+        o.SecondRegister ? CorrelateRegisters(o.Start, o.Polynomial, o.Start2, o.Polynomial2, first, second)
+                         : CorrelateStreams(o.Start, o.Polynomial, first, second);
     if (o.Format == TReportFormat::Json)
         return "{\"period\":" + std::to_string(c.Period) + ",\"both\":" + std::to_string(c.Both) +
                ",\"first_only\":" + std::to_string(c.FirstOnly) + ",\"second_only\":" + std::to_string(c.SecondOnly) +
-               ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + Decimal(c.Scc) + "}\n";
-    const auto row = [](const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); };
-    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", over " +
+               ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + (c.Scc ? Decimal(*c.Scc) : "null") + "}\n";
+    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) +
+                       (o.SecondRegister ? "; second register: start " + IntToBinStr(o.Start2) + ", polynomial " +
+                                               IntToBinStr(o.Polynomial2) + "; over one joint period, "
+                                         : ", over ") +
                        Count(c.Period, "cycle") + "\n";
-    text += row("first comparator", Comparator(o.Seed, o.CompareType, false));
-    text += row("second comparator", Comparator(o.Seed2, o.CompareType2, o.Invert2));
-    text += row("both give 1", Count(c.Both, "cycle"));
-    text += row("first only", Count(c.FirstOnly, "cycle"));
-    text += row("second only", Count(c.SecondOnly, "cycle"));
-    text += row("neither", Count(c.Neither, "cycle"));
-    text += row("SCC", Printed("%+.6f", c.Scc));
+    text += Row("first comparator", Comparator(o.Seed, o.CompareType, false));
+    text += Row("second comparator", Comparator(o.Seed2, o.CompareType2, o.Invert2));
+    text += Row("both give 1", Count(c.Both, "cycle"));
+    text += Row("first only", Count(c.FirstOnly, "cycle"));
+    text += Row("second only", Count(c.SecondOnly, "cycle"));
+    text += Row("neither", Count(c.Neither, "cycle"));
+    text += Row("SCC", c.Scc ? Printed("%+.6f", *c.Scc) : std::string("undefined: a stream is constant"));
     return text;
 }

@@ -68,12 +68,13 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
     std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", seed " +
                        IntToBinStr(o.Seed) + "\n";
     text += row("register width", s.Width == 0 ? std::string("none: polynomial 0 has no highest bit")
-                                               : Printed("%d bits (mask %s)", s.Width,
-                                                         IntToBinStr(HighestBitMask(o.Polynomial)).c_str()));
+                                               : Count(static_cast<unsigned long long>(s.Width), "bit") + " (mask " +
+                                                     IntToBinStr(HighestBitMask(o.Polynomial)) + ")");
     text += row("transient", Cycles(s.Transient));
     text += row("period", Cycles(s.Period));
     text += row("maximal-length", s.Width == 0        ? std::string("no")
-                                  : s.MaximalLength ? Printed("yes: period %llu from every non-zero start", full)
+                                  : s.MaximalLength ? Printed("yes: period %llu from every non-zero start", full) +
+                                                          (s.Period == full ? "" : " (this start reaches 0, which stays 0)")
                                                     : Printed("no: a maximal period would be %llu", full));
     text += row("output bit 1", OfPeriod(s.OutputOnes, s.Period));
     text += row("longest run of 0s", Cycles(s.LongestZeros));

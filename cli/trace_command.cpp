@@ -5,13 +5,36 @@
 #include "cli/trace_options.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <csignal>
 #include <cstring>
 #include <string>
 
 namespace {
 
-std::string Report(const TTraceOptions& options) {
+// A search that runs longer than a second shows how far it has got, on a
+// terminal only.
+std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
+    if (!err.Terminal()) return {};
+    const auto started = std::chrono::steady_clock::now();
+    return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
+        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
+        if (done == total) {
+            if (shown) (void)err.Write("\r" + std::string(60, ' ') + "\r");
+            return;
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "\rsearching: %llu of %llu configurations (%llu %%)",
+                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
+                      static_cast<unsigned long long>(100 * done / total));
+        (void)err.Write(line);
+        shown = true;
+    };
+}
+
+std::string Report(const TTraceOptions& options, TOutput& err) {
     switch (options.Action) {
     case TTraceAction::Help: return std::string(TraceUsage);
     case TTraceAction::Version: return std::string("kavrel-trace ") + KAVREL_VERSION + "\n";
@@ -22,6 +45,8 @@ std::string Report(const TTraceOptions& options) {
     case TTraceAction::Testbench: return TestbenchReport(options);
     case TTraceAction::Accuracy: return AccuracyReport(options);
     case TTraceAction::Correlate: return CorrelationReport(options);
+    case TTraceAction::Pair: return PairReport(options);
+    case TTraceAction::Search: return SearchReport(options, ProgressOn(err));
     case TTraceAction::Listing:
     case TTraceAction::Vcd: break;
     }
@@ -39,7 +64,7 @@ int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutpu
     const TTraceOptions& options = *parse.Options;
     const int error = options.Action == TTraceAction::Listing ? WriteListing(out, options)
                       : options.Action == TTraceAction::Vcd   ? WriteVcd(out, options)
-                                                              : out.Write(Report(options));
+                                                              : out.Write(Report(options, err));
     if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
     if (error == EPIPE) return 128 + SIGPIPE;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
+#include <type_traits>
 #include <set>
 #include <utility>
 #include <variant>
@@ -23,7 +25,7 @@ struct TReportName {
     std::string_view Formats;  // empty: the report has one form
 };
 
-constexpr std::array<TReportName, 8> Reports = {{
+constexpr std::array<TReportName, 10> Reports = {{
     {"--summary", TTraceAction::Summary, "text, json"},
     {"--polynomials", TTraceAction::Polynomials, "text, json"},
     {"--verilog", TTraceAction::Verilog, ""},
@@ -32,6 +34,8 @@ constexpr std::array<TReportName, 8> Reports = {{
     {"--vcd", TTraceAction::Vcd, ""},
     {"--accuracy", TTraceAction::Accuracy, "text, csv, json"},
     {"--correlate", TTraceAction::Correlate, "text, json"},
+    {"--pair", TTraceAction::Pair, "text, json, csv"},
+    {"--search", TTraceAction::Search, "text, json, csv"},
 }};
 
 constexpr std::array<std::pair<std::string_view, TCompareType>, 3> CompareNames = {
@@ -92,17 +96,39 @@ std::optional<std::uint64_t> ReadWhole(TReading& reading, std::string_view optio
     return count;
 }
 
-// A probability or an error: a number from 0 to 1.
-std::optional<double> ReadFraction(TReading& reading, std::string_view option, std::string_view text) {
+// A probability or an error: a number from 0 to 1, held exactly.
+std::optional<TFraction> ReadFraction(TReading& reading, std::string_view option, std::string_view text) {
+    if (const auto fraction = ExactDecimal(text)) return fraction;
     double value = 0;
     const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || fault != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0 || value > 1) {
-        reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not a number from 0 to 1");
-        return std::nullopt;
-    }
-    return value;
+    const bool number = !text.empty() && fault == std::errc{} && end == text.data() + text.size() &&
+                        std::isfinite(value) && value >= 0 && value <= 1;
+    reading.Fault(std::string(option) + " " + QuotedArgument(text) +
+                  (number ? " has more than 15 decimal places" : " is not a number from 0 to 1"));
+    return std::nullopt;
 }
+
+// One of the names a list gives, or the fault that names them all.
+template <class TValue, std::size_t Count>
+std::optional<TValue> ReadName(TReading& reading, std::string_view option, std::string_view text,
+                               const std::array<std::pair<std::string_view, TValue>, Count>& names) {
+    std::string list;
+    for (const auto& [name, value] : names) {
+        if (name == text) return value;
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    }
+    reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + list);
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, TGate>, 3> GateNames = {
+    {{"and", TGate::And}, {"or", TGate::Or}, {"xor", TGate::Xor}}};
+constexpr std::array<std::pair<std::string_view, TSourceKind>, 3> SourceNames = {
+    {{"lfsr", TSourceKind::Lfsr}, {"sobol", TSourceKind::Sobol}, {"counter", TSourceKind::Counter}}};
+constexpr std::array<std::pair<std::string_view, TSearchPolynomials>, 3> SearchPolynomialNames = {
+    {{"given", TSearchPolynomials::Given}, {"same", TSearchPolynomials::Same}, {"maximal", TSearchPolynomials::Maximal}}};
+constexpr std::array<std::pair<std::string_view, TSearchOrder>, 4> OrderNames = {
+    {{"mae", TSearchOrder::Mae}, {"rmse", TSearchOrder::Rmse}, {"max", TSearchOrder::Max}, {"scc", TSearchOrder::Scc}}};
 
 // Whether `word` is one of the names of a list "a, b, c".
 bool ListHas(std::string_view list, std::string_view word) {
@@ -147,6 +173,20 @@ void Flag(TReading& r, std::string_view, std::string_view) {
     r.Options.*Field = true;
 }
 
+template <auto Field, const auto& Names>
+void Named(TReading& r, std::string_view option, std::string_view text) {
+    if (const auto value = ReadName(r, option, text, Names)) r.Options.*Field = *value;
+}
+
+template <auto Field, std::uint64_t Low, std::uint64_t High>
+void Whole(TReading& r, std::string_view option, std::string_view text) {
+    using TField = std::remove_reference_t<decltype(r.Options.*Field)>;
+    if (const auto value = ReadWhole(r, option, text, Low, High)) r.Options.*Field = static_cast<TField>(*value);
+}
+
+// The stream's length for --pair, the cycles of everything else.
+constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
+
 using enum TTraceAction;
 
 const std::vector<TOptionRule>& OptionRules() {
@@ -157,13 +197,15 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--compare", true, {}, CompareType<&TTraceOptions::CompareType>},
         {"--cycles", true, {},
          [](TReading& r, std::string_view option, std::string_view text) {
-             // A bench embeds its rows, so it holds fewer.
-             const bool bench = r.Options.Action == Testbench;
-             if (const auto n = ReadWhole(r, option, text, bench ? 1 : 0,
-                                          bench ? MaxBenchRows : std::numeric_limits<std::uint32_t>::max()))
-                 r.Options.Cycles = *n;
+             // A bench embeds its rows, and a pair counts every cycle for
+             // every pair of references: both hold fewer.
+             const bool bench = r.Options.Action == Testbench, pair = r.Options.Action == Pair;
+             const std::uint64_t low = bench || pair ? 1 : 0;
+             const std::uint64_t high = bench ? MaxBenchRows : pair ? MaxPairCycles : std::numeric_limits<std::uint32_t>::max();
+             if (const auto n = ReadWhole(r, option, text, low, high)) r.Options.Cycles = *n;
+             r.Options.CyclesGiven = true;
          }},
-        {"--format", true, {Summary, Polynomials, Accuracy, Correlate},
+        {"--format", true, {Summary, Polynomials, Accuracy, Correlate, Pair, Search},
          [](TReading& r, std::string_view option, std::string_view text) {
              const TReportName* report = nullptr;
              for (const TReportName& name : Reports)
@@ -175,7 +217,7 @@ const std::vector<TOptionRule>& OptionRules() {
                                 : text == "csv" ? TReportFormat::Csv
                                                 : TReportFormat::Text;
          }},
-        {"--width", true, {Polynomials},
+        {"--width", true, {Polynomials, Search},
          [](TReading& r, std::string_view option, std::string_view text) {
              if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);
          }},
@@ -187,6 +229,23 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--seed2", true, {Correlate}, Bits<&TTraceOptions::Seed2>},
         {"--compare2", true, {Correlate}, CompareType<&TTraceOptions::CompareType2>},
         {"--invert2", false, {Correlate}, Flag<&TTraceOptions::Invert2>},
+        {"--poly2", true, {Correlate, Pair},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             Bits<&TTraceOptions::Polynomial2>(r, option, text);
+             r.Options.SecondRegister = true;
+         }},
+        {"--start2", true, {Correlate, Pair},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             Bits<&TTraceOptions::Start2>(r, option, text);
+             r.Options.SecondRegister = true;
+         }},
+        {"--op", true, {Pair, Search}, Named<&TTraceOptions::Gate, GateNames>},
+        {"--source", true, {Pair}, Named<&TTraceOptions::Source, SourceNames>},
+        {"--source2", true, {Pair}, Named<&TTraceOptions::Source2, SourceNames>},
+        {"--search-polynomials", true, {Search}, Named<&TTraceOptions::SearchPolynomials, SearchPolynomialNames>},
+        {"--by", true, {Search}, Named<&TTraceOptions::Order, OrderNames>},
+        {"--top", true, {Search}, Whole<&TTraceOptions::Top, 1, 1000000>},
+        {"--jobs", true, {Search}, Whole<&TTraceOptions::Jobs, 1, 1024>},
     };
     return rules;
 }
@@ -268,6 +327,17 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
         rule.Read(reading, rule.Name, value == given.Values.end() ? std::string_view{} : value->second);
     }
     if (options.Action == Correlate && !given.Has("--seed2")) reading.Fault("--correlate needs --seed2");
+    if ((options.Action == Pair || options.Action == Search) && !given.Has("--op"))
+        reading.Fault(std::string(given.Report->Option) + " needs --op");
+    // A source that is no register has no polynomial and no start.
+    for (const auto& [source, kind, options_of_it] :
+         {std::tuple{"--source", options.Source, std::array<std::string_view, 2>{"--poly", "--start"}},
+          std::tuple{"--source2", options.Source2, std::array<std::string_view, 2>{"--poly2", "--start2"}}})
+        if (kind != TSourceKind::Lfsr)
+            for (const std::string_view option : options_of_it)
+                if (given.Has(option))
+                    reading.Fault(std::string(option) + " names a register, which " + source + " " +
+                                  std::string(given.Values.at(source)) + " has not");
     return reading.Error;
 }
 
@@ -316,5 +386,9 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     if (!given.Has("--start")) options.Start = options.Seed;
     if (!given.Has("--compare2")) options.CompareType2 = options.CompareType;
     options.BenchInVhdl = given.BenchLanguage != nullptr && given.BenchLanguage->Action == Vhdl;
+    // The second register is the first's unless one of its parts is given.
+    if (!given.Has("--poly2")) options.Polynomial2 = options.Polynomial;
+    if (!given.Has("--start2")) options.Start2 = options.Start;
+    if (options.Action == Search && !given.Has("--width")) options.Width = 8;
     return {options, {}};
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "model/generator.h"
+#include "model/pair.h"
+#include "model/streams.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +13,7 @@
 
 // One report a run: the listing or one of the analyses.
 enum class TTraceAction {
-    Listing, Summary, Polynomials, Verilog, Vhdl, Testbench, Vcd, Accuracy, Correlate, Help, Version
+    Listing, Summary, Polynomials, Verilog, Vhdl, Testbench, Vcd, Accuracy, Correlate, Pair, Search, Help, Version
 };
 enum class TReportFormat { Text, Json, Csv };
 
@@ -22,21 +24,34 @@ struct TTraceOptions {
     TRegister Seed = 0;
     TCompareType CompareType = ctEqualTo;
     std::uint64_t Cycles = 0;
+    bool CyclesGiven = false;
     TReportFormat Format = TReportFormat::Text;
-    // --polynomials
-    int Width = 0;  // 0: every width
+    // --polynomials, --search
+    int Width = 0;  // 0: every width (--search: 8)
     bool MaximalOnly = false;
     // --verilog, --vhdl, --testbench (in VHDL with BenchInVhdl)
     bool LoadPort = false;
     bool SeedPort = false;
     bool BenchInVhdl = false;
     // --accuracy
-    std::optional<double> Target = std::nullopt;
-    std::optional<double> Tolerance = std::nullopt;
+    std::optional<TFraction> Target = std::nullopt;
+    std::optional<TFraction> Tolerance = std::nullopt;
     // --correlate: the second comparator
     TRegister Seed2 = 0;
     TCompareType CompareType2 = ctEqualTo;
     bool Invert2 = false;
+    // --correlate, --pair: a second register (SecondRegister), else the first's
+    bool SecondRegister = false;
+    TRegister Start2 = 0;
+    TRegister Polynomial2 = 0;
+    // --pair, --search
+    TGate Gate = TGate::And;
+    TSourceKind Source = TSourceKind::Lfsr;
+    TSourceKind Source2 = TSourceKind::Lfsr;
+    TSearchPolynomials SearchPolynomials = TSearchPolynomials::Given;
+    TSearchOrder Order = TSearchOrder::Mae;
+    std::size_t Top = 10;
+    unsigned Jobs = 0;  // 0: every core
 };
 
 // Either options, or the one line that says what is wrong with the arguments.

@@ -150,11 +150,13 @@ inline std::string SummaryReport(const TAsked& a) {
     std::string t = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", seed " +
                     RegisterText(a.Seed) + "\n";
     t += row("register width", width == 0 ? "none: polynomial 0 has no highest bit"
-                                          : Format("%d bits (mask %s)", width, RegisterText(1 << mask_bit).c_str()));
+                                          : Counted(static_cast<std::uint64_t>(width), "bit") + " (mask " +
+                                                RegisterText(1 << mask_bit) + ")");
     t += row("transient", Counted(cycle.Transient, "cycle"));
     t += row("period", Counted(n, "cycle"));
     t += row("maximal-length", width == 0 ? std::string("no")
-                               : maximal  ? Format("yes: period %llu from every non-zero start", (unsigned long long)full)
+                               : maximal  ? Format("yes: period %llu from every non-zero start", (unsigned long long)full) +
+                                                (n == full ? "" : " (this start reaches 0, which stays 0)")
                                           : Format("no: a maximal period would be %llu", (unsigned long long)full));
     t += row("output bit 1", of_period(ones));
     t += row("longest run of 0s", Counted(longest[0], "cycle"));

@@ -353,14 +353,7 @@ double GateValue(TGate Gate, double X, double Y) {
 }
 
 std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::uint64_t Ones2, std::uint64_t Length) {
-    if (Ones1 == 0 || Ones2 == 0 || Ones1 == Length || Ones2 == Length) return std::nullopt;
-    // In whole numbers, so that every pair of counts gives the same SCC.
-    const auto n = static_cast<long double>(Length), a = static_cast<long double>(Ones1),
-               b = static_cast<long double>(Ones2), ab = static_cast<long double>(Both);
-    const long double covariance = ab * n - a * b;
-    if (covariance == 0) return 0.0;
-    const long double bound = covariance > 0 ? n * std::min(a, b) - a * b : a * b - n * std::max(a + b - n, 0.0L);
-    return static_cast<double>(covariance / bound);
+    return StochasticCrossCorrelation(Both, Ones1 - Both, Ones2 - Both, Length - Ones1 - Ones2 + Both);
 }
 
 double BinomialMeanAbsoluteError(std::uint64_t N, double P) {

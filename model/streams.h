@@ -7,11 +7,34 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // What the seed stands for at the register's width w: "Less Than" s / 2^w,
 // "Less Than or Equal" (s + 1) / 2^w, "Equal To" 1 / 2^w; at most 1.
 double IntendedProbability(TCompareType type, TRegister seed, int width);
+
+// A fraction from 0 to 1 held exactly, so that an estimate (a ratio of whole
+// numbers) can be judged against it without rounding.
+struct TFraction {
+    std::uint64_t Numerator = 0;
+    std::uint64_t Denominator = 1;
+    double Value() const { return static_cast<double>(Numerator) / static_cast<double>(Denominator); }
+};
+
+// A decimal text from 0 to 1 ("0.905", ".5", "1", "2.5e-1"), exactly; none
+// for anything else, or for more than MaxDecimalPlaces places.
+inline constexpr int MaxDecimalPlaces = 15;
+std::optional<TFraction> ExactDecimal(std::string_view text);
+
+// IntendedProbability, exactly.
+TFraction IntendedFraction(TCompareType type, TRegister seed, int width);
+
+// Whole numbers past 64 bits: how long a stream may need before it stays
+// within a tolerance that its limit only just meets.
+__extension__ typedef unsigned __int128 TLongCount;
+std::string LongCountText(TLongCount count);
 
 struct TAccuracyPoint {
     std::uint64_t Length = 0;  // N, the first N verdicts
@@ -21,20 +44,25 @@ struct TAccuracyPoint {
 };
 
 struct TStreamAccuracy {
-    double Target = 0;
-    double Tolerance = 0;
+    TFraction Target;
+    TFraction Tolerance;
     std::uint64_t Transient = 0;
     std::uint64_t Period = 0;
     std::vector<TAccuracyPoint> Points;  // N = 1 .. Transient + Period
     double MaxError = 0;
     std::uint64_t MaxErrorAt = 0;
     double ErrorAtPeriod = 0;            // at the last N
-    std::optional<std::uint64_t> SettlesAt;  // shortest N from which the error stays within the tolerance
+    // The shortest N from which the error stays within the tolerance for
+    // every longer stream, however long: decided exactly, since the stream is
+    // periodic. None where the error leaves it again without end.
+    std::optional<TLongCount> SettlesAt;
 };
 
-// `target` and `tolerance` default to the intended probability and 1 / 2^w.
+// `target` defaults to what the seed stands for; `tolerance` to half the
+// quantum, 1 / 2^(w+1): within it, the estimate rounds to the target's
+// nearest multiple of 1 / 2^w, so the stream reads back as its seed.
 TStreamAccuracy StreamAccuracy(TRegister start, TRegister polynomial, TRegister seed, TCompareType type,
-                               std::optional<double> target, std::optional<double> tolerance);
+                               std::optional<TFraction> target, std::optional<TFraction> tolerance);
 
 struct TComparator {
     TRegister Seed = 0;
@@ -43,16 +71,22 @@ struct TComparator {
 };
 
 struct TStreamCorrelation {
-    std::uint64_t Period = 0;
+    std::uint64_t Period = 0;  // the cycles counted
     std::uint64_t Both = 0, FirstOnly = 0, SecondOnly = 0, Neither = 0;
-    double Scc = 0;  // stochastic cross-correlation, -1 .. +1
+    std::optional<double> Scc;  // stochastic cross-correlation, -1 .. +1; none where a stream is constant
 };
 
 // Two comparators on one register over one period of its cycle.
 TStreamCorrelation CorrelateStreams(TRegister start, TRegister polynomial, const TComparator& first,
                                     const TComparator& second);
 
+// Two comparators on two registers, over one joint period (the lcm of the
+// two periods) after both transients.
+TStreamCorrelation CorrelateRegisters(TRegister start, TRegister polynomial, TRegister start2, TRegister polynomial2,
+                                      const TComparator& first, const TComparator& second);
+
 // Stochastic cross-correlation from the overlap counts: +1 for the largest
-// overlap the two fractions allow, -1 for the smallest, 0 for independence.
-double StochasticCrossCorrelation(std::uint64_t both, std::uint64_t first_only, std::uint64_t second_only,
-                                  std::uint64_t neither);
+// overlap the two fractions allow, -1 for the smallest, 0 for independence;
+// none where a stream is constant (all 0s or all 1s), where it has no meaning.
+std::optional<double> StochasticCrossCorrelation(std::uint64_t both, std::uint64_t first_only,
+                                                 std::uint64_t second_only, std::uint64_t neither);

@@ -224,13 +224,13 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
         {{"--summary", "--format="}, "--format \"\" is not one of text, json"},
         {{"--summary", "--format", "csv"}, "--format \"csv\" is not one of text, json"},
-        {{"--format", "json"}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
-        {{"--format", ""}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
-        {{"--verilog", "--format", "text"}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
+        {{"--format", "json"}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--format", ""}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--verilog", "--format", "text"}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
         {{"--summary", "--format"}, "--format needs a value"},
         {{"--summary", "--verilog"}, "--summary and --verilog are two reports; give one of them"},
         {{"--polynomials", "--cycles", "3", "--accuracy"}, "--polynomials and --accuracy are two reports; give one of them"},
-        {{"--width", "3"}, "--width goes with --polynomials"},
+        {{"--width", "3"}, "--width goes with --polynomials or --search"},
         {{"--summary", "--maximal"}, "--maximal goes with --polynomials"},
         {{"--polynomials", "--width", "0"}, "--width \"0\" is not a whole number from 1 to 8"},
         {{"--polynomials", "--width", "9"}, "--width \"9\" is not a whole number from 1 to 8"},
@@ -363,11 +363,11 @@ TEST(TraceStreams, AccuracyTextOfTheMaximalExample) {
     EXPECT_EQ(result.Out,
               "start 01000000, polynomial 10111000, register less 01000000\n"
               "  target               0.250000 (what the seed stands for)\n"
-              "  tolerance            0.003906\n"
+              "  tolerance            0.001953 (half the quantum 1/2^width)\n"
               "  stream lengths       1 to 255 (transient 0 + period 255)\n"
               "  largest error        0.250000 at N = 1\n"
               "  error at the end     0.002941 (estimate 0.247059, 63 of 255)\n"
-              "  within tolerance     from N = 255 on\n");
+              "  within tolerance     never: the estimate tends to 63/255 = 0.247059, 0.002941 from the target\n");
 }
 
 TEST(TraceHardware, SaysWhatProducedItAndDependsOnNothingElse) {
@@ -399,7 +399,7 @@ TEST(TraceHardware, RefusesWhatTheHardwareReportsCannotTake) {
         {{"--testbench", "--cycles", "65537"}, "--cycles \"65537\" is not a whole number from 1 to 65536"},
         {{"--load-port"}, "--load-port goes with --verilog, --vhdl or --testbench"},
         {{"--vcd", "--seed-port"}, "--seed-port goes with --verilog, --vhdl or --testbench"},
-        {{"--vcd", "--format", "json"}, "--format goes with --summary, --polynomials, --accuracy or --correlate"},
+        {{"--vcd", "--format", "json"}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
     };
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
