@@ -269,4 +269,74 @@ TEST(ReportFormats, PolynomialsJsonHoldsWhatTheTableSays) {
     }
 }
 
+TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
+    const std::vector<std::vector<std::string>> pairs = {
+        {"--pair", "--op", "and", "--poly", "10111000", "--start2", "01000101", "--compare", "less"},
+        {"--pair", "--op", "or", "--poly", "00001001", "--poly2", "00000110", "--compare", "less-equal"},
+        {"--pair", "--op", "xor", "--poly", "00000000", "--poly2", "00001001"},
+        {"--pair", "--op", "and", "--source", "sobol", "--source2", "sobol", "--cycles", "255", "--compare", "less"}};
+    for (const auto& args : pairs) {
+        SCOPED_TRACE(Joined(args));
+        const std::string report = Output(args);
+        const TTextReport text = ReadText(report, {"MAE", "RMSE", "largest error", "mean SCC", "mean |SCC|"});
+        const json j = Json(args);
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"op", "length", "mae", "rmse", "max_error", "max_error_at", "mean_scc",
+                                                   "mean_abs_scc", "bernoulli"}));
+        EXPECT_EQ(j["op"], args[2]);
+        EXPECT_NE(report.find(" over " + std::to_string(j["length"].get<int>()) + " cycles"), std::string::npos);
+        std::istringstream mae(text.Rows.at("MAE")), rmse(text.Rows.at("RMSE"));
+        double mae_pair = 0, mae_bernoulli = 0, rmse_pair = 0, rmse_bernoulli = 0;
+        mae >> mae_pair >> mae_bernoulli;
+        rmse >> rmse_pair >> rmse_bernoulli;
+        EXPECT_DOUBLE_EQ(j["mae"].get<double>(), mae_pair);
+        EXPECT_DOUBLE_EQ(j["rmse"].get<double>(), rmse_pair);
+        EXPECT_EQ(Keys(j["bernoulli"]), (std::set<std::string>{"mae", "rmse"}));
+        EXPECT_DOUBLE_EQ(j["bernoulli"]["mae"].get<double>(), mae_bernoulli);
+        EXPECT_DOUBLE_EQ(j["bernoulli"]["rmse"].get<double>(), rmse_bernoulli);
+        std::smatch at;
+        ASSERT_TRUE(std::regex_match(text.Rows.at("largest error"), at, std::regex(R"(([0-9.]+) at a = ([0-9]+), b = ([0-9]+))")));
+        EXPECT_DOUBLE_EQ(j["max_error"].get<double>(), std::stod(at[1].str()));
+        EXPECT_EQ(j["max_error_at"], (json{{"a", std::stoi(at[2].str())}, {"b", std::stoi(at[3].str())}}));
+        if (text.Rows.at("mean SCC").starts_with("undefined")) {
+            EXPECT_TRUE(j["mean_scc"].is_null() && j["mean_abs_scc"].is_null());
+        } else {
+            EXPECT_DOUBLE_EQ(j["mean_scc"].get<double>(), std::stod(text.Rows.at("mean SCC")));
+            EXPECT_DOUBLE_EQ(j["mean_abs_scc"].get<double>(), std::stod(text.Rows.at("mean |SCC|")));
+        }
+    }
+}
+
+TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
+    const std::vector<std::string> args = {"--search", "--op", "xor", "--search-polynomials", "maximal", "--width", "4",
+                                           "--compare", "less", "--top", "6"};
+    const json j = Json(args);
+    EXPECT_EQ(Keys(j), (std::set<std::string>{"searched", "results"}));
+    EXPECT_EQ(j["searched"], 4 * 15);
+    std::istringstream csv(Output(args, {"--format", "csv"}));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "rank,polynomial,start,polynomial2,start2,offset,mae,rmse,max_error,mean_scc,mean_abs_scc");
+    ASSERT_EQ(j["results"].size(), 6u);
+    int rank = 0;
+    for (const json& r : j["results"]) {
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_EQ(Keys(r), (std::set<std::string>{"polynomial", "start", "polynomial2", "start2", "offset", "mae", "rmse",
+                                                   "max_error", "mean_scc"}));
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 11u) << line;
+        EXPECT_EQ(cells[0], std::to_string(++rank));
+        EXPECT_EQ(r["polynomial"], cells[1]);
+        EXPECT_EQ(r["start"], cells[2]);
+        EXPECT_EQ(r["polynomial2"], cells[3]);
+        EXPECT_EQ(r["start2"], cells[4]);
+        EXPECT_EQ(r["offset"], std::stoi(cells[5]));
+        EXPECT_DOUBLE_EQ(r["mae"].get<double>(), std::stod(cells[6]));
+        EXPECT_DOUBLE_EQ(r["rmse"].get<double>(), std::stod(cells[7]));
+        EXPECT_DOUBLE_EQ(r["max_error"].get<double>(), std::stod(cells[8]));
+        EXPECT_DOUBLE_EQ(r["mean_scc"].get<double>(), std::stod(cells[9]));
+    }
+}
+
 }  // namespace

@@ -409,3 +409,62 @@ TEST(TraceHardware, RefusesWhatTheHardwareReportsCannotTake) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
+    const TCommandRun run = RunCommand({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--poly2",
+                                        "10111000", "--start2", "01000101", "--compare", "less", "--format", "json"});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_TRUE(run.Out.starts_with("{\"op\":\"and\",\"length\":255,\"mae\":0.002465,\"rmse\":0.003053,")) << run.Out;
+    EXPECT_NE(run.Out.find(",\"bernoulli\":{\"mae\":0.017316,"), std::string::npos) << run.Out;
+
+    const TCommandRun grid = RunCommand({"--pair", "--op", "xor", "--poly", "00001001", "--format", "csv"});
+    ASSERT_EQ(grid.Exit, 0) << grid.Err;
+    EXPECT_TRUE(grid.Out.starts_with("a,b,ones,estimate,exact,error,scc\n0,0,")) << grid.Out.substr(0, 80);
+    EXPECT_EQ(std::count(grid.Out.begin(), grid.Out.end(), '\n'), 1 + 16 * 16) << "every pair of references";
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--pair"}, "--pair needs --op"},
+        {{"--search"}, "--search needs --op"},
+        {{"--search", "--op", "and", "--seed2", "00000001"}, "--seed2 goes with --correlate"},
+        {{"--search", "--op", "and", "--start2", "00000001"}, "--start2 goes with --correlate or --pair"},
+        {{"--pair", "--op", "and", "--source2", "sobol", "--start2", "00000011"},
+         "--start2 names a register, which --source2 sobol has not"},
+        {{"--pair", "--op", "and", "--source", "counter", "--poly", "10111000"},
+         "--poly names a register, which --source counter has not"},
+        {{"--pair", "--op", "nand"}, "--op \"nand\" is not one of and, or, xor"},
+        {{"--pair", "--op", "and", "--source", "halton"}, "--source \"halton\" is not one of lfsr, sobol, counter"},
+        {{"--pair", "--op", "and", "--cycles", "0"}, "--cycles \"0\" is not a whole number from 1 to 16777216"},
+        {{"--search", "--op", "or", "--by", "median"}, "--by \"median\" is not one of mae, rmse, max, scc"},
+        {{"--search", "--op", "or", "--jobs", "0"}, "--jobs \"0\" is not a whole number from 1 to 1024"},
+        {{"--search", "--op", "or", "--search-polynomials", "all"},
+         "--search-polynomials \"all\" is not one of given, same, maximal"},
+        {{"--op", "and"}, "--op goes with --pair or --search"},
+        {{"--accuracy", "--target", "0.1234567890123456"}, "--target \"0.1234567890123456\" has more than 15 decimal places"},
+    };
+    for (const auto& [args, message] : refused) {
+        const TCommandRun result = RunCommand(args);
+        EXPECT_EQ(result.Exit, 2) << Joined(args);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
+    }
+}
+
+TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
+    const std::vector<std::string> search = {"--search", "--op", "and", "--compare", "less", "--search-polynomials",
+                                             "same", "--width", "5", "--top", "3"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), search.begin(), search.end());
+        return RunCommand(more);
+    };
+    const TCommandRun text = with({});
+    ASSERT_EQ(text.Exit, 0) << text.Err;
+    EXPECT_NE(text.Out.find("\n186 distinct pairs searched: "), std::string::npos) << "6 polynomials x 31 offsets\n" << text.Out;
+    const TCommandRun one = with({"--jobs", "1", "--format", "csv"}), many = with({"--jobs", "9", "--format", "csv"});
+    EXPECT_EQ(one.Out, many.Out);
+    EXPECT_EQ(std::count(one.Out.begin(), one.Out.end(), '\n'), 4);
+    EXPECT_TRUE(with({"--format", "json"}).Out.starts_with("{\"searched\":186,\"results\":[{\"polynomial\":"));
+}
+
+}  // namespace
