@@ -43,7 +43,7 @@ model @ model/analysis.cpp @ if (value == 1) return steps == full; @ if (value =
 model @ model/polynomials.cpp @ "x^" + std::to_string(tap) @ "x^" + std::to_string(tap - 1)
 model @ model/streams.cpp @ ones += Compare(type, state.Register, seed); @ ones += state.CompareOut;
 model @ model/streams.cpp @ const std::uint64_t end = cycle.Transient + cycle.Period; @ const std::uint64_t end = cycle.Period;
-model @ model/streams.cpp @ n * std::min(a + b, a + c) @ n * std::max(a + b, a + c)
+model @ model/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a + b, a + c)
 trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Start = options.Seed; @ options.Start = options.Seed;
 trace_arguments @ cli/trace_options.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
 trace_arguments @ cli/trace_options.cpp @ ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max()) @ ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1})

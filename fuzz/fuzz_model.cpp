@@ -100,11 +100,10 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
     if (intended > 1) intended = 1;
     const TStreamAccuracy a =
         StreamAccuracy(start, polynomial, seed, static_cast<TCompareType>(type), std::nullopt, std::nullopt);
-    Require(a.Target == intended && a.Tolerance == 1 / states);
+    Require(a.Target.Value() == intended && a.Tolerance.Value() == 1 / (2 * states));
     Require(a.Points.size() == cycle.Transient + cycle.Period);
     std::uint64_t ones = 0;
     double largest = -1;
-    std::size_t settles = a.Points.size() + 1;
     for (std::size_t n = 1; n <= a.Points.size(); ++n) {
         ones += PlainCompare(type, cycle.Path[n - 1], seed);  // the verdict on cycle n - 1
         const double error = std::abs(static_cast<double>(ones) / static_cast<double>(n) - intended);
@@ -112,10 +111,16 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
         Require(std::abs(a.Points[n - 1].Error - error) < 1e-12);
         largest = std::max(largest, error);
     }
-    for (std::size_t n = a.Points.size(); n >= 1 && a.Points[n - 1].Error <= a.Tolerance; --n) settles = n;
     Require(std::abs(a.MaxError - largest) < 1e-12);
-    Require(a.SettlesAt.has_value() == (settles <= a.Points.size()));
-    if (a.SettlesAt) Require(*a.SettlesAt == settles);
+    // Settling for every longer stream, decided plainly where it can be.
+    std::vector<bool> verdicts;
+    for (const std::int32_t value : cycle.Path) verdicts.push_back(PlainCompare(type, value, seed));
+    const TPlainSettling settling = PlainSettles(verdicts, cycle.Period, {a.Target.Numerator, a.Target.Denominator},
+                                                 {1, 2 * static_cast<std::uint64_t>(states)});
+    if (settling.Decided) {
+        Require(a.SettlesAt.has_value() == settling.SettlesAt.has_value());
+        if (a.SettlesAt) Require(static_cast<std::uint64_t>(*a.SettlesAt) == *settling.SettlesAt);
+    }
 
     // Two comparators over one period; the second optionally on the complement within the width.
     const std::uint32_t within = width == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << width) - 1);
@@ -138,7 +143,10 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
     double scc = 0;
     if (pab > pa * pb) scc = (pab - pa * pb) / (std::min(pa, pb) - pa * pb);
     else if (pab < pa * pb) scc = (pab - pa * pb) / (pa * pb - std::max(pa + pb - 1, 0.0));
-    Require(std::abs(c.Scc - scc) < 1e-9);
+    // Undefined where a stream is constant.
+    const bool constant = both + first == 0 || both + second == 0 || both + first == cycle.Period || both + second == cycle.Period;
+    Require(c.Scc.has_value() == !constant);
+    if (c.Scc) Require(std::abs(*c.Scc - scc) < 1e-9);
 }
 
 void CheckNotation(std::int32_t polynomial) {

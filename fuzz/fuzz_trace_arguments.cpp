@@ -11,6 +11,7 @@
 #include "cli/trace_options.h"
 #include "plain_reports.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -124,7 +125,7 @@ struct TPlainArguments {
 };
 
 const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog", "--vhdl", "--testbench",
-                                              "--vcd", "--accuracy", "--correlate"};
+                                              "--vcd", "--accuracy", "--correlate", "--pair", "--search"};
 const std::set<std::string> FlagNames = {"--maximal", "--invert2", "--load-port", "--seed-port"};
 // Every option in the order --help lists them, with the reports that read it (none: all of them).
 const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
@@ -133,8 +134,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--seed", {}},
     {"--compare", {}},
     {"--cycles", {}},
-    {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate"}},
-    {"--width", {"--polynomials"}},
+    {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate", "--pair", "--search"}},
+    {"--width", {"--polynomials", "--search"}},
     {"--maximal", {"--polynomials"}},
     {"--load-port", {"--verilog", "--vhdl", "--testbench"}},
     {"--seed-port", {"--verilog", "--vhdl", "--testbench"}},
@@ -143,9 +144,49 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--seed2", {"--correlate"}},
     {"--compare2", {"--correlate"}},
     {"--invert2", {"--correlate"}},
+    {"--poly2", {"--correlate", "--pair"}},
+    {"--start2", {"--correlate", "--pair"}},
+    {"--op", {"--pair", "--search"}},
+    {"--source", {"--pair"}},
+    {"--source2", {"--pair"}},
+    {"--search-polynomials", {"--search"}},
+    {"--by", {"--search"}},
+    {"--top", {"--search"}},
+    {"--jobs", {"--search"}},
 };
 const std::map<std::string, std::string> Formats = {
-    {"summary", "text, json"}, {"polynomials", "text, json"}, {"accuracy", "text, csv, json"}, {"correlate", "text, json"}};
+    {"summary", "text, json"}, {"polynomials", "text, json"}, {"accuracy", "text, csv, json"}, {"correlate", "text, json"},
+    {"pair", "text, json, csv"}, {"search", "text, json, csv"}};
+// The options that take one of a list of names, and the list.
+const std::map<std::string, std::vector<std::string>> NamedValues = {
+    {"--op", {"and", "or", "xor"}},
+    {"--source", {"lfsr", "sobol", "counter"}},
+    {"--source2", {"lfsr", "sobol", "counter"}},
+    {"--search-polynomials", {"given", "same", "maximal"}},
+    {"--by", {"mae", "rmse", "max", "scc"}}};
+
+// The fewest decimal places that write a number strtod read from `text`
+// exactly (its digits and exponent counted plainly); none for a fraction
+// that no finite decimal writes.
+int DecimalPlaces(const std::string& text) {
+    std::string digits;
+    int after_point = 0;
+    bool point = false;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
+        if (text[i] == '.') point = true;
+        else {
+            digits += text[i];
+            if (point) ++after_point;
+        }
+    }
+    long long exponent = 0;
+    if (i < text.size()) exponent = std::strtoll(text.c_str() + i + 1, nullptr, 10);
+    while (!digits.empty() && digits.back() == '0') digits.pop_back(), --after_point;
+    if (digits.find_first_not_of('0') == std::string::npos) return 0;
+    return static_cast<int>(std::max<long long>(0, after_point - exponent));
+}
 
 std::string OneOf(const std::vector<std::string>& names) {
     std::string list;
@@ -220,13 +261,32 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         } else if (option == "--compare" || option == "--compare2") {
             if (!CompareNamed(value)) fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
         } else if (option == "--cycles") {
-            if (plain.Action == "testbench" ? !WholeWithin(value, 1, 65536) : !WholeWithin(value, 0, 4294967295ULL))
-                fault(option + " " + Quoted(value) + " is not a whole number from " +
-                      (plain.Action == "testbench" ? "1 to 65536" : "0 to 4294967295"));
+            const std::uint64_t low = plain.Action == "testbench" || plain.Action == "pair" ? 1 : 0;
+            const std::uint64_t high = plain.Action == "testbench" ? 65536 : plain.Action == "pair" ? 16777216 : 4294967295ULL;
+            if (!WholeWithin(value, low, high))
+                fault(option + " " + Quoted(value) + " is not a whole number from " + std::to_string(low) + " to " +
+                      std::to_string(high));
+        } else if (option == "--poly2" || option == "--start2") {
+            const std::size_t n = Characters(value).size();
+            if (n != 8)
+                fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
+                      "; a register needs 8 characters of 0 and 1");
+        } else if (NamedValues.count(option)) {
+            const std::vector<std::string>& names = NamedValues.at(option);
+            if (std::find(names.begin(), names.end(), value) == names.end()) {
+                std::string list;
+                for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+                fault(option + " " + Quoted(value) + " is not one of " + list);
+            }
+        } else if (option == "--top") {
+            if (!WholeWithin(value, 1, 1000000)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
+        } else if (option == "--jobs") {
+            if (!WholeWithin(value, 1, 1024)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
         } else if (option == "--width") {
             if (!WholeWithin(value, 1, 8)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
         } else if (option == "--target" || option == "--tolerance") {
             if (!Fraction(value)) fault(option + " " + Quoted(value) + " is not a number from 0 to 1");
+            else if (DecimalPlaces(value) > 15) fault(option + " " + Quoted(value) + " has more than 15 decimal places");
         } else if (option == "--format") {
             const std::string& formats = Formats.at(plain.Action);
             if (value.empty() || value.find(',') != std::string::npos || value.find(' ') != std::string::npos ||
@@ -235,6 +295,18 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         }
     }
     if (plain.Action == "correlate" && !plain.Values.count("--seed2")) fault("--correlate needs --seed2");
+    if ((plain.Action == "pair" || plain.Action == "search") && !plain.Values.count("--op"))
+        fault("--" + plain.Action + " needs --op");
+    // A source that is no register has no polynomial and no start.
+    for (const auto& [source, register_options] :
+         {std::pair<std::string, std::vector<std::string>>{"--source", {"--poly", "--start"}},
+          std::pair<std::string, std::vector<std::string>>{"--source2", {"--poly2", "--start2"}}}) {
+        const auto given = plain.Values.find(source);
+        if (plain.Action != "pair" || given == plain.Values.end() || (given->second != "sobol" && given->second != "counter"))
+            continue;
+        for (const std::string& option : register_options)
+            if (plain.Values.count(option)) fault(option + " names a register, which " + source + " " + given->second + " has not");
+    }
     plain.Error = error;
     return plain;
 }
@@ -254,14 +326,30 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Cycles = std::stoull("0" + value("--cycles", "16"));
     a.Width = p.Values.count("--width") ? std::stoi(p.Values.at("--width")) : 0;
     a.Maximal = p.Flags.count("--maximal") > 0;
-    if (p.Values.count("--target")) a.Target = Fraction(p.Values.at("--target"));
-    if (p.Values.count("--tolerance")) a.Tolerance = Fraction(p.Values.at("--tolerance"));
+    if (p.Values.count("--target")) a.Target = Fraction(a.TargetText = p.Values.at("--target"));
+    if (p.Values.count("--tolerance")) a.Tolerance = Fraction(a.ToleranceText = p.Values.at("--tolerance"));
     a.Seed2 = p.Values.count("--seed2") ? Bits(p.Values.at("--seed2")) : 0;
     a.Compare2 = p.Values.count("--compare2") ? *CompareNamed(p.Values.at("--compare2")) : a.Compare;
     a.Invert2 = p.Flags.count("--invert2") > 0;
     a.LoadPort = p.Flags.count("--load-port") > 0;
     a.SeedPort = p.Flags.count("--seed-port") > 0;
     a.BenchInVhdl = p.BenchLanguage == "--vhdl";
+    a.CyclesGiven = p.Values.count("--cycles") > 0;
+    a.SecondRegister = p.Values.count("--poly2") || p.Values.count("--start2");
+    a.Polynomial2 = p.Values.count("--poly2") ? Bits(p.Values.at("--poly2")) : a.Polynomial;
+    a.Start2 = p.Values.count("--start2") ? Bits(p.Values.at("--start2")) : a.Start;
+    const auto index = [&](const std::string& option, const std::string& otherwise) {
+        const std::vector<std::string>& names = NamedValues.at(option);
+        return static_cast<int>(std::find(names.begin(), names.end(), value(option, otherwise)) - names.begin());
+    };
+    a.Gate = index("--op", "and");
+    a.Source = index("--source", "lfsr");
+    a.Source2 = index("--source2", "lfsr");
+    a.SearchPolynomials = index("--search-polynomials", "given");
+    a.Order = index("--by", "mae");
+    a.Top = std::stoull(value("--top", "10"));
+    a.Jobs = static_cast<unsigned>(std::stoul(value("--jobs", "0")));
+    if (a.Report == "search" && !p.Values.count("--width")) a.Width = 8;
     return a;
 }
 
@@ -271,7 +359,8 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
         {"listing", TTraceAction::Listing},         {"summary", TTraceAction::Summary},
         {"polynomials", TTraceAction::Polynomials}, {"verilog", TTraceAction::Verilog},
         {"vhdl", TTraceAction::Vhdl},               {"testbench", TTraceAction::Testbench},
-        {"vcd", TTraceAction::Vcd},
+        {"vcd", TTraceAction::Vcd},                 {"pair", TTraceAction::Pair},
+        {"search", TTraceAction::Search},
         {"accuracy", TTraceAction::Accuracy},       {"correlate", TTraceAction::Correlate},
         {"help", TTraceAction::Help},               {"version", TTraceAction::Version}};
     Require(o.Action == actions.at(a.Report));
@@ -281,7 +370,14 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require((a.Format == "text" && o.Format == TReportFormat::Text) || (a.Format == "json" && o.Format == TReportFormat::Json) ||
             (a.Format == "csv" && o.Format == TReportFormat::Csv));
     Require(o.Width == a.Width && o.MaximalOnly == a.Maximal);
-    Require(o.Target == a.Target && o.Tolerance == a.Tolerance);
+    Require(o.Target.has_value() == a.Target.has_value() && (!o.Target || o.Target->Value() == *a.Target));
+    Require(o.Tolerance.has_value() == a.Tolerance.has_value() && (!o.Tolerance || o.Tolerance->Value() == *a.Tolerance));
+    Require(o.CyclesGiven == a.CyclesGiven && o.SecondRegister == a.SecondRegister);
+    Require(o.Polynomial2 == a.Polynomial2 && o.Start2 == a.Start2);
+    Require(static_cast<int>(o.Gate) == a.Gate && static_cast<int>(o.Source) == a.Source &&
+            static_cast<int>(o.Source2) == a.Source2);
+    Require(static_cast<int>(o.SearchPolynomials) == a.SearchPolynomials && static_cast<int>(o.Order) == a.Order);
+    Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
     Require(o.LoadPort == a.LoadPort && o.SeedPort == a.SeedPort && o.BenchInVhdl == a.BenchInVhdl);
 }
@@ -357,9 +453,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } else if (asked.Report == "polynomials") {
         expected = plain::PolynomialsReport(asked);
     } else if (asked.Report == "accuracy") {
-        expected = plain::AccuracyReport(asked);
+        bool decided = true;
+        expected = plain::AccuracyReport(asked, decided);
+        whole = decided;
     } else if (asked.Report == "correlate") {
         expected = plain::CorrelationReport(asked);
+    } else if (asked.Report == "pair" || asked.Report == "search") {
+        // Their figures are held to a plain computation in the tests
+        // (model_pair_test.cpp); here only the wide ones are left out, as slow.
+        if (asked.Report == "search" || asked.Cycles > 4096 || plain::PlainWidth(asked.Polynomial) > 5 ||
+            plain::PlainWidth(asked.Polynomial2) > 5 || asked.Source != 0 || asked.Source2 != 0)
+            return 0;
+        whole = false;
     } else {
         // The hardware and its waveform: the simulators' to judge, in make test.
         if (asked.Report == "vcd" && asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -198,6 +200,61 @@ inline const TPlainRingFacts& RingFacts(std::int32_t polynomial, const std::vect
     twice.insert(twice.end(), bits.begin(), bits.end());
     facts.LinearComplexity = PlainLinearComplexity(twice);
     return known.emplace(key, std::move(facts)).first->second;
+}
+
+}  // namespace plain
+
+namespace plain {
+
+// Where the error of a periodic stream stays within a tolerance for good,
+// worked out plainly: the limit against the tolerance decides "never"; else
+// walking far enough (past where the transient's bias can still matter)
+// finds the last length outside. `Verdicts` holds the first T + P verdicts,
+// the last P of them the period. The answer is none where the walk would be
+// too long to take (a limit on the tolerance's very edge, or next to it).
+struct TPlainSettling {
+    bool Decided = false;
+    std::optional<std::uint64_t> SettlesAt;  // none: never
+};
+
+// Target and tolerance as numerator / denominator, judged in whole numbers:
+// |ones/n - t/d| <= e/f  <=>  |ones d f - n t f| <= n e d.
+inline TPlainSettling PlainSettles(const std::vector<bool>& Verdicts, std::uint64_t Period,
+                                   std::pair<std::uint64_t, std::uint64_t> Target,
+                                   std::pair<std::uint64_t, std::uint64_t> Tolerance) {
+    __extension__ typedef __int128 TWhole;
+    const auto outside = [&](std::uint64_t ones, std::uint64_t n) {
+        const TWhole lhs = static_cast<TWhole>(ones) * Target.second * Tolerance.second -
+                           static_cast<TWhole>(n) * Target.first * Tolerance.second;
+        return (lhs < 0 ? -lhs : lhs) > static_cast<TWhole>(n) * Tolerance.first * Target.second;
+    };
+    const std::uint64_t t = Verdicts.size() - Period;
+    std::uint64_t per_period = 0;
+    for (std::uint64_t i = t; i < Verdicts.size(); ++i) per_period += Verdicts[i];
+    // The limit per_period / Period against the tolerance, exactly.
+    const TWhole gap = static_cast<TWhole>(per_period) * Target.second - static_cast<TWhole>(Period) * Target.first;
+    const TWhole gap_scaled = (gap < 0 ? -gap : gap) * Tolerance.second;
+    const TWhole room = static_cast<TWhole>(Period) * Tolerance.first * Target.second;
+    if (gap_scaled > room) return {true, std::nullopt};  // it tends to a value outside
+    if (gap_scaled == room) return {};                   // on the edge
+    const long double limit = static_cast<long double>(per_period) / static_cast<long double>(Period);
+    const long double margin = static_cast<long double>(room - gap_scaled) /
+                               (static_cast<long double>(Period) * Target.second * Tolerance.second);
+    // |ones(N) - limit N| stays below this bias, so the error is within for N > bias / margin.
+    long double bias = 0, ones = 0;
+    for (std::uint64_t n = 1; n <= Verdicts.size(); ++n) {
+        ones += Verdicts[n - 1];
+        bias = std::max(bias, std::abs(ones - limit * static_cast<long double>(n)));
+    }
+    bias += static_cast<long double>(Period);
+    const long double far = bias / margin + static_cast<long double>(Verdicts.size());
+    if (far > 4000) return {};  // too long a walk for a fuzz input
+    std::uint64_t last_outside = 0, count = 0;
+    for (std::uint64_t n = 1; n <= static_cast<std::uint64_t>(far) + Period; ++n) {
+        count += Verdicts[n <= Verdicts.size() ? n - 1 : t + (n - 1 - t) % Period];
+        if (outside(count, n)) last_outside = n;
+    }
+    return {true, last_outside + 1};
 }
 
 }  // namespace plain

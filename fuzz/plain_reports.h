@@ -5,6 +5,7 @@
 
 #include "plain_model.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -26,10 +27,16 @@ struct TAsked {
     int Width = 0;
     bool Maximal = false;
     std::optional<double> Target, Tolerance;
+    std::string TargetText, ToleranceText;  // as given
     std::int32_t Seed2 = 0;
     int Compare2 = 0;
     bool Invert2 = false;
     bool LoadPort = false, SeedPort = false, BenchInVhdl = false;
+    bool CyclesGiven = false, SecondRegister = false;
+    std::int32_t Polynomial2 = 0, Start2 = 0;
+    int Gate = 0, Source = 0, Source2 = 0, SearchPolynomials = 0, Order = 0;
+    std::uint64_t Top = 10;
+    unsigned Jobs = 0;
 };
 
 inline std::string Format(const char* format, ...) {
@@ -217,11 +224,51 @@ inline double Intended(int type, std::int32_t seed, int width) {
     return std::min(std::max(p, 0.0), 1.0);
 }
 
-inline std::string AccuracyReport(const TAsked& a) {
+__extension__ typedef __int128 TPlainLong;
+
+// A decimal text as numerator / 10^places, by its digits and exponent.
+inline std::pair<std::uint64_t, std::uint64_t> PlainDecimal(const std::string& text) {
+    std::string digits;
+    long long places = 0;
+    bool point = false;
+    std::size_t i = text.size() && text[0] == '-' ? 1 : 0;
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
+        if (text[i] == '.') point = true;
+        else digits += text[i], places += point;
+    }
+    if (i < text.size()) places -= std::strtoll(text.c_str() + i + 1, nullptr, 10);
+    while (!digits.empty() && digits.back() == '0' && places > 0) digits.pop_back(), --places;
+    std::uint64_t numerator = 0, denominator = 1;
+    for (const char c : digits) numerator = numerator * 10 + static_cast<std::uint64_t>(c - '0');
+    for (long long k = 0; k < places; ++k) denominator *= 10;
+    if (numerator == 0) denominator = 1;
+    return {numerator, denominator};
+}
+
+inline std::string PlainLongText(TPlainLong n) {
+    std::string text;
+    do text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(n % 10))), n /= 10;
+    while (n > 0);
+    return text;
+}
+
+// `decided`: false where the walk ends still leaving the tolerance, so that
+// whether and where it settles is beyond it.
+inline std::string AccuracyReport(const TAsked& a, bool& decided) {
     const TPlainCycle cycle = PlainCycle(a.Start, a.Polynomial);
     const int width = PlainWidth(a.Polynomial);
-    const double target = a.Target.value_or(Intended(a.Compare, a.Seed, width));
-    const double tolerance = a.Tolerance.value_or(1.0 / static_cast<double>(std::uint64_t{1} << width));
+    const std::uint64_t states = std::uint64_t{1} << width;
+    std::pair<std::uint64_t, std::uint64_t> target_fraction, tolerance_fraction{1, 2 * states};
+    if (a.Target) {
+        target_fraction = PlainDecimal(a.TargetText);
+    } else {
+        const std::uint64_t s = static_cast<std::uint64_t>(a.Seed);
+        const std::uint64_t numerator = a.Compare == 0 ? 1 : a.Compare == 1 ? s + 1 : s;
+        target_fraction = numerator >= states ? std::pair<std::uint64_t, std::uint64_t>{1, 1} : std::pair{numerator, states};
+    }
+    if (a.Tolerance) tolerance_fraction = PlainDecimal(a.ToleranceText);
+    const double target = static_cast<double>(target_fraction.first) / static_cast<double>(target_fraction.second);
+    const double tolerance = static_cast<double>(tolerance_fraction.first) / static_cast<double>(tolerance_fraction.second);
     const std::uint64_t end = cycle.Transient + cycle.Period;
     std::vector<std::uint64_t> ones(end + 1, 0);
     std::vector<double> estimate(end + 1, 0), error(end + 1, 0);
@@ -232,8 +279,13 @@ inline std::string AccuracyReport(const TAsked& a) {
         error[n] = std::abs(estimate[n] - target);
         if (error[n] > error[largest_at]) largest_at = n;
     }
-    std::optional<std::uint64_t> settles;
-    for (std::uint64_t n = end; n >= 1 && error[n] <= tolerance; --n) settles = n;
+    std::vector<bool> verdicts;
+    for (const std::int32_t value : cycle.Path) verdicts.push_back(PlainCompare(a.Compare, value, a.Seed));
+    const TPlainSettling settling = PlainSettles(verdicts, cycle.Period, target_fraction, tolerance_fraction);
+    decided = settling.Decided;
+    const std::optional<std::uint64_t> settles = settling.SettlesAt;
+    const std::uint64_t per_period = ones[end] - ones[cycle.Transient];
+    const double limit = static_cast<double>(per_period) / static_cast<double>(cycle.Period);
 
     if (a.Format == "csv") {
         std::string text = "n,ones,estimate,error\n";
@@ -258,19 +310,23 @@ inline std::string AccuracyReport(const TAsked& a) {
     std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", register " +
                        CompareOption(a.Compare) + " " + RegisterText(a.Seed) + "\n";
     text += row("target", Format("%.6f", target) + (a.Target ? "" : " (what the seed stands for)"));
-    text += row("tolerance", Format("%.6f", tolerance));
+    text += row("tolerance", Format("%.6f", tolerance) + (a.Tolerance ? "" : " (half the quantum 1/2^width)"));
     text += row("stream lengths", Format("1 to %llu (transient %llu + period %llu)", (unsigned long long)end,
                                          (unsigned long long)cycle.Transient, (unsigned long long)cycle.Period));
     text += row("largest error", Format("%.6f at N = %llu", error[largest_at], (unsigned long long)largest_at));
     text += row("error at the end", Format("%.6f (estimate %.6f, %llu of %llu)", error[end], estimate[end],
                                            (unsigned long long)ones[end], (unsigned long long)end));
-    text += row("within tolerance", settles ? Format("from N = %llu on", (unsigned long long)*settles)
-                                            : std::string("never: the error at the end is larger"));
+    text += row("within tolerance",
+                settles ? Format("from N = %llu on, for every longer stream", (unsigned long long)*settles)
+                        : Format("never: the estimate tends to %llu/%llu = %.6f, %.6f from the target",
+                                 (unsigned long long)per_period, (unsigned long long)cycle.Period, limit,
+                                 std::abs(limit - target)));
     return text;
 }
 
-// SCC in its probability form (Alaghi and Hayes).
-inline double PlainScc(std::uint64_t both, std::uint64_t first, std::uint64_t second, std::uint64_t n) {
+// SCC in its probability form (Alaghi and Hayes); none where a stream is constant.
+inline std::optional<double> PlainScc(std::uint64_t both, std::uint64_t first, std::uint64_t second, std::uint64_t n) {
+    if (both + first == 0 || both + second == 0 || both + first == n || both + second == n) return std::nullopt;
     const double pa = double(both + first) / double(n), pb = double(both + second) / double(n), pab = double(both) / double(n);
     if (pab > pa * pb) return (pab - pa * pb) / (std::min(pa, pb) - pa * pb);
     if (pab < pa * pb) return (pab - pa * pb) / (pa * pb - std::max(pa + pb - 1, 0.0));
@@ -278,29 +334,51 @@ inline double PlainScc(std::uint64_t both, std::uint64_t first, std::uint64_t se
 }
 
 inline std::string CorrelationReport(const TAsked& a) {
+    // One register over its period, or two over one joint period after both transients.
+    std::vector<std::pair<std::int32_t, std::int32_t>> values;
     const TPlainCycle cycle = PlainCycle(a.Start, a.Polynomial);
-    const int width = PlainWidth(a.Polynomial);
-    const std::uint32_t within = width == 0 ? 0 : static_cast<std::uint32_t>((std::uint64_t{1} << width) - 1);
+    if (!a.SecondRegister) {
+        for (const std::int32_t v : cycle.Ring) values.push_back({v, v});
+    } else {
+        const TPlainCycle cycle2 = PlainCycle(a.Start2, a.Polynomial2);
+        const std::uint64_t from = std::max(cycle.Transient, cycle2.Transient);
+        std::uint64_t length = cycle.Period;
+        while (length % cycle2.Period != 0) length += cycle.Period;
+        const auto at = [](const TPlainCycle& c, std::uint64_t t) {
+            return t < c.Transient ? c.Path[t] : c.Ring[(t - c.Transient) % c.Period];
+        };
+        for (std::uint64_t t = from; t < from + length; ++t) values.push_back({at(cycle, t), at(cycle2, t)});
+    }
+    const auto within = [](std::int32_t polynomial) {
+        const int width = PlainWidth(polynomial);
+        return width == 0 ? 0u : static_cast<std::uint32_t>((std::uint64_t{1} << width) - 1);
+    };
+    const std::uint32_t within2 = within(a.SecondRegister ? a.Polynomial2 : a.Polynomial);
     std::uint64_t both = 0, first = 0, second = 0, neither = 0;
-    for (const std::int32_t value : cycle.Ring) {
+    for (const auto& [value, value2] : values) {
         const bool x = PlainCompare(a.Compare, value, a.Seed);
-        const std::int32_t other = a.Invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ within) : value;
+        const std::int32_t other = a.Invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value2) ^ within2) : value2;
         const bool y = PlainCompare(a.Compare2, other, a.Seed2);
         both += x && y;
         first += x && !y;
         second += !x && y;
         neither += !x && !y;
     }
-    const double scc = PlainScc(both, first, second, cycle.Period);
+    const std::uint64_t n = values.size();
+    const std::optional<double> scc = PlainScc(both, first, second, n);
     if (a.Format == "json")
-        return Format("{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":%.6f}\n",
-                      (unsigned long long)cycle.Period, (unsigned long long)both, (unsigned long long)first,
-                      (unsigned long long)second, (unsigned long long)neither, scc);
+        return Format("{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":",
+                      (unsigned long long)n, (unsigned long long)both, (unsigned long long)first,
+                      (unsigned long long)second, (unsigned long long)neither) +
+               (scc ? Format("%.6f", *scc) : std::string("null")) + "}\n";
     const auto row = [](const std::string& name, const std::string& value) {
         return Format("  %-20s %s\n", name.c_str(), value.c_str());
     };
-    std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", over " +
-                       Counted(cycle.Period, "cycle") + "\n";
+    std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) +
+                       (a.SecondRegister ? "; second register: start " + RegisterText(a.Start2) + ", polynomial " +
+                                               RegisterText(a.Polynomial2) + "; over one joint period, "
+                                         : ", over ") +
+                       Counted(n, "cycle") + "\n";
     text += row("first comparator", std::string("register ") + CompareOption(a.Compare) + " " + RegisterText(a.Seed));
     text += row("second comparator", std::string(a.Invert2 ? "complement " : "register ") + CompareOption(a.Compare2) +
                                          " " + RegisterText(a.Seed2));
@@ -308,7 +386,7 @@ inline std::string CorrelationReport(const TAsked& a) {
     text += row("first only", Counted(first, "cycle"));
     text += row("second only", Counted(second, "cycle"));
     text += row("neither", Counted(neither, "cycle"));
-    text += row("SCC", Format("%+.6f", scc));
+    text += row("SCC", scc ? Format("%+.6f", *scc) : std::string("undefined: a stream is constant"));
     return text;
 }
 
