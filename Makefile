@@ -33,6 +33,7 @@ bench: build
 	bench/trace-vs-cat.sh $(RELEASE)/cli/kavrel-trace
 	$(RELEASE)/bench/model_bench
 	$(RELEASE)/bench/go_vs_floor
+	$(RELEASE)/bench/pair_search_bench
 	bench/window-bench.py $(RELEASE)
 
 package: build

@@ -2,12 +2,13 @@
 # formats of the report on the line.
 _kavrel_trace() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local reports="--summary --polynomials --verilog --vhdl --testbench --vcd --accuracy --correlate"
+    local reports="--summary --polynomials --verilog --vhdl --testbench --vcd --accuracy --correlate --pair --search"
     local options="--start --poly --seed --compare --cycles --format --width --maximal --load-port --seed-port
-                   --target --tolerance --seed2 --compare2 --invert2 --help --version"
+                   --target --tolerance --seed2 --compare2 --invert2 --poly2 --start2 --op --source --source2
+                   --search-polynomials --by --top --jobs --help --version"
     local formats="text json" word
     for word in "${COMP_WORDS[@]}"; do
-        [[ $word == --accuracy ]] && formats="text csv json"
+        [[ $word == --accuracy || $word == --pair || $word == --search ]] && formats="text csv json"
     done
 
     # --name=value completes like --name value; bash splits it at the "=".
@@ -28,7 +29,23 @@ _kavrel_trace() {
         COMPREPLY=($(compgen -W "$formats" -- "$cur"))
         return
         ;;
-    --start | --poly | --seed | --seed2 | --cycles | --width | --target | --tolerance)
+    --op)
+        COMPREPLY=($(compgen -W "and or xor" -- "$cur"))
+        return
+        ;;
+    --source | --source2)
+        COMPREPLY=($(compgen -W "lfsr sobol counter" -- "$cur"))
+        return
+        ;;
+    --search-polynomials)
+        COMPREPLY=($(compgen -W "given same maximal" -- "$cur"))
+        return
+        ;;
+    --by)
+        COMPREPLY=($(compgen -W "mae rmse max scc" -- "$cur"))
+        return
+        ;;
+    --start | --poly | --seed | --seed2 | --poly2 | --start2 | --cycles | --width | --target | --tolerance | --top | --jobs)
         COMPREPLY=()
         return
         ;;
