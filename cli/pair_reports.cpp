@@ -4,15 +4,19 @@
 
 #include "cli/report_text.h"
 
+#include <cctype>
 #include <thread>
 
 namespace {
 
-std::string_view GateName(TGate gate) { return gate == TGate::And ? "and" : gate == TGate::Or ? "or" : "xor"; }
-
-std::string CompareShown(TCompareType type) {
-    return type == ctEqualTo ? "Equal To" : type == ctLessOrEqual ? "Less Than or Equal" : "Less Than";
+// AND, OR, XOR
+std::string GateShown(TGate gate) {
+    std::string name(GateOptionName(gate));
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
+
+std::string CompareShown(TCompareType type) { return std::string(CompareTypeName(type)); }
 
 // 65,280
 std::string Thousands(std::uint64_t n) {
@@ -22,7 +26,6 @@ std::string Thousands(std::uint64_t n) {
 }
 
 std::string Signed(const std::optional<double>& value) { return value ? Printed("%+.6f", *value) : "undefined"; }
-std::string JsonNumber(const std::optional<double>& value) { return value ? Decimal(*value) : "null"; }
 
 std::string SourceText(const TSource& source, bool second) {
     switch (source.Kind) {
@@ -44,8 +47,6 @@ TPairSetup PairSetupOf(const TTraceOptions& o) {
     return setup;
 }
 
-std::string Row(const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); }
-
 }  // namespace
 
 std::string PairReport(const TTraceOptions& o) {
@@ -60,7 +61,7 @@ std::string PairReport(const TTraceOptions& o) {
     }
     const TPairFigures f = PairFigures(setup);
     if (o.Format == TReportFormat::Json)
-        return "{\"op\":\"" + std::string(GateName(o.Gate)) + "\",\"length\":" + std::to_string(f.Length) +
+        return "{\"op\":" + JsonText(GateOptionName(o.Gate)) + ",\"length\":" + std::to_string(f.Length) +
                ",\"mae\":" + Decimal(f.Mae) + ",\"rmse\":" + Decimal(f.Rmse) + ",\"max_error\":" + Decimal(f.MaxError) +
                ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) + ",\"b\":" + std::to_string(f.MaxErrorB) +
                "},\"mean_scc\":" + JsonNumber(f.MeanScc) + ",\"mean_abs_scc\":" + JsonNumber(f.MeanAbsScc) +
@@ -70,7 +71,7 @@ std::string PairReport(const TTraceOptions& o) {
     std::string text = "first stream: " + SourceText(setup.First, false) + "\nsecond stream: " +
                        SourceText(setup.Second, true) + "\n";
     text += Printed("%s of two %s streams over %s (%s), every pair of references a from 0 to %d and b from 0 to %d\n",
-                    std::string(GateName(o.Gate) == "and" ? "AND" : GateName(o.Gate) == "or" ? "OR" : "XOR").c_str(),
+                    GateShown(o.Gate).c_str(),
                     CompareShown(o.CompareType).c_str(), Count(f.Length, "cycle").c_str(),
                     o.CyclesGiven ? "the first cycles from 0" : "one joint period after both transients",
                     (1 << f.WidthA) - 1, (1 << f.WidthB) - 1);
@@ -124,7 +125,6 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         return text;
     }
 
-    const char* gate = o.Gate == TGate::And ? "AND" : o.Gate == TGate::Or ? "OR" : "XOR";
     const char* order = o.Order == TSearchOrder::Mae ? "MAE" : o.Order == TSearchOrder::Rmse ? "RMSE"
                         : o.Order == TSearchOrder::Max ? "largest error" : "mean |SCC|";
     std::string what = o.SearchPolynomials == TSearchPolynomials::Given
@@ -134,7 +134,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
                            : "every ordered pair of maximal-length polynomials of width " + std::to_string(o.Width);
     std::string text = Printed("%s of two %s streams; the first register starts at %s, the second's start is searched "
                                "along its ring; %s; best by %s\n",
-                               gate, CompareShown(o.CompareType).c_str(), IntToBinStr(o.Start).c_str(), what.c_str(), order);
+                               GateShown(o.Gate).c_str(), CompareShown(o.CompareType).c_str(), IntToBinStr(o.Start).c_str(), what.c_str(), order);
     text += Thousands(outcome.Searched) +
             " distinct pairs searched: for one polynomial only the offset of the two starts along the ring matters, "
             "for two of equal period only the phase\n";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ inline std::string Decimal(double value) { return Printed("%.6f", value == 0 ? 0
 
 inline std::string JsonText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A figure that may be undefined: null where it is.
+inline std::string JsonNumber(const std::optional<double>& value) { return value ? Decimal(*value) : "null"; }
+
 inline std::string Count(unsigned long long count, std::string_view unit) {
     return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");
 }
+
+// A named figure of a report's table.
+inline std::string Row(const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); }

@@ -13,8 +13,6 @@ std::string Comparator(TRegister seed, TCompareType type, bool inverted) {
            IntToBinStr(seed);
 }
 
-std::string Row(const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); }
-
 std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
     std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", " +
                        Comparator(o.Seed, o.CompareType, false) + "\n";
@@ -78,7 +76,7 @@ std::string CorrelationReport(const TTraceOptions& o) {
     if (o.Format == TReportFormat::Json)
         return "{\"period\":" + std::to_string(c.Period) + ",\"both\":" + std::to_string(c.Both) +
                ",\"first_only\":" + std::to_string(c.FirstOnly) + ",\"second_only\":" + std::to_string(c.SecondOnly) +
-               ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + (c.Scc ? Decimal(*c.Scc) : "null") + "}\n";
+               ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
     std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) +
                        (o.SecondRegister ? "; second register: start " + IntToBinStr(o.Start2) + ", polynomial " +
                                                IntToBinStr(o.Polynomial2) + "; over one joint period, "

@@ -9,13 +9,7 @@
 
 namespace {
 
-struct TCompareName {
-    TCompareType Type;
-    std::string_view Shown;  // as the window's button reads
-};
-
-constexpr TCompareName CompareNames[] = {
-    {ctEqualTo, "Equal To"}, {ctLessOrEqual, "Less Than or Equal"}, {ctLessThan, "Less Than"}};
+constexpr TCompareType CompareTypes[] = {ctEqualTo, ctLessOrEqual, ctLessThan};
 
 double Fraction(std::uint64_t count, std::uint64_t period) {
     return period == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(period);
@@ -84,16 +78,17 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
     text += row("autocorrelation", Autocorrelation(s));
     text += row("linear complexity", std::to_string(s.LinearComplexity));
     text += "  comparator gives 1 (* the chosen compare type):\n";
-    for (const TCompareName& name : CompareNames)
-        text += Printed("  %c %-20.*s %s\n", name.Type == s.Chosen ? '*' : ' ', static_cast<int>(name.Shown.size()),
-                        name.Shown.data(), OfPeriod(CountOf(s, name.Type).Ones, s.Period).c_str());
+    for (const TCompareType type : CompareTypes) {
+        const std::string_view name = CompareTypeName(type);
+        text += Printed("  %c %-20.*s %s\n", type == s.Chosen ? '*' : ' ', static_cast<int>(name.size()), name.data(),
+                        OfPeriod(CountOf(s, type).Ones, s.Period).c_str());
+    }
     return text;
 }
 
 std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto number = [](std::uint64_t value) { return std::to_string(value); };
     const auto fraction = [&](std::uint64_t count) { return Decimal(Fraction(count, s.Period)); };
-    const auto optional = [](const std::optional<double>& value) { return value ? Decimal(*value) : "null"; };
     std::string text = "{";
     text += "\"start\":" + JsonText(IntToBinStr(o.Start)) + ",\"polynomial\":" + JsonText(IntToBinStr(o.Polynomial)) +
             ",\"seed\":" + JsonText(IntToBinStr(o.Seed)) + ",";
@@ -102,15 +97,15 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     text += "\"output_ones\":" + number(s.OutputOnes) + ",\"output_ones_fraction\":" + fraction(s.OutputOnes) + ",";
     text += "\"longest_run_zeros\":" + number(s.LongestZeros) + ",\"longest_run_ones\":" + number(s.LongestOnes) + ",";
     text += "\"runs\":{\"zeros\":" + RunsJson(s.ZeroRuns) + ",\"ones\":" + RunsJson(s.OneRuns) + "},";
-    text += "\"autocorrelation\":{\"min\":" + optional(s.AutocorrelationMin) +
-            ",\"max\":" + optional(s.AutocorrelationMax) + "},";
+    text += "\"autocorrelation\":{\"min\":" + JsonNumber(s.AutocorrelationMin) +
+            ",\"max\":" + JsonNumber(s.AutocorrelationMax) + "},";
     text += "\"linear_complexity\":" + std::to_string(s.LinearComplexity) + ",";
     text += "\"comparator\":{";
-    for (const TCompareName& name : CompareNames) {
-        const std::uint64_t ones = CountOf(s, name.Type).Ones;
-        if (name.Type != ctEqualTo) text += ",";
-        text += JsonText(CompareOptionName(name.Type)) + ":{\"ones\":" + number(ones) + ",\"fraction\":" +
-                fraction(ones) + ",\"chosen\":" + (name.Type == s.Chosen ? "true" : "false") + "}";
+    for (const TCompareType type : CompareTypes) {
+        const std::uint64_t ones = CountOf(s, type).Ones;
+        if (type != ctEqualTo) text += ",";
+        text += JsonText(CompareOptionName(type)) + ":{\"ones\":" + number(ones) + ",\"fraction\":" +
+                fraction(ones) + ",\"chosen\":" + (type == s.Chosen ? "true" : "false") + "}";
     }
     return text + "}}\n";
 }

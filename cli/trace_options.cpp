@@ -77,13 +77,6 @@ std::optional<TRegister> ReadBits(TReading& reading, std::string_view option, st
     return BinStrToInt(register_text);
 }
 
-std::optional<TCompareType> ReadCompare(TReading& reading, std::string_view option, std::string_view text) {
-    for (const auto& [name, type] : CompareNames)
-        if (name == text) return type;
-    reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of equal, less-equal, less");
-    return std::nullopt;
-}
-
 std::optional<std::uint64_t> ReadWhole(TReading& reading, std::string_view option, std::string_view text,
                                        std::uint64_t low, std::uint64_t high) {
     std::uint64_t count = 0;
@@ -159,11 +152,6 @@ void Bits(TReading& r, std::string_view option, std::string_view text) {
 }
 
 template <auto Field>
-void CompareType(TReading& r, std::string_view option, std::string_view text) {
-    if (const auto type = ReadCompare(r, option, text)) r.Options.*Field = *type;
-}
-
-template <auto Field>
 void Fraction(TReading& r, std::string_view option, std::string_view text) {
     if (const auto value = ReadFraction(r, option, text)) r.Options.*Field = *value;
 }
@@ -194,7 +182,7 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--start", true, {}, Bits<&TTraceOptions::Start>},
         {"--poly", true, {}, Bits<&TTraceOptions::Polynomial>},
         {"--seed", true, {}, Bits<&TTraceOptions::Seed>},
-        {"--compare", true, {}, CompareType<&TTraceOptions::CompareType>},
+        {"--compare", true, {}, Named<&TTraceOptions::CompareType, CompareNames>},
         {"--cycles", true, {},
          [](TReading& r, std::string_view option, std::string_view text) {
              // A bench embeds its rows, and a pair counts every cycle for
@@ -227,7 +215,7 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--target", true, {Accuracy}, Fraction<&TTraceOptions::Target>},
         {"--tolerance", true, {Accuracy}, Fraction<&TTraceOptions::Tolerance>},
         {"--seed2", true, {Correlate}, Bits<&TTraceOptions::Seed2>},
-        {"--compare2", true, {Correlate}, CompareType<&TTraceOptions::CompareType2>},
+        {"--compare2", true, {Correlate}, Named<&TTraceOptions::CompareType2, CompareNames>},
         {"--invert2", false, {Correlate}, Flag<&TTraceOptions::Invert2>},
         {"--poly2", true, {Correlate, Pair},
          [](TReading& r, std::string_view option, std::string_view text) {
@@ -364,11 +352,19 @@ std::string QuotedArgument(std::string_view text) {
     return quoted + (cut ? "...\"" : "\"");
 }
 
-std::string_view CompareOptionName(TCompareType type) {
-    for (const auto& [name, compare] : CompareNames)
-        if (compare == type) return name;
+namespace {
+
+template <class TValue, std::size_t Count>
+std::string_view NameOf(const std::array<std::pair<std::string_view, TValue>, Count>& names, TValue value) {
+    for (const auto& [name, named] : names)
+        if (named == value) return name;
     return {};
 }
+
+}  // namespace
+
+std::string_view CompareOptionName(TCompareType type) { return NameOf(CompareNames, type); }
+std::string_view GateOptionName(TGate gate) { return NameOf(GateNames, gate); }
 
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     auto words = SortWords(args);

@@ -67,7 +67,8 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args);
 // short when long.
 std::string QuotedArgument(std::string_view text);
 
-// The option that names a compare type, as --compare takes it.
+// The names --compare and --op take.
 std::string_view CompareOptionName(TCompareType type);
+std::string_view GateOptionName(TGate gate);
 
 extern const std::string_view TraceUsage;

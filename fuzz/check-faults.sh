@@ -46,7 +46,7 @@ model @ model/streams.cpp @ const std::uint64_t end = cycle.Transient + cycle.Pe
 model @ model/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a + b, a + c)
 trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Start = options.Seed; @ options.Start = options.Seed;
 trace_arguments @ cli/trace_options.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
-trace_arguments @ cli/trace_options.cpp @ ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max()) @ ReadWhole(r, option, text, 0, std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1})
+trace_arguments @ cli/trace_options.cpp @ pair ? MaxPairCycles : std::numeric_limits<std::uint32_t>::max(); @ pair ? MaxPairCycles : std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1};
 trace_arguments @ cli/trace_options.cpp @ if (!ListHas(report->Formats, text)) @ if (false)
 trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
 trace_arguments @ cli/trace_options.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;
@@ -56,7 +56,7 @@ trace_arguments @ cli/output.cpp @ if (const int error = out.Write({buffer.get()
 trace_arguments @ cli/summary_report.cpp @ number(s.LongestZeros) + ",\"longest_run_ones\":" + number(s.LongestOnes) @ number(s.LongestOnes) + ",\"longest_run_ones\":" + number(s.LongestZeros)
 trace_arguments @ cli/report_text.h @ (count == 1 ? "" : "s") @ (count == 0 ? "" : "s")
 trace_arguments @ cli/stream_reports.cpp @ " at N = " + std::to_string(a.MaxErrorAt) @ " at N = " + std::to_string(a.MaxErrorAt + 1)
-trace_arguments @ cli/stream_reports.cpp @ row("first only", Count(c.FirstOnly, "cycle")) @ row("first only", Count(c.SecondOnly, "cycle"))
+trace_arguments @ cli/stream_reports.cpp @ Row("first only", Count(c.FirstOnly, "cycle")) @ Row("first only", Count(c.SecondOnly, "cycle"))
 form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
 form_description @ toolkit/src/form_description.cpp @                 ++line_; @                 line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
 LIST

@@ -88,6 +88,16 @@ constexpr bool Compare(TCompareType compare_type, TRegister value, TRegister see
     return false;
 }
 
+// The compare type as the window's buttons name it.
+constexpr std::string_view CompareTypeName(TCompareType compare_type) {
+    switch (compare_type) {
+    case ctEqualTo: return "Equal To";
+    case ctLessOrEqual: return "Less Than or Equal";
+    case ctLessThan: return "Less Than";
+    }
+    return {};
+}
+
 // The step's feedback word: ((v ^ p) << 1) + 1 is (v << 1) ^ (2p + 1), so a
 // register whose mask bit is set shifts and takes 2p + 1, which within the
 // width is the characteristic polynomial Q (see polynomials.h). The hardware

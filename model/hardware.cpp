@@ -13,19 +13,6 @@ int RegisterBits(const THardwareDesign& Design) {
     return (start >> width) == 0 ? width : 32;
 }
 
-namespace {
-
-std::string_view CompareName(TCompareType Type) {
-    switch (Type) {
-    case ctEqualTo: return "Equal To";
-    case ctLessOrEqual: return "Less Than or Equal";
-    case ctLessThan: return "Less Than";
-    }
-    return {};
-}
-
-}  // namespace
-
 std::string DesignComment(const THardwareDesign& Design, std::string_view ProducedBy, std::string_view Comment) {
     const std::string c = std::string(Comment) + " ";
     std::string text;
@@ -49,7 +36,7 @@ std::string DesignComment(const THardwareDesign& Design, std::string_view Produc
     char probability[32];
     std::snprintf(probability, sizeof probability, "%.6f",
                   IntendedProbability(Design.CompareType, Design.Seed, entry.Width));
-    text += c + "Comparator: register " + std::string(CompareName(Design.CompareType)) + " seed " +
+    text += c + "Comparator: register " + std::string(CompareTypeName(Design.CompareType)) + " seed " +
             IntToBinStr(Design.Seed) + (Design.SeedPort ? " (the seed input; this is the bench's)" : "") +
             ": stands for probability " + probability + "; gives 1 in " +
             std::to_string(CountOf(summary, Design.CompareType).Ones) + " of " + std::to_string(summary.Period) +

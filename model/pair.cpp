@@ -97,11 +97,22 @@ struct TSums {
     std::uint64_t SccDefined = 0;
 };
 
-// Every pair of references over the joint counts: the sums the figures come
-// from, and each cell if `Cells` is given. A row a of references takes the
-// cycles where both streams are 1 from a running count over the second's
-// buckets of the cycles whose first bucket lies below a's threshold.
+// The gate's 1s from the two streams' 1s and the cycles where both are 1, on
+// counts and on vectors of them alike.
+template <TGate Gate, class TCount>
+TCount GateOnes(TCount Both, TCount OnesA, TCount OnesB) {
+    if constexpr (Gate == TGate::And) return Both;
+    else if constexpr (Gate == TGate::Or) return OnesA + OnesB - Both;
+    else return OnesA + OnesB - Both - Both;
+}
 
+// What the gate stands for, given the two probabilities.
+template <TGate Gate>
+double GateOf(double X, double Y) {
+    if constexpr (Gate == TGate::And) return X * Y;
+    else if constexpr (Gate == TGate::Or) return X + Y - X * Y;
+    else return X + Y - 2 * X * Y;
+}
 
 // Four doubles: two vector registers on any x86-64, one with AVX2.
 typedef double TQuad __attribute__((vector_size(32)));
@@ -130,13 +141,12 @@ void RowSums(const std::int32_t* Both, const std::int32_t* OnesB, std::int32_t O
             std::memcpy(&both, Both + at, sizeof both);
             std::memcpy(&ones_b, OnesB + at, sizeof ones_b);
             std::memcpy(&y, Y + at, sizeof y);
-            const TQuadCount ones = Gate == TGate::And  ? both
-                                    : Gate == TGate::Or ? ones_a + ones_b - both
-                                                        : ones_a + ones_b - both - both;
+            // GateOf's four at once, written out: a function returning four
+            // doubles would have an ABI of its own without AVX.
             const TQuad exact = Gate == TGate::And  ? Xa * y
                                 : Gate == TGate::Or ? Xa + y - Xa * y
                                                     : Xa + y - 2 * Xa * y;
-            const TQuad difference = __builtin_convertvector(ones, TQuad) * Reciprocal - exact;
+            const TQuad difference = __builtin_convertvector(GateOnes<Gate>(both, ones_a, ones_b), TQuad) * Reciprocal - exact;
             const TQuad e = (TQuad)((TQuadBits)difference & magnitude);
             error[half] += e;
             squared[half] += e * e;
@@ -148,10 +158,8 @@ void RowSums(const std::int32_t* Both, const std::int32_t* OnesB, std::int32_t O
         squared_sum += squared[0][lane] + squared[1][lane];
     }
     for (; b < Count; ++b) {
-        const std::int32_t ones = Gate == TGate::And  ? Both[b]
-                                  : Gate == TGate::Or ? OnesA + OnesB[b] - Both[b]
-                                                      : OnesA + OnesB[b] - 2 * Both[b];
-        const double e = std::abs(static_cast<double>(ones) * Reciprocal - GateValue(Gate, Xa, Y[b]));
+        const std::int32_t ones = GateOnes<Gate>(Both[b], OnesA, OnesB[b]);
+        const double e = std::abs(static_cast<double>(ones) * Reciprocal - GateOf<Gate>(Xa, Y[b]));
         error_sum += e;
         squared_sum += e * e;
         if (Errors) Errors[b] = e;
@@ -160,6 +168,10 @@ void RowSums(const std::int32_t* Both, const std::int32_t* OnesB, std::int32_t O
     Squared = squared_sum;
 }
 
+// Every pair of references over the joint counts: the sums the figures come
+// from, and each cell if `Cells` is given. A row a of references takes the
+// cycles where both streams are 1 from a running count over the second's
+// buckets of the cycles whose first bucket lies below a's threshold.
 template <bool WithMax, bool WithScc, TGate Gate>
 TSums SumOverPairs(const TJointCounts& Counts, TCompareType Compare, const std::vector<double>& X,
                    const std::vector<double>& Y, std::vector<TPairCell>* Cells) {
@@ -167,7 +179,7 @@ TSums SumOverPairs(const TJointCounts& Counts, TCompareType Compare, const std::
     const int references_a = static_cast<int>(X.size()), references_b = static_cast<int>(Y.size());
     const double reciprocal = 1.0 / static_cast<double>(Counts.Length);
     const auto length = static_cast<std::int32_t>(Counts.Length);
-    const int shift = Compare == ctLessOrEqual ? 2 : 1;  // threshold(b) = b + shift
+    const int shift = Threshold(Compare, 0);  // b's threshold is b + shift
 
     // The second stream's 1s for each reference b.
     std::vector<std::int32_t> ones_b(static_cast<std::size_t>(references_b));
@@ -234,10 +246,8 @@ TSums SumOverPairs(const TJointCounts& Counts, TCompareType Compare, const std::
                     ++sums.SccDefined;
                 }
                 if (Cells) {
-                    const std::int32_t ones = Gate == TGate::And  ? both[ci]
-                                              : Gate == TGate::Or ? ones_a + ones_b[ci] - both[ci]
-                                                                  : ones_a + ones_b[ci] - 2 * both[ci];
-                    const double exact = GateValue(Gate, xa, Y[ci]);
+                    const std::int32_t ones = GateOnes<Gate>(both[ci], ones_a, ones_b[ci]);
+                    const double exact = GateOf<Gate>(xa, Y[ci]);
                     Cells->push_back({a, c, static_cast<std::uint64_t>(ones), static_cast<double>(ones) * reciprocal,
                                       exact, errors[ci], scc});
                 }
@@ -333,10 +343,6 @@ std::uint32_t SobolValue(int Dimension, std::uint64_t Index, int Bits) {
     return value & ((std::uint32_t{1} << Bits) - 1);
 }
 
-TRegister SourceValue(const TSource& Source, bool Second, std::uint64_t Cycle) {
-    return TValues(Source, Second, Cycle).Next();
-}
-
 TPairWindow PairWindow(const TPairSetup& Setup) {
     if (Setup.Cycles) return {0, *Setup.Cycles};
     const TSequenceCycle first = CycleOf(Setup.First), second = CycleOf(Setup.Second);
@@ -345,9 +351,9 @@ TPairWindow PairWindow(const TPairSetup& Setup) {
 
 double GateValue(TGate Gate, double X, double Y) {
     switch (Gate) {
-    case TGate::And: return X * Y;
-    case TGate::Or: return X + Y - X * Y;
-    case TGate::Xor: return X + Y - 2 * X * Y;
+    case TGate::And: return GateOf<TGate::And>(X, Y);
+    case TGate::Or: return GateOf<TGate::Or>(X, Y);
+    case TGate::Xor: return GateOf<TGate::Xor>(X, Y);
     }
     return 0;
 }

@@ -31,10 +31,6 @@ struct TSource {
 // The references a source's comparator takes: 0 to 2^Width - 1.
 int SourceWidth(const TSource& Source);
 
-// The source's value at cycle `Cycle`: the register, or for the second
-// stream (`Second`) of a Sobol pair its second dimension.
-TRegister SourceValue(const TSource& Source, bool Second, std::uint64_t Cycle);
-
 // The first Sobol dimension is the bit-reversed counter; the second, Joe and
 // Kuo's, has the direction numbers m = 1, 3, 5, 15, 17, 51, 85, 255.
 std::uint32_t SobolValue(int Dimension, std::uint64_t Index, int Bits);

@@ -190,16 +190,7 @@ void CountPair(TStreamCorrelation& correlation, bool x, bool y) {
 
 TStreamCorrelation CorrelateStreams(TRegister start, TRegister polynomial, const TComparator& first,
                                     const TComparator& second) {
-    const TSequenceCycle cycle = FindCycle(start, polynomial);
-    const TRegister mask = HighestBitMask(polynomial), within = WithinWidth(polynomial);
-    TStreamCorrelation correlation;
-    correlation.Period = cycle.Period;
-    TRegister value = cycle.Entry;
-    for (std::uint64_t i = 0; i < cycle.Period; ++i, value = StepRegister(value, polynomial, mask))
-        CountPair(correlation, Verdict(first, value, within), Verdict(second, value, within));
-    correlation.Scc = StochasticCrossCorrelation(correlation.Both, correlation.FirstOnly, correlation.SecondOnly,
-                                                 correlation.Neither);
-    return correlation;
+    return CorrelateRegisters(start, polynomial, start, polynomial, first, second);
 }
 
 TStreamCorrelation CorrelateRegisters(TRegister start, TRegister polynomial, TRegister start2, TRegister polynomial2,
@@ -212,10 +203,11 @@ TStreamCorrelation CorrelateRegisters(TRegister start, TRegister polynomial, TRe
         value = StepRegister(value, polynomial, mask);
         value2 = StepRegister(value2, polynomial2, mask2);
     }
+    const TRegister within = WithinWidth(polynomial), within2 = WithinWidth(polynomial2);
     TStreamCorrelation correlation;
     correlation.Period = std::lcm(cycle.Period, cycle2.Period);
     for (std::uint64_t i = 0; i < correlation.Period; ++i) {
-        CountPair(correlation, Verdict(first, value, WithinWidth(polynomial)), Verdict(second, value2, WithinWidth(polynomial2)));
+        CountPair(correlation, Verdict(first, value, within), Verdict(second, value2, within2));
         value = StepRegister(value, polynomial, mask);
         value2 = StepRegister(value2, polynomial2, mask2);
     }
