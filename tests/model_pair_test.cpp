@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -205,6 +206,21 @@ TEST_P(PairFiguresAgree, WithThePlainComputation) {
     EXPECT_NEAR(model.BernoulliRmse, plain.BernoulliRmse, 1e-12);
 }
 
+// gtest names: lfsrb8_01_lfsrb8_45_less_and, sobol_sobol_less_and_255cycles, ...
+std::string CaseName(const testing::TestParamInfo<PairCase>& case_info) {
+    const auto source = [](const TPlainSource& s) {
+        char text[24];
+        if (s.Kind == 0) std::snprintf(text, sizeof text, "lfsr%02x_%02x", s.Polynomial & 0xFF, s.Start & 0xFF);
+        else std::snprintf(text, sizeof text, "%s", s.Kind == 1 ? "sobol" : "counter");
+        return std::string(text);
+    };
+    static const char* const types[] = {"equal", "lessequal", "less"};
+    static const char* const gates[] = {"and", "or", "xor"};
+    const PairCase& c = case_info.param;
+    return source(c.first) + "_" + source(c.second) + "_" + types[c.type] + "_" + gates[c.gate] +
+           (c.cycles ? "_" + std::to_string(*c.cycles) + "cycles" : std::string());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Configurations, PairFiguresAgree,
     testing::Values(
@@ -222,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{{0, 0x12, 0xFF}, {0, 0x09, 0x02}, 2, 1, 40},
         // The reference sources.
         PairCase{{1, 0, 0}, {1, 0, 0}, 2, 0, 255},
-        PairCase{{2, 0, 0}, {0, 0x0C, 0x01}, 1, 2, std::nullopt}));
+        PairCase{{2, 0, 0}, {0, 0x0C, 0x01}, 1, 2, std::nullopt}),
+    CaseName);
 
 TEST(PairFigures, GivesTheIssuesNumbers) {
     TRegister start2 = 1;
