@@ -30,7 +30,7 @@ measure() {  # POLYNOMIAL COMPARE: one line of figures
   # The baseline does what the model does, or it is no yardstick.
   timeout 60 "$trace" --testbench --poly "$p" --seed "$seed" --compare "$c" --start 00000001 --cycles 300 >"$dir/tb.v"
   timeout 60 iverilog -g2012 -o "$dir/sim" "$baseline" "$dir/tb.v"
-  timeout 60 vvp -n "$dir/sim" | grep -q '^PASS' || { echo "the baseline fails the bench for $p $c" >&2; return 1; }
+  timeout 60 vvp -n "$dir/sim" | grep '^PASS' >/dev/null || { echo "the baseline fails the bench for $p $c" >&2; return 1; }
   for flow in synth synth_ice40 synth_xilinx; do
     for design in generated baseline; do
       if [[ $design == generated ]]; then

@@ -19,7 +19,7 @@ fail() { echo "desktop-check: $*" >&2; exit 1; }
 start_desktop 1600 1200
 
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}'; }
-maximised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+maximised() { xprop -id "$1" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
 wait_for() { for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done; return 1; }
 start() {  # SCALE: starts the program, sets $program and $window
   QT_SCALE_FACTOR=$1 "$build/app/kavrel-model" >"$work/log" 2>&1 &
@@ -41,7 +41,7 @@ echo "desktop-check: without threads, one line and exit 1"
 start 1
 read -r x y w h < <(geometry "$window")
 [[ $w == 492 && $h == 420 ]] || fail "client is ${w}x${h} at start"
-xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_VERT || fail "the window manager offers no Maximise"
+xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep _NET_WM_ACTION_MAXIMIZE_VERT >/dev/null || fail "the window manager offers no Maximise"
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 
 xdotool mousemove $((x + w - 2)) $((y + h + bottom - 2)) mousedown 1 mousemove $((x + w + 60)) $((y + h + 70)) \
@@ -60,7 +60,7 @@ for way in wmctrl double-click button; do
   read -r mx my mw mh < <(geometry "$window")
   (( mw > 1500 && mh > 1100 )) || fail "maximised by $way, the client is only ${mw}x${mh}"
   wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-  wait_for bash -c "! xprop -id $window _NET_WM_STATE | grep -q MAXIMIZED_VERT" || fail "no restore after $way"
+  wait_for bash -c "! xprop -id $window _NET_WM_STATE | grep MAXIMIZED_VERT >/dev/null" || fail "no restore after $way"
   sleep 0.3
   [[ $(geometry "$window") == "$x $y 492 420" ]] || fail "restored after $way to $(geometry "$window"), not $x $y 492 420"
 done

@@ -49,8 +49,8 @@ want_x=$(((screen_w - w - left - right) / 2)); want_y=$(((screen_h - h - top - b
 near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
 near "$frame_x" "$want_x" && near "$frame_y" "$want_y" ||
   fail "window at $frame_x,$frame_y, not centred at $want_x,$want_y"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32x32 icon"
-xprop -id "$window" WM_CLASS | grep -q '"kavrel-model"' || fail "window class is not kavrel-model"
+xprop -id "$window" _NET_WM_ICON | grep 'Icon (32 x 32)' >/dev/null || fail "the window has no 32x32 icon"
+xprop -id "$window" WM_CLASS | grep '"kavrel-model"' >/dev/null || fail "window class is not kavrel-model"
 
 # "Go!" sits at 12,312 (45x49); the memo at 148,8 (337x409).
 xdotool mousemove --window "$window" 34 336 click 1
