@@ -3,6 +3,7 @@
 #include "cli/output.h"
 #include "cli/reports.h"
 #include "cli/trace_options.h"
+#include "model/release.h"
 
 #include <cerrno>
 #include <chrono>
@@ -36,8 +37,8 @@ std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
 
 std::string Report(const TTraceOptions& options, TOutput& err) {
     switch (options.Action) {
-    case TTraceAction::Help: return std::string(TraceUsage);
-    case TTraceAction::Version: return std::string("kavrel-trace ") + KAVREL_VERSION + "\n";
+    case TTraceAction::Help: return std::string(TraceUsage) + "\n" + std::string(release::BugReports);
+    case TTraceAction::Version: return release::VersionText("kavrel-trace");
     case TTraceAction::Summary: return SummaryReport(options);
     case TTraceAction::Polynomials: return PolynomialsReport(options);
     case TTraceAction::Verilog: return VerilogReport(options);

@@ -9,6 +9,7 @@
 // never fails); a byte choosing the errno; then the arguments, split at NUL.
 #include "cli/trace_command.h"
 #include "cli/trace_options.h"
+#include "model/release.h"
 #include "plain_reports.h"
 
 #include <cctype>
@@ -445,9 +446,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         expected = plain::ListingPrefix(asked, asked.Cycles > 400 ? fail_at + 1 : SIZE_MAX);
         whole = asked.Cycles <= 400;
     } else if (asked.Report == "help") {
-        expected = std::string(TraceUsage);
+        expected = std::string(TraceUsage) + "\n" + std::string(release::BugReports);
     } else if (asked.Report == "version") {
-        expected = std::string("kavrel-trace ") + KAVREL_VERSION + "\n";
+        expected = "kavrel-trace (Kavrel Model) " + std::string(release::Version) + "\n" + std::string(release::Notice);
     } else if (asked.Report == "summary") {
         expected = plain::SummaryReport(asked);
     } else if (asked.Report == "polynomials") {

@@ -117,9 +117,17 @@ TEST(TraceCommand, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_TRUE(help.Out.starts_with("Usage: kavrel-trace [REPORT] [OPTION]...\n")) << help.Out;
     EXPECT_EQ(help.Err, "");
+    EXPECT_TRUE(help.Out.ends_with("\nReport bugs to whoever gave you this copy of Kavrel Model.\n") ||
+                help.Out.find("\nReport bugs to: ") != std::string::npos)
+        << "GNU's last lines: where bugs go";
     const TProcessResult version = Trace({"--cycles", "3", "--version"});
     EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_EQ(version.Out, std::string("kavrel-trace ") + KAVREL_VERSION + "\n");
+    EXPECT_EQ(version.Out, std::string("kavrel-trace (Kavrel Model) ") + KAVREL_VERSION +
+                               "\n"
+                               "Copyright (C) 2026 the Kavrel Model developers.\n"
+                               "License MIT (Expat): <https://spdx.org/licenses/MIT.html>.\n"
+                               "This is free software: you are free to change and redistribute it.\n"
+                               "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST(TraceCommand, LargestCountKeepsTheRowFormat) {
