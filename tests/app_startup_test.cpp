@@ -92,4 +92,32 @@ TEST(StartUp, ClosedStandardDescriptorsStillEndCleanly) {
     EXPECT_EQ(closed.ExitCode, 1);
 }
 
+// Asked what it is, it answers without a display; anything else is refused
+// before a window could open.
+TEST(StartUp, HelpAndVersionNeedNoDisplayAndOtherArgumentsAreRefused) {
+    const TProcessResult help = StartWith("", {"--help"});
+    EXPECT_EQ(help.ExitCode, 0) << help.Err;
+    EXPECT_TRUE(help.Out.starts_with("Usage: kavrel-model [--help | --version]\n")) << help.Out;
+    EXPECT_NE(help.Out.find("\nReport bugs to"), std::string::npos) << help.Out;
+    EXPECT_EQ(help.Err, "");
+
+    const TProcessResult version = StartWith("", {"--version"});
+    EXPECT_EQ(version.ExitCode, 0) << version.Err;
+    EXPECT_TRUE(version.Out.starts_with("kavrel-model (Kavrel Model) " KAVREL_VERSION "\nCopyright (C) ")) << version.Out;
+    EXPECT_NE(version.Out.find("License MIT (Expat)"), std::string::npos) << version.Out;
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--bogus"}, "kavrel-model: unknown argument \"--bogus\"; try --help\n"},
+        {{"-platform", "xcb"}, "kavrel-model: unknown argument \"-platform\"; try --help\n"},
+        {{"--help", "extra"}, "kavrel-model: unknown argument \"extra\"; try --help\n"},
+        {{"--help", "--version"}, "kavrel-model: --help and --version are given alone\n"},
+    };
+    for (const auto& [args, message] : refused) {
+        const TProcessResult result = StartWith("QT_QPA_PLATFORM=offscreen", args);
+        EXPECT_EQ(result.ExitCode, 2) << message;
+        EXPECT_EQ(result.Err, message);
+        EXPECT_EQ(result.Out, "");
+    }
+}
+
 }  // namespace

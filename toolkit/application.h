@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The exit code when an exception escaped into Qt's own frames.
@@ -78,3 +79,11 @@ extern TApplication* Application;
 // The program's entry, called by the library's main() once Application exists;
 // its result is the exit code. Command-line arguments are the library's own.
 int GuiMain();
+
+// What the program prints for --help and --version, each ending in a newline;
+// the program defines it. Any other argument is refused before a window opens.
+struct TProgramTexts {
+    std::string_view Help;
+    std::string_view Version;
+};
+const TProgramTexts& ProgramTexts();

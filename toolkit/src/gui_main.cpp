@@ -4,8 +4,11 @@
 
 #include "startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -18,9 +21,32 @@ bool HasDisplay() {
     return false;
 }
 
+// 0 when written; 1 when standard output could not take it (a full disk).
+int Print(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_invocation_short_name,
+                 std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
-int main() {
+// Qt's own arguments (-platform, -display, ...) are not taken: the window is
+// chosen by the environment, and an argument that changed it could not be told
+// from a mistyped one.
+int main(int argc, char** argv) {
+    if (argc == 2 && argv[1] == std::string_view("--help")) return Print(ProgramTexts().Help);
+    if (argc == 2 && argv[1] == std::string_view("--version")) return Print(ProgramTexts().Version);
+    for (int i = 1; i < argc; ++i) {
+        if (const std::string_view argument = argv[i]; argument != "--help" && argument != "--version") {
+            std::fprintf(stderr, "%s: unknown argument \"%s\"; try --help\n", program_invocation_short_name, argv[i]);
+            return 2;
+        }
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "%s: --help and --version are given alone\n", program_invocation_short_name);
+        return 2;
+    }
     if (!HasDisplay()) {
         std::fputs("kavrel-model: there is no display to show the window on (DISPLAY is not set)\n", stderr);
         return 1;

@@ -1,2 +1,0 @@
-# mandoc reads a paragraph macro straight after a section heading as a fault.
-/^\.SH/{n;/^\.PP$/d;}
