@@ -36,8 +36,10 @@ bench: build
 	$(RELEASE)/bench/pair_search_bench
 	bench/window-bench.py $(RELEASE)
 
-package: build
-	@cd $(RELEASE) && cpack -G DEB >/dev/null && ls "$$PWD"/kavrel-model_*.deb
+# The .deb and its -dbgsym, built by Debian's tools from debian/.
+package:
+	@scripts/install-deps --package
+	@packaging/build-deb.sh
 
 clean:
 	rm -rf build

@@ -22,6 +22,8 @@ compare() {  # NAME SINK ARGS...
   local copy=$work/listing
   "$trace" "$@" --cycles "$cycles" >"$copy"
   local ts=() cs=() rs=()
+  # The single-quoted commands are for sh -c, which expands them.
+  # shellcheck disable=SC2016
   for ((i = 0; i < rounds; i++)); do
     if [[ $sink == pipe ]]; then
       t=$(nanoseconds sh -c '"$0" "$@" | wc -c >/dev/null' "$trace" "$@" --cycles "$cycles")

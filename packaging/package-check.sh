@@ -1,31 +1,56 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: builds it with CPack, holds it to
-# lintian (no error, no warning), installs it with apt-get, runs the installed
-# kavrel-trace and the window's real-window check against the installed
-# kavrel-model, and removes it again. Needs root (CI).
+# The Debian packages as a user gets them: built with Debian's tools
+# (packaging/build-deb.sh), held to lintian --pedantic (no remark at all),
+# composed into a software-centre catalogue (one component with its icon),
+# installed with apt-get, the installed kavrel-trace and window run, and removed
+# again. Needs root (CI).
 #   packaging/package-check.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
+# shellcheck source=tests/scratch.sh
+. tests/scratch.sh
 fail() { echo "package-check: $*" >&2; exit 1; }
 
-rm -f "$build"/kavrel-model_*.deb
-(cd "$build" && umask 022 && cpack -G DEB >/dev/null)
-package=$(ls "$build"/kavrel-model_*.deb)
-report=$(lintian --pedantic "$package" 2>&1 | grep -v '^running with root privileges' || true)
+# The package's changelog and the build speak of one release.
+version=$(sed -n 's/^project(KavrelModel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+date=$(sed -n 's/^set(KAVREL_RELEASE_DATE \(.*\))$/\1/p' CMakeLists.txt)
+[[ $(dpkg-parsechangelog -S Version) == "$version" ]] || fail "debian/changelog is not at version $version"
+[[ $(date -u -d "$(dpkg-parsechangelog -S Date)" +%F) == "$date" ]] || fail "debian/changelog is not dated $date"
+
+package=$(packaging/build-deb.sh)
+packages=("$package" "${package/kavrel-model_/kavrel-model-dbgsym_}")
+[[ -f ${packages[1]} ]] || fail "no -dbgsym package beside $package"
+report=$(lintian --pedantic "${packages[@]}" 2>&1 | grep -v '^running with root privileges' || true)
 [[ -z $report ]] || { echo "$report" >&2; fail "lintian has something to say"; }
 
-trap 'apt-get remove -y -qq kavrel-model >/dev/null 2>&1 || true' EXIT
+scratch "$build" package-check 256
+dpkg-deb -x "$package" "$work/root"
+appstreamcli compose --no-net --origin=kavrel-model --result-root="$work/catalogue" "$work/root" >"$work/compose.log" 2>&1 ||
+  { cat "$work/compose.log" >&2; fail "appstreamcli compose failed"; }
+catalogue=$(zcat "$work"/catalogue/usr/share/swcatalog/xml/kavrel-model.xml.gz)
+[[ $(grep -c '<component ' <<<"$catalogue") -eq 1 ]] || { cat "$work/compose.log" >&2; fail "the catalogue has not one component"; }
+grep '<icon type="cached" width="128" height="128">' <<<"$catalogue" >/dev/null ||
+  { cat "$work/compose.log" >&2; fail "the catalogue's component has no 128x128 icon"; }
+
+on_exit 'apt-get remove -y -qq kavrel-model >/dev/null 2>&1'
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null
 [[ $(command -v kavrel-trace) == /usr/bin/kavrel-trace ]] || fail "kavrel-trace is not on the PATH"
 diff <(kavrel-trace --poly 10111000 --cycles 300) <("$build/cli/kavrel-trace" --poly 10111000 --cycles 300) >/dev/null ||
   fail "the installed kavrel-trace prints another listing"
-man -w kavrel-trace >/dev/null && man -w kavrel-model >/dev/null || fail "a manual page is not found by man"
+kavrel-trace --version | grep '^License MIT' >/dev/null || fail "kavrel-trace --version names no licence"
+for page in kavrel-trace kavrel-model; do
+  man -w "$page" >/dev/null || fail "man does not find $page(1)"
+done
+MANWIDTH=80 man kavrel-trace 2>/dev/null | grep '^SYNOPSIS' >/dev/null || fail "man kavrel-trace has no SYNOPSIS"
 completions=$(pkg-config --variable=completionsdir bash-completion)
 [[ -f $completions/kavrel-trace ]] || fail "no completion in $completions"
-appstreamcli validate --no-net /usr/share/metainfo/org.kavrel.model.metainfo.xml >/dev/null || fail "metainfo"
+[[ -f /usr/share/zsh/vendor-completions/_kavrel-trace ]] || fail "no zsh completion"
+[[ -f /usr/share/fish/vendor_completions.d/kavrel-trace.fish ]] || fail "no fish completion"
+tests/metainfo-check.sh /usr/share/metainfo/org.kavrel.model.metainfo.xml >/dev/null || fail "metainfo"
 tests/real-window-check.sh --prefix /usr
 apt-get remove -y -qq kavrel-model >/dev/null
 [[ ! -e /usr/bin/kavrel-trace ]] || fail "kavrel-trace is left behind after removal"
-trap - EXIT
-echo "package-check: $(basename "$package") is lintian-clean, installs, runs and removes"
+[[ $(dpkg-query -W -f='${db:Status-Status}' kavrel-model 2>/dev/null) == not-installed ]] ||
+  fail "removal leaves something for purge: the package has no configuration files"
+echo "package-check: $(basename "$package") and its -dbgsym are lintian-clean; it composes, installs, runs and removes"

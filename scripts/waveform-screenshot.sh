@@ -20,7 +20,8 @@ vvp -n "$work/sim" +vcd="$work/bench.vcd" >/dev/null
 Xvfb -displayfd 3 -screen 0 1600x300x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 on_exit "kill $!"
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 for dump in model bench; do
   x=$([[ $dump == model ]] && echo 0 || echo 805)
   gtkwave --rcvar 'initial_window_x 795' --rcvar 'initial_window_y 290' --rcvar "initial_window_xpos $x" \

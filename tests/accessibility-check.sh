@@ -12,6 +12,8 @@ scratch "$build" accessibility-check
 source "$here/desktop.sh"
 start_desktop 1280 1024
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The single-quoted script is for the inner bash, which expands it.
+# shellcheck disable=SC2016
 dbus-run-session -- bash -c '
   set -euo pipefail
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

@@ -42,7 +42,7 @@ start 1
 read -r x y w h < <(geometry "$window")
 [[ $w == 492 && $h == 420 ]] || fail "client is ${w}x${h} at start"
 xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep _NET_WM_ACTION_MAXIMIZE_VERT >/dev/null || fail "the window manager offers no Maximise"
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r _ right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 
 xdotool mousemove $((x + w - 2)) $((y + h + bottom - 2)) mousedown 1 mousemove $((x + w + 60)) $((y + h + 70)) \
   sleep 0.2 mousemove $((x + w + 120)) $((y + h + 140)) sleep 0.2 mouseup 1
@@ -57,7 +57,7 @@ for way in wmctrl double-click button; do
   esac
   wait_for maximised "$window" || fail "$way did not maximise the window"
   sleep 0.3
-  read -r mx my mw mh < <(geometry "$window")
+  read -r _ _ mw mh < <(geometry "$window")
   (( mw > 1500 && mh > 1100 )) || fail "maximised by $way, the client is only ${mw}x${mh}"
   wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
   wait_for bash -c "! xprop -id $window _NET_WM_STATE | grep MAXIMIZED_VERT >/dev/null" || fail "no restore after $way"

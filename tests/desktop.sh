@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the desktop checks, after scratch (scratch.sh): a virtual screen
 # with a window manager, gone when the calling script exits.
 #   start_desktop WIDTH HEIGHT
@@ -9,13 +10,15 @@ on_exit stop_desktop
 
 start_desktop() {
   local number
+  # shellcheck disable=SC2154 # work is set by scratch (scratch.sh)
   number=$work/display-number
   # Xvfb picks a free display itself and writes its number once it listens.
   Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 100); do [[ -s $number ]] && break; sleep 0.1; done
   [[ -s $number ]] || { echo "no virtual screen" >&2; return 1; }
-  export DISPLAY=:$(head -n 1 "$number")
+  DISPLAY=:$(head -n 1 "$number")
+  export DISPLAY
   rm -f "$number"
   openbox >/dev/null 2>&1 &
   desktop_pids+=($!)

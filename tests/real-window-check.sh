@@ -47,8 +47,9 @@ read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed '
 frame_x=$((x - left)); frame_y=$((y - top))
 want_x=$(((screen_w - w - left - right) / 2)); want_y=$(((screen_h - h - top - bottom) / 2))
 near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
-near "$frame_x" "$want_x" && near "$frame_y" "$want_y" ||
+if ! near "$frame_x" "$want_x" || ! near "$frame_y" "$want_y"; then
   fail "window at $frame_x,$frame_y, not centred at $want_x,$want_y"
+fi
 xprop -id "$window" _NET_WM_ICON | grep 'Icon (32 x 32)' >/dev/null || fail "the window has no 32x32 icon"
 xprop -id "$window" WM_CLASS | grep '"kavrel-model"' >/dev/null || fail "window class is not kavrel-model"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that tests, fuzzing, benchmarks and packaging run: a
 # scratch folder inside the build tree, never in /tmp, and bounds on what the
 # script and everything it starts may write.

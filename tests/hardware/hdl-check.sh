@@ -164,7 +164,7 @@ refuse)
     fi
     grep -q "$word" "$work/log" || { echo "yosys does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
     if command -v ghdl >/dev/null; then
-      vhdl_name=$(echo "$word" | sed -e 's/_must_.*//')
+      vhdl_name=${word%%_must_*}
       printf 'library ieee; use ieee.std_logic_1164.all;\nentity top is end entity;\narchitecture a of top is\n  signal r : std_logic_vector(7 downto 0); signal o, c, v : std_logic;\nbegin\n  g : entity work.kavrel_generator generic map (%s => %s) port map (clk => %s, rst => %s, ce => %s, shift_register => r, output_bit => o, compare_out => c, compare_valid => v);\nend architecture;\n' \
         "$name" "$value" "'0'" "'0'" "'1'" >"$work/top.vhd"
       if (cd "$work" && rm -f work-obj08.cf && timeout 60 ghdl -a --std=08 g.vhd top.vhd && timeout 60 ghdl -e --std=08 top &&
