@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -154,6 +155,34 @@ TEST_F(Controls, TypedCharactersReadBackAsTheFieldShowsThem) {
         c.edit->SetText(c.edit->Text());
         EXPECT_EQ(form.Edit1Changes, before);
     }
+}
+
+// The memo follows the fields' rule: typed, pasted or composed, a character
+// outside its code page shows as the '?' that Text() returns.
+TEST_F(Controls, TheMemoShowsWhatItReadsBack) {
+    QPlainTextEdit& memo = TWidgets::Of(*form.Memo1);
+    const QString typed = QString::fromUtf8("\xD0\x96\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");  // Жé中😀
+    const QString shown = QString::fromUtf8("?\xC3\xA9??");
+    const auto fresh = [&] {
+        form.Memo1->SetText("");
+        form.Memo1->SetFocus();
+    };
+    fresh();
+    TypeCharacters(memo, typed);
+    EXPECT_EQ(memo.toPlainText(), shown);
+    EXPECT_EQ(form.Memo1->Text(), "?\xE9??");
+
+    fresh();
+    QApplication::clipboard()->setText(typed);
+    QTest::keySequence(&memo, QKeySequence::Paste);
+    EXPECT_EQ(memo.toPlainText(), shown);
+
+    fresh();
+    QInputMethodEvent composed;
+    composed.setCommitString(typed);
+    QApplication::sendEvent(&memo, &composed);
+    EXPECT_EQ(memo.toPlainText(), shown);
+    EXPECT_EQ(form.Memo1->Text(), "?\xE9??");
 }
 
 TEST_F(Controls, LengthLimitCountsCharactersNotUtf16Units) {

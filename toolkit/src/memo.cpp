@@ -1,10 +1,14 @@
 #include "toolkit/controls.h"
 
+#include "code_page.h"
 #include "control_class.h"
 #include "qt_bridge.h"
 #include "toolkit/form.h"
 #include "widgets.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,6 +16,8 @@
 
 #include <algorithm>
 
+// What is typed, pasted, dropped or composed shows as the single-byte text
+// will hold it: a character outside the code page becomes '?', as in a field.
 class TMemo::TView : public QPlainTextEdit {
 public:
     TView() {
@@ -19,6 +25,32 @@ public:
         setLineWrapMode(QPlainTextEdit::NoWrap);
         setUndoRedoEnabled(true);
     }
+
+    const TMemo* Owner = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override {
+        const QString text = Held(Event->text());
+        if (text == Event->text()) return QPlainTextEdit::keyPressEvent(Event);
+        QKeyEvent held(Event->type(), Event->key(), Event->modifiers(), text, Event->isAutoRepeat(),
+                       static_cast<ushort>(Event->count()));
+        QPlainTextEdit::keyPressEvent(&held);
+        Event->setAccepted(held.isAccepted());
+    }
+
+    void inputMethodEvent(QInputMethodEvent* Event) override {
+        const QString text = Held(Event->commitString());
+        if (text != Event->commitString())
+            Event->setCommitString(text, Event->replacementStart(), Event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(Event);
+    }
+
+    void insertFromMimeData(const QMimeData* Source) override {
+        if (Source->hasText()) insertPlainText(Held(Source->text()));
+    }
+
+private:
+    QString Held(const QString& Text) const { return Owner ? Representable(Text, Owner->Font().Charset) : Text; }
 };
 
 namespace {
@@ -39,7 +71,9 @@ std::string WithLines(std::string text, const std::vector<std::string>& lines) {
 
 TMemo::TMemo(TForm& Parent) : TMemo(Parent, std::make_unique<TView>()) {}
 
-TMemo::TMemo(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {}
+TMemo::TMemo(TForm& Parent, std::unique_ptr<TView> View) : TControl(Parent, *View), view_(std::move(View)) {
+    view_->Owner = this;
+}
 
 TMemo::~TMemo() = default;
 
