@@ -20,7 +20,7 @@ const TProgramTexts& ProgramTexts() {
         "\n" +
         std::string(release::BugReports);
     static const std::string version = release::VersionText("kavrel-model");
-    static const TProgramTexts texts{help, version};
+    static const TProgramTexts texts{help, version, "org.kavrel.model"};
     return texts;
 }
 

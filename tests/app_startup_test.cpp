@@ -35,6 +35,8 @@ TEST(StartUp, AnUnreachableDisplayIsOneLineAndExitOne) {
         {"QT_QPA_PLATFORM=bogus", "kavrel-model: cannot show the window (platform \"bogus\"): "},
         {"WAYLAND_DISPLAY=/nonexistent/wayland-0 XDG_SESSION_TYPE=wayland",
          "kavrel-model: cannot show the window on Wayland display \"/nonexistent/wayland-0\": "},
+        {"WAYLAND_DISPLAY=wayland-9 XDG_RUNTIME_DIR=/nonexistent",
+         "kavrel-model: cannot show the window on Wayland display \"wayland-9\": no socket at /nonexistent/wayland-9"},
         {"DISPLAY=", "kavrel-model: there is no display to show the window on"},
     };
     for (const auto& [environment, start] : cases) {

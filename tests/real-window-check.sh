@@ -40,13 +40,19 @@ program=$!
 window=$(find_window 'Kavrel Model') || fail "no window titled \"Kavrel Model\""
 sleep 0.5
 
-# Client size of the design, and the whole window (frame too) centred on the screen.
-read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
-[[ $w == 492 && $h == 420 ]] || fail "client area is ${w}x${h}, not 492x420"
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-frame_x=$((x - left)); frame_y=$((y - top))
-want_x=$(((screen_w - w - left - right) / 2)); want_y=$(((screen_h - h - top - bottom) / 2))
+# Client size of the design, and the whole window (frame too) centred on the
+# screen. The program centres it again once the manager says how wide its frame
+# is, which a loaded machine may take a while to say: looked at until then.
 near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
+for _ in $(seq 40); do
+  read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  frame_x=$((x - left)); frame_y=$((y - top))
+  want_x=$(((screen_w - w - left - right) / 2)); want_y=$(((screen_h - h - top - bottom) / 2))
+  near "$frame_x" "$want_x" && near "$frame_y" "$want_y" && break
+  sleep 0.1
+done
+[[ $w == 492 && $h == 420 ]] || fail "client area is ${w}x${h}, not 492x420"
 if ! near "$frame_x" "$want_x" || ! near "$frame_y" "$want_y"; then
   fail "window at $frame_x,$frame_y, not centred at $want_x,$want_y"
 fi

@@ -23,6 +23,10 @@ public:
     // Brings up the window system: fonts, the icon "MAINICON", the event loop.
     void Initialize();
 
+    // The desktop entry the windows belong to (by default the program's name);
+    // set before Initialize.
+    void SetDesktopEntry(std::string Entry) { desktop_entry_ = std::move(Entry); }
+
     // Creates a form it then owns. `Reference` points at the new form before
     // the form's constructor runs; the first form is the main window.
     template <class TFormClass>
@@ -71,6 +75,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* main_form_ = nullptr;
     std::string title_;
+    std::string desktop_entry_;
 };
 
 // The one application object, there while the program's GuiMain runs.
@@ -85,5 +90,8 @@ int GuiMain();
 struct TProgramTexts {
     std::string_view Help;
     std::string_view Version;
+    // The installed desktop entry's name, without ".desktop": what a Wayland
+    // shell ties the window to (its name and icon in a dock).
+    std::string_view DesktopEntry;
 };
 const TProgramTexts& ProgramTexts();

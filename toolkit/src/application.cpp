@@ -87,7 +87,7 @@ void TApplication::Initialize() {
     }
     StartupDone();
     QApplication::setApplicationName(QString::fromStdString(program_name));
-    QApplication::setDesktopFileName(QString::fromStdString(program_name));
+    QApplication::setDesktopFileName(QString::fromStdString(desktop_entry_.empty() ? program_name : desktop_entry_));
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterDesignTypefaces();
     QIcon icon;

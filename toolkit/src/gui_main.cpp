@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +22,31 @@ bool HasDisplay() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(variable); value && *value) return true;
     return false;
+}
+
+// Qt's Wayland plugin says a missing socket in two lines, neither naming it:
+// with Wayland the only way to a screen, its socket is looked for first. The
+// name is a path, or one in XDG_RUNTIME_DIR.
+bool WaylandSocketMissing() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((platform && *platform) || (x11 && *x11) || !wayland || !*wayland) return false;
+    std::string socket = wayland;
+    if (socket.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) {
+            std::fprintf(stderr, "%s: cannot show the window on Wayland display \"%s\": XDG_RUNTIME_DIR is not set\n",
+                         program_invocation_short_name, wayland);
+            return true;
+        }
+        socket = std::string(runtime) + "/" + socket;
+    }
+    struct stat status{};
+    if (::stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return false;
+    std::fprintf(stderr, "%s: cannot show the window on Wayland display \"%s\": no socket at %s\n",
+                 program_invocation_short_name, wayland, socket.c_str());
+    return true;
 }
 
 // 0 when written; 1 when standard output could not take it (a full disk).
@@ -51,8 +79,10 @@ int main(int argc, char** argv) {
         std::fputs("kavrel-model: there is no display to show the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    if (WaylandSocketMissing()) return 1;
     GuardStartup();
     TApplication application;
+    application.SetDesktopEntry(std::string(ProgramTexts().DesktopEntry));
     Application = &application;
     const int exit_code = GuiMain();
     Application = nullptr;
