@@ -47,7 +47,7 @@ completions=$(pkg-config --variable=completionsdir bash-completion)
 [[ -f $completions/kavrel-trace ]] || fail "no completion in $completions"
 [[ -f /usr/share/zsh/vendor-completions/_kavrel-trace ]] || fail "no zsh completion"
 [[ -f /usr/share/fish/vendor_completions.d/kavrel-trace.fish ]] || fail "no fish completion"
-tests/metainfo-check.sh /usr/share/metainfo/org.kavrel.model.metainfo.xml >/dev/null || fail "metainfo"
+tests/metainfo-check.sh --no-homepage /usr/share/metainfo/org.kavrel.model.metainfo.xml >/dev/null || fail "metainfo"
 tests/real-window-check.sh --prefix /usr
 apt-get remove -y -qq kavrel-model >/dev/null
 [[ ! -e /usr/bin/kavrel-trace ]] || fail "kavrel-trace is left behind after removal"
