@@ -7,13 +7,19 @@
 #include "ui/Unit1.h"
 #include "window_fixture.h"
 
+#include <QCheckBox>
+#include <QColor>
 #include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -290,6 +296,48 @@ TEST_F(Window, EveryControlSitsWhereTheDesignPutsIt) {
     EXPECT_EQ(form->ClientWidth(), form->Scaled(492));
     EXPECT_EQ(form->ClientHeight(), form->Scaled(420));
     EXPECT_EQ(form->Controls().size(), 16U);
+}
+
+// The check box's frame has all four edges, cleared and ticked, at whatever
+// scale the window runs (CTest runs this at 1, 1.5 and 2): a style's larger
+// indicator cut off by the 13x13 box loses its right and bottom edges.
+TEST_F(Window, TheCheckBoxIsDrawnWholeInItsBox) {
+    QCheckBox& box = TWidgets::Of(*form->CheckBox1);
+    const int margin = 2;
+    for (const bool checked : {false, true}) {
+        box.setChecked(checked);
+        const QImage image = TWidgets::Of(*form)
+                                 .grab(box.geometry().adjusted(-margin, -margin, margin, margin))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const qreal scale = image.devicePixelRatio();
+        const QColor background = image.pixelColor(0, 0);
+        const auto drawn = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                             std::abs(c.blue() - background.blue())}) > 40;
+        };
+        // The share of drawn pixels along the best line within a pixel of where the edge belongs.
+        const auto edge = [&](bool vertical, double at) {
+            double best = 0;
+            const int length = vertical ? image.height() : image.width();
+            const int from = static_cast<int>(length * 0.3), to = static_cast<int>(length * 0.7);
+            for (int line = static_cast<int>(at) - 1; line <= static_cast<int>(at) + 1; ++line) {
+                if (line < 0 || line >= (vertical ? image.width() : image.height())) continue;
+                int count = 0;
+                for (int i = from; i < to; ++i) count += vertical ? drawn(line, i) : drawn(i, line);
+                best = std::max(best, static_cast<double>(count) / (to - from));
+            }
+            return best;
+        };
+        const double left = margin * scale, top = margin * scale;
+        const double right = (margin + box.width()) * scale - 1, bottom = (margin + box.height()) * scale - 1;
+        SCOPED_TRACE(checked ? "ticked" : "cleared");
+        EXPECT_GE(edge(true, left), 0.9) << "left edge";
+        EXPECT_GE(edge(true, right), 0.9) << "right edge";
+        EXPECT_GE(edge(false, top), 0.9) << "top edge";
+        EXPECT_GE(edge(false, bottom), 0.9) << "bottom edge";
+    }
 }
 
 // Not through start-up: the global stays empty, and the window still works.

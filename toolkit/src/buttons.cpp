@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,7 +143,34 @@ QRadioButton& TWidgets::Of(const TRadioButton& Button) { return *Button.view_; }
 
 // --- TCheckBox --------------------------------------------------------------------
 
-class TCheckBox::TView : public QCheckBox {};
+// The design's box is 13x13; styles draw a larger indicator at their own size
+// and the widget cuts off its right and bottom edges. Where it does not fit,
+// the indicator is drawn to the box, whole, with the caption after it.
+class TCheckBox::TView : public QCheckBox {
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        if (rect().contains(indicator)) return QCheckBox::paintEvent(Event);
+        const int side = std::min({indicator.width(), indicator.height(), width(), height()});
+        QStylePainter painter(this);
+        QStyleOptionButton box = option;
+        box.rect = QRect(0, (height() - side) / 2, side, side);
+        painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+        if (!option.text.isEmpty()) {
+            QStyleOptionButton caption = option;
+            const int gap = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+            caption.rect = rect().adjusted(side + gap, 0, 0, 0);
+            painter.drawControl(QStyle::CE_CheckBoxLabel, caption);
+        }
+    }
+
+    // The whole control takes the click, the indicator now filling it.
+    bool hitButton(const QPoint& Position) const override {
+        return rect().contains(Position);
+    }
+};
 
 TCheckBox::TCheckBox(TForm& Parent) : TCheckBox(Parent, std::make_unique<TView>()) {}
 
