@@ -77,11 +77,7 @@ constexpr std::string_view NarrowBody = R"(    // The step's feedback word, 2p +
 
     // The model compares 32-bit signed values; a register within the width
     // is never negative, so an unsigned compare is the same.
-    wire [7:0] value = @VALUE@;
-    wire verdict = COMPARE == 0 ? value == @SEED8@
-                 : COMPARE == 1 ? value <= @SEED8@
-                 : value < @SEED8@;
-)";
+@NARROW_COMPARE@)";
 
 // With bits above the mask: the model's 32-bit two's-complement arithmetic.
 constexpr std::string_view WideBody = R"(    // The polynomial's highest set bit; 0 for polynomial 0.
@@ -246,19 +242,35 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
                                           "            compare_out <= 1'b0;\n"
                                           "            compare_valid <= 1'b0;\n"
                                         : "");
-    text.Fill("@SEED8@", Design.SeedPort ? "seed" : "SEED[7:0]");
     if (narrow) {
         text.Fill("@FEEDBACK_EXPRESSION@", bits == 1 ? std::string("1'b1")
                                                      : "{POLYNOMIAL[" + std::to_string(bits - 2) + ":0], 1'b1}");
-        text.Fill("@VALUE@", bits == 8 ? std::string("shift_register")
-                                       : "{" + std::to_string(8 - bits) + "'b" + std::string(static_cast<std::size_t>(8 - bits), '0') +
-                                             ", shift_register}");
+        // Narrower than the reference: its bits above the width make it
+        // greater than every register, and the rest is compared at the
+        // register's own width (as small as a hand-written comparator).
+        const std::string reference = Design.SeedPort ? "seed" : "SEED";
+        const std::string w = std::to_string(bits);
+        text.Fill("@NARROW_COMPARE@",
+                  bits == 8 ? std::string("    wire [7:0] value = shift_register;\n"
+                                          "    wire verdict = COMPARE == 0 ? value == @SEED8@\n"
+                                          "                 : COMPARE == 1 ? value <= @SEED8@\n"
+                                          "                 : value < @SEED8@;\n")
+                            : "    // A reference with bits above the width is greater than every register.\n"
+                              "    wire above = " + reference + "[7:" + w + "] != " + std::to_string(8 - bits) + "'b" +
+                                  std::string(static_cast<std::size_t>(8 - bits), '0') + ";\n"
+                                  "    wire verdict = COMPARE == 0 ? !above && shift_register == " + reference + "[" +
+                                  std::to_string(bits - 1) + ":0]\n"
+                                  "                 : COMPARE == 1 ? above || shift_register <= " + reference + "[" +
+                                  std::to_string(bits - 1) + ":0]\n"
+                                  "                 : above || shift_register < " + reference + "[" +
+                                  std::to_string(bits - 1) + ":0];\n");
         text.Fill("@STEP@", bits == 1 ? std::string("output_bit ? FEEDBACK : 1'b0")
                                       : "{shift_register[" + std::to_string(bits - 2) + ":0], 1'b0} ^ (output_bit ? FEEDBACK : " +
                                             std::to_string(bits) + "'b" + std::string(static_cast<std::size_t>(bits), '0') + ")");
     } else {
         text.Fill("@STEP@", "{shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0)");
     }
+    text.Fill("@SEED8@", Design.SeedPort ? "seed" : "SEED[7:0]");
     text.Fill("@TOP@", std::to_string(bits - 1));
     return text.Text();
 }
