@@ -51,6 +51,8 @@ tests/metainfo-check.sh --no-homepage /usr/share/metainfo/org.kavrel.model.metai
 tests/real-window-check.sh --prefix /usr
 apt-get remove -y -qq kavrel-model >/dev/null
 [[ ! -e /usr/bin/kavrel-trace ]] || fail "kavrel-trace is left behind after removal"
-[[ $(dpkg-query -W -f='${db:Status-Status}' kavrel-model 2>/dev/null) == not-installed ]] ||
-  fail "removal leaves something for purge: the package has no configuration files"
+# Without configuration files, a removed package is gone from dpkg's list:
+# purge has nothing more to remove.
+status=$(dpkg-query -W -f='${db:Status-Status}' kavrel-model 2>/dev/null || true)
+[[ -z $status || $status == not-installed ]] || fail "removal leaves the package $status: something for purge"
 echo "package-check: $(basename "$package") and its -dbgsym are lintian-clean; it composes, installs, runs and removes"
