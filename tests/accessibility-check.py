@@ -7,6 +7,10 @@ import time
 
 import pyatspi
 
+# at-spi2-core 2.56 (Debian 13) names it "button", older ones "push button":
+# the same role either way.
+PUSH_BUTTON = getattr(pyatspi, "ROLE_PUSH_BUTTON", None) or pyatspi.ROLE_BUTTON
+
 
 def find_window(deadline):
     while time.time() < deadline:
@@ -52,12 +56,17 @@ def main():
     box = one(pyatspi.ROLE_CHECK_BOX, "Unlock Shift Register")
     radios = [one(pyatspi.ROLE_RADIO_BUTTON, f'"{caption}"')
               for caption in ["Equal To", "Less Than or Equal", "Less Than"]]
-    go = one(pyatspi.ROLE_PUSH_BUTTON, "Go!")
+    go = one(PUSH_BUTTON, "Go!")
     memo = one(pyatspi.ROLE_TEXT, "Trace listing")
 
     start = fields["Shift Register"]
     if start is not None and states(start).contains(pyatspi.STATE_ENABLED):
         faults.append("the locked Shift Register field is reported enabled")
+    # Qt calls every line edit editable; a locked one is read-only as well.
+    if start is not None and not states(start).contains(pyatspi.STATE_READ_ONLY):
+        faults.append("the locked Shift Register field is not reported read-only")
+    if fields["Seed Register"] is not None and states(fields["Seed Register"]).contains(pyatspi.STATE_READ_ONLY):
+        faults.append("the Seed Register field is reported read-only")
     if fields["Seed Register"] is not None and not states(fields["Seed Register"]).contains(pyatspi.STATE_ENABLED):
         faults.append("the Seed Register field is reported disabled")
     if radios[0] is not None and not states(radios[0]).contains(pyatspi.STATE_CHECKED):
@@ -87,8 +96,23 @@ def main():
         if field not in targets:
             faults.append(f"the label {name!r} is not label-for its field")
 
+    if window.getRole() != pyatspi.ROLE_FRAME:
+        faults.append(f"the window is a {window.getRoleName()}, not a frame")
+
+    # Go! through its action, as a reader's user presses it: the listing
+    # fills, and the reader is told how many rows.
+    if go is not None and memo is not None:
+        go.queryAction().doAction(0)
+        deadline = time.time() + 10
+        while time.time() < deadline and go.description != "Go! listed 16 rows":
+            time.sleep(0.1)
+        if go.description != "Go! listed 16 rows":
+            faults.append(f"after Go! the reader is told {go.description!r}, not 'Go! listed 16 rows'")
+        if memo.queryText().getText(0, -1).count("\n") != 16:
+            faults.append("after Go! the listing does not read as 16 rows")
+
     # Nothing a person can reach is nameless.
-    reachable = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PUSH_BUTTON}
+    reachable = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, PUSH_BUTTON}
     for node in nodes:
         if node.getRole() in reachable and not node.name:
             faults.append(f"a {node.getRoleName()} has no name")

@@ -78,6 +78,21 @@ TEST_F(Window, GoAtStartUpShowsTheDefaultListing) {
     EXPECT_EQ(form->Memo1->Text(), DefaultListing);
 }
 
+// The listing changes away from the focus, so a screen reader is told how
+// many rows Go! listed; a run a short field stops takes that back.
+TEST_F(Window, GoTellsAScreenReaderHowManyRowsItListed) {
+    Go();
+    EXPECT_EQ(form->Button1->Announcement(), "Go! listed 16 rows");
+    Type(*form->Edit4, "1");
+    Go();
+    EXPECT_EQ(form->Button1->Announcement(), "Go! listed 1 row");
+    Type(*form->Edit2, "0101");
+    const auto box = CatchNextBox();
+    Go();
+    ASSERT_TRUE(box->has_value()) << "no error box for the short field";
+    EXPECT_EQ(form->Button1->Announcement(), "");
+}
+
 TEST_F(Window, EveryRunReplacesWhatTheMemoHeld) {
     const std::string listing = Expected(1, 8, 1, ctEqualTo, 16);
     Go();

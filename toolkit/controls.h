@@ -49,6 +49,13 @@ public:
     std::string AccessibleName() const;
     void SetAccessibleName(const std::string& Name);
 
+    // Tells a screen reader `Message` now, as the outcome of what was just done
+    // with the control: an announcement where Qt has them (6.8), and the
+    // control's description, which a reader speaks for the focused control.
+    // An empty message takes the last one back, saying nothing.
+    void Announce(const std::string& Message);
+    std::string Announcement() const;
+
     TForm& Parent() const { return parent_; }
 
 protected:

@@ -3,6 +3,8 @@
 #include "model/generator.h"
 #include "toolkit/application.h"
 
+#include <string>
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* Owner)
@@ -32,17 +34,22 @@ TCompareType CheckedCompareType(const TForm1& Form) {
 // for every row, as the window's design has it; nothing can change them
 // while the run goes on, so the listing is the model's for the first values.
 void TForm1::Button1Click(TObject*) {
+    Button1->Announce("");  // a run stopped by a field says so in its error box
     Memo1->SetText(TraceHeader);
     const TRegister start = BinStrToInt(Edit1->Text(), Label1->Caption());
     const TRegister polynomial = BinStrToInt(Edit2->Text(), Label2->Caption());
     const TRegister seed = BinStrToInt(Edit3->Text(), Label3->Caption());
 
     TGenerator generator = MakeGenerator(polynomial, seed, CheckedCompareType(*this));
+    int rows = 0;
     for (TGeneratorState state = StartState(start); static_cast<int>(state.Cycle) < UpDown1->Position();
          state = Step(generator, state)) {
         Memo1->Lines().Add(FormatTraceRow(CurrentRow(generator, state)));
         generator.CompareType = CheckedCompareType(*this);
+        ++rows;
     }
+    // The listing changes where the focus is not: a screen reader is told.
+    Button1->Announce("Go! listed " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
 }
 
 // The box unlocks Edit1; either way Edit1 starts again from the seed.

@@ -6,7 +6,9 @@
 #include "typeface.h"
 #include "widgets.h"
 
+#include <QAccessible>
 #include <QWidget>
+#include <QtGlobal>
 
 TControl::TControl(TForm& Parent, QWidget& View) : TComponent(&Parent), parent_(Parent), widget_(View) {
     widget_.setParent(&TWidgets::Of(Parent));
@@ -67,6 +69,24 @@ void TControl::SetFocus() { widget_.setFocus(Qt::OtherFocusReason); }
 
 std::string TControl::AccessibleName() const { return FromQt(widget_.accessibleName(), font_.Charset); }
 void TControl::SetAccessibleName(const std::string& Name) { widget_.setAccessibleName(ToQt(Name, font_.Charset)); }
+
+void TControl::Announce(const std::string& Message) {
+    const QString text = ToQt(Message, font_.Charset);
+    // setAccessibleDescription tells a listening reader itself; a message
+    // equal to the last is said again. An empty one only clears the last.
+    if (!text.isEmpty() && widget_.accessibleDescription() == text) {
+        QAccessibleEvent changed(&widget_, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    widget_.setAccessibleDescription(text);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (text.isEmpty()) return;
+    QAccessibleAnnouncementEvent announcement(&widget_, text);
+    QAccessible::updateAccessibility(&announcement);
+#endif
+}
+
+std::string TControl::Announcement() const { return FromQt(widget_.accessibleDescription(), font_.Charset); }
 
 void TControl::Fire(const TNotifyEvent& Event) {
     if (!Event) return;

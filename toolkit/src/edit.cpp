@@ -5,6 +5,7 @@
 #include "widgets.h"
 
 #include <QFocusEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -20,6 +21,13 @@ public:
     QString Accepted;  // the text as of the last change
 
 protected:
+    // A disabled field takes no typing, which a screen reader hears as its
+    // being read-only.
+    void changeEvent(QEvent* Event) override {
+        QLineEdit::changeEvent(Event);
+        if (Event->type() == QEvent::EnabledChange) setReadOnly(!isEnabled());
+    }
+
     // Entering the field by any way but the mouse selects its whole text; the
     // window coming back to the front is no entering, unless it is the first.
     void focusInEvent(QFocusEvent* Event) override {

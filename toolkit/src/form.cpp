@@ -4,6 +4,8 @@
 #include "toolkit/application.h"
 #include "widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,7 +30,10 @@ TFormSource FormResource(std::string_view Resource) {
 // main window ends the event loop.
 class TForm::TWindow : public QWidget {
 public:
-    explicit TWindow(TForm& Form) : form_(Form) {}
+    explicit TWindow(TForm& Form) : form_(Form) {
+        // Installed once, before the first window is asked for.
+        [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Accessible), true);
+    }
 
     // A fixed border that may still be maximised: window managers offer
     // Maximise only to a window whose size hints let it grow (openbox,
@@ -79,6 +84,13 @@ protected:
 
 private:
     bool Stretched() const { return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0; }
+
+    // A plain QWidget is a "filler" to a screen reader; the form is the
+    // application's window, which readers announce by its title.
+    static QAccessibleInterface* Accessible(const QString& ClassName, QObject* Object) {
+        if (ClassName != QLatin1String("QWidget") || !dynamic_cast<TWindow*>(Object)) return nullptr;
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Window);  // Qt's cache owns it
+    }
 
     TForm& form_;
     QSize held_;
