@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the desktop checks, after scratch (scratch.sh): a virtual screen
 # with a window manager, gone when the calling script exits.
-#   start_desktop WIDTH HEIGHT
+#   start_desktop WIDTH HEIGHT [WINDOW_MANAGER...]   (openbox by default)
 desktop_pids=()
 stop_desktop() {
   for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -20,8 +20,15 @@ start_desktop() {
   DISPLAY=:$(head -n 1 "$number")
   export DISPLAY
   rm -f "$number"
-  openbox >/dev/null 2>&1 &
+  shift 2
+  if [[ $# -eq 0 ]]; then set -- openbox; fi
+  "$@" >"$work/window-manager.log" 2>&1 &
   desktop_pids+=($!)
+  # Managing once it owns the screen's selection (ICCCM); a second at most.
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && break
+    sleep 0.1
+  done
   sleep 0.5
 }
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The window's fixed border under one X11 window manager, with real input
+# (xdotool): drags on a corner and on each border leave it at 492x420 where it
+# was, maximise grows it and restore gives back 492x420 at its place.
+#   tests/window-manager-check.sh BUILD_DIR WINDOW_MANAGER
+# WINDOW_MANAGER: openbox, icewm, fluxbox, xfwm4, kwin_x11 or mutter (--x11).
+set -euo pipefail
+build=$1
+name=$2
+here=$(dirname "$0")
+# shellcheck source=tests/scratch.sh
+. "$here/scratch.sh"
+scratch "$build" "window-manager-check-$name"
+# shellcheck source=tests/desktop.sh
+. "$here/desktop.sh"
+fail() { echo "window-manager-check ($name): $*" >&2; exit 1; }
+command -v "$name" >/dev/null || fail "$name is not installed"
+# Those of a desktop want its session bus (xfwm4 its settings through it).
+case $name in
+xfwm4) manager=(dbus-run-session -- xfwm4 --compositor=off) ;;
+kwin_x11) manager=(dbus-run-session -- kwin_x11) ;;
+mutter) manager=(dbus-run-session -- mutter --x11 --sm-disable) ;;
+*) manager=("$name") ;;
+esac
+start_desktop 1600 1200 "${manager[@]}"
+
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}'; }
+# Looked at until it is as wanted or 3 seconds have passed: the window is put
+# back once the manager lets go.
+settles_at() {  # WANTED
+  for _ in $(seq 30); do [[ $(geometry "$window") == "$1" ]] && return 0; sleep 0.1; done
+  return 1
+}
+
+"$build/app/kavrel-model" >"$work/log" 2>&1 &
+program=$!
+on_exit "kill $program"
+window=$(find_window 'Kavrel Model') || fail "no window"
+sleep 1
+start=$(geometry "$window")
+read -r x y w h <<<"$start"
+[[ $w == 492 && $h == 420 ]] || fail "client is ${w}x${h} at start"
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= //; s/,//g' || true)
+left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+
+# Grabbed on the frame's edge, half its width out from the client (a manager
+# that draws no border there still takes a grab just outside the window),
+# pulled 120 pixels out in two steps and let go.
+# The manager must have taken the drag (the window changed while it went on),
+# or the check would pass for a grab that missed.
+drag() {  # NAME X Y DX DY
+  local seen=() during
+  xdotool mousemove "$2" "$3" mousedown 1 sleep 0.1 mousemove $(($2 + $4 / 2)) $(($3 + $5 / 2))
+  for _ in 1 2 3 4; do sleep 0.05; seen+=("$(geometry "$window")"); done
+  xdotool mousemove $(($2 + $4)) $(($3 + $5))
+  for _ in 1 2 3 4; do sleep 0.05; seen+=("$(geometry "$window")"); done
+  xdotool mouseup 1
+  seen+=("$(geometry "$window")")
+  during=$(printf '%s\n' "${seen[@]}" | grep -Fxv "$start" | head -n 1 || true)
+  [[ -n $during ]] || fail "a $1 drag did nothing at all: is the grab on the frame?"
+  settles_at "$start" || fail "a $1 drag (seen at $during) left it at $(geometry "$window"), not $start"
+}
+out() { echo $(( ($1 + 1) / 2 > 0 ? ($1 + 1) / 2 : 1 )); }
+drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
+# fluxbox resizes only by the grips at the bottom corners; its borders move.
+if [[ $name == fluxbox ]]; then
+  drag "bottom-left corner" $((x - $(out "$left"))) $((y + h + $(out "$bottom") - 1)) -120 120
+else
+  drag "right border" $((x + w + $(out "$right") - 1)) $((y + h / 2)) 120 0
+  drag "bottom border" $((x + w / 2)) $((y + h + $(out "$bottom") - 1)) 0 120
+  drag "left border" $((x - $(out "$left"))) $((y + h / 2)) -120 0
+  drag "top-left corner" $((x - $(out "$left"))) $((y - top + 1)) -120 -120
+fi
+echo "window-manager-check ($name): corner and border drags leave it at $start"
+
+maximised() { xprop -id "$window" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+for _ in $(seq 50); do maximised && break; sleep 0.1; done
+maximised || fail "wmctrl did not maximise it"
+sleep 0.5
+read -r _ _ mw mh < <(geometry "$window")
+(( mw > 1400 && mh > 1000 )) || fail "maximised, the client is only ${mw}x${mh}"
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+settles_at "$start" || fail "restored to $(geometry "$window"), not $start"
+echo "window-manager-check ($name): maximised to ${mw}x${mh}, restored to $start"
