@@ -98,6 +98,9 @@ def main():
 
     if window.getRole() != pyatspi.ROLE_FRAME:
         faults.append(f"the window is a {window.getRoleName()}, not a frame")
+    size = window.queryComponent().getSize()
+    if (size[0], size[1]) != (492, 420):
+        faults.append(f"the window is {size[0]}x{size[1]}, not 492x420")
 
     # Go! through its action, as a reader's user presses it: the listing
     # fills, and the reader is told how many rows.
