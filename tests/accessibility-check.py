@@ -114,6 +114,14 @@ def main():
         if memo.queryText().getText(0, -1).count("\n") != 16:
             faults.append("after Go! the listing does not read as 16 rows")
 
+    # The unlock box says which field it governs.
+    if box is not None and start is not None:
+        controlled = [relation.getTarget(i) for relation in box.getRelationSet()
+                      if relation.getRelationType() == pyatspi.RELATION_CONTROLLER_FOR
+                      for i in range(relation.getNTargets())]
+        if start not in controlled:
+            faults.append("the unlock box is not controller-for the Shift Register field")
+
     # Nothing a person can reach is nameless.
     reachable = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, PUSH_BUTTON}
     for node in nodes:

@@ -234,6 +234,10 @@ public:
     bool Checked() const;
     void SetChecked(bool Checked);
     void SetAllowGrayed(bool AllowGrayed);
+    // The control its state governs (the field it unlocks), as a screen
+    // reader hears it: "controller for"; nothing changes in what it does.
+    TControl* AccessibleControls() const { return accessible_controls_; }
+    void SetAccessibleControls(TControl* Control);
     // After every change of state, with Checked already new.
     TNotifyEvent OnClick;
 
@@ -245,6 +249,7 @@ private:
     friend class TWidgets;
     TCheckBox(TForm& Parent, std::unique_ptr<TView> View);
     std::unique_ptr<TView> view_;
+    TControl* accessible_controls_ = nullptr;
 };
 
 // Two arrows that step a number shown in a buddy edit.

@@ -191,11 +191,21 @@ bool TCheckBox::Checked() const { return view_->checkState() == Qt::Checked; }
 void TCheckBox::SetChecked(bool Checked) { view_->setChecked(Checked); }
 void TCheckBox::SetAllowGrayed(bool AllowGrayed) { view_->setTristate(AllowGrayed); }
 
+void TCheckBox::SetAccessibleControls(TControl* Control) {
+    // Qt's accessibility names as controlled what is connected to a check
+    // box's toggled signal: a connection that does nothing says it.
+    if (accessible_controls_)
+        QObject::disconnect(view_.get(), &QAbstractButton::toggled, &TWidgets::Of(*accessible_controls_), nullptr);
+    accessible_controls_ = Control;
+    if (Control) QObject::connect(view_.get(), &QAbstractButton::toggled, &TWidgets::Of(*Control), [] {});
+}
+
 const TControlClass& TCheckBox::Class() {
     static const TControlClass kind = TControlClass::Of<TCheckBox>("TCheckBox", {
         TextProperty<TCheckBox>("Caption", &TCheckBox::SetCaption),
         BooleanProperty<TCheckBox>("Checked", &TCheckBox::SetChecked),
         BooleanProperty<TCheckBox>("AllowGrayed", &TCheckBox::SetAllowGrayed),
+        LinkProperty<TCheckBox, TControl>("AccessibleControls", &TCheckBox::SetAccessibleControls, "a control"),
         EventProperty<TCheckBox>("OnClick", &TCheckBox::OnClick),
     });
     return kind;
