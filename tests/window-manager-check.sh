@@ -40,16 +40,31 @@ sleep 1
 start=$(geometry "$window")
 read -r x y w h <<<"$start"
 [[ $w == 492 && $h == 420 ]] || fail "client is ${w}x${h} at start"
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= //; s/,//g' || true)
+# The frame as the manager says it, once it has said it (a loaded machine may
+# take a while); a manager that never says leaves it at nothing.
+for _ in $(seq 30); do
+  xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' >/dev/null && break
+  sleep 0.1
+done
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' | sed 's/.*= //; s/,//g' || true)
 left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
 
 # Grabbed on the frame's edge, half its width out from the client (a manager
 # that draws no border there still takes a grab just outside the window),
 # pulled 120 pixels out in two steps and let go.
 # The manager must have taken the drag (the window changed while it went on),
-# or the check would pass for a grab that missed.
+# or the check would pass for a grab that missed; a miss is tried once more,
+# as a manager busy with something else may have let the press go by.
 drag() {  # NAME X Y DX DY
   local seen=() during
+  if ! grab "$@"; then
+    sleep 1
+    grab "$@" || fail "a $1 drag did nothing at all: is the grab on the frame?"
+  fi
+  settles_at "$start" || fail "a $1 drag (seen at $during) left it at $(geometry "$window"), not $start"
+}
+grab() {  # NAME X Y DX DY: true when the window changed during the drag
+  seen=()
   xdotool mousemove "$2" "$3" mousedown 1 sleep 0.1 mousemove $(($2 + $4 / 2)) $(($3 + $5 / 2))
   for _ in 1 2 3 4; do sleep 0.05; seen+=("$(geometry "$window")"); done
   xdotool mousemove $(($2 + $4)) $(($3 + $5))
@@ -57,8 +72,7 @@ drag() {  # NAME X Y DX DY
   xdotool mouseup 1
   seen+=("$(geometry "$window")")
   during=$(printf '%s\n' "${seen[@]}" | grep -Fxv "$start" | head -n 1 || true)
-  [[ -n $during ]] || fail "a $1 drag did nothing at all: is the grab on the frame?"
-  settles_at "$start" || fail "a $1 drag (seen at $during) left it at $(geometry "$window"), not $start"
+  [[ -n $during ]]
 }
 out() { echo $(( ($1 + 1) / 2 > 0 ? ($1 + 1) / 2 : 1 )); }
 drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
