@@ -32,7 +32,9 @@ start_desktop() {
   sleep 0.5
 }
 
-# The id of the visible window titled exactly TITLE, waiting up to 20 s.
-find_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+# The id of the visible window titled exactly TITLE, waiting up to 20 s; with
+# PID, only a window of that process (mutter 48 frames a window in one of its
+# own that carries the same title).
+find_window() {  # TITLE [PID]
+  timeout 20 xdotool search --sync --onlyvisible ${2:+--all --pid "$2"} --name "^$1\$" | head -n 1
 }

@@ -35,7 +35,7 @@ settles_at() {  # WANTED
 "$build/app/kavrel-model" >"$work/log" 2>&1 &
 program=$!
 on_exit "kill $program"
-window=$(find_window 'Kavrel Model') || fail "no window"
+window=$(find_window 'Kavrel Model' "$program") || fail "no window"
 sleep 1
 start=$(geometry "$window")
 read -r x y w h <<<"$start"
@@ -74,7 +74,9 @@ grab() {  # NAME X Y DX DY: true when the window changed during the drag
   during=$(printf '%s\n' "${seen[@]}" | grep -Fxv "$start" | head -n 1 || true)
   [[ -n $during ]]
 }
-out() { echo $(( ($1 + 1) / 2 > 0 ? ($1 + 1) / 2 : 1 )); }
+# Half the border out; where the manager draws none it keeps an invisible
+# margin to grab outside the window (KWin's Breeze, mutter 48), 3 pixels in.
+out() { echo $(( $1 > 0 ? ($1 + 1) / 2 : 3 )); }
 drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
 # fluxbox resizes only by the grips at the bottom corners; its borders move.
 if [[ $name == fluxbox ]]; then
