@@ -12,7 +12,9 @@ fail() { echo "leak-check: $*" >&2; [[ -f $work/log ]] && tail -n 80 "$work/log"
 
 start_desktop 1024 768
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+# Whole stacks: Qt is built without frame pointers, and a suppression matches
+# by any frame of the allocation's stack.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$build/app/kavrel-model" >"$work/log" 2>&1 &
 program=$!
