@@ -36,6 +36,9 @@ public:
     explicit TWindow(TForm& Form) : form_(Form) {
         // Installed once, before the first window is asked for.
         [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Accessible), true);
+        putback_.setSingleShot(true);
+        putback_.setInterval(PutBackDelayMs);
+        QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
     }
 
     // A fixed border that may still be maximised: window managers offer
@@ -47,9 +50,6 @@ public:
         held_ = Size;
         setMinimumSize(Size);
         resize(Size);
-        putback_.setSingleShot(true);
-        putback_.setInterval(PutBackDelayMs);
-        QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
     }
 
 protected:
