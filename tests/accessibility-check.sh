@@ -15,20 +15,11 @@ build=${1:-build/release}
 # shellcheck source=tests/scratch.sh
 source "$here/scratch.sh"
 scratch "$build" "accessibility-check$($wayland && echo -wayland)"
+# shellcheck source=tests/desktop.sh
+source "$here/desktop.sh"
 if $wayland; then
-  XDG_RUNTIME_DIR=$(realpath "$work")/runtime
-  export XDG_RUNTIME_DIR
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend=headless-backend.so --socket=wayland-kavrel --width=1280 --height=1024 --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
-  on_exit "kill $!"
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
-  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "accessibility-check: weston did not start" >&2; exit 1; }
-  export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
-  unset DISPLAY
+  start_weston 1280 1024
 else
-  # shellcheck source=tests/desktop.sh
-  source "$here/desktop.sh"
   start_desktop 1280 1024
 fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the desktop checks, after scratch (scratch.sh): a virtual screen
-# with a window manager, gone when the calling script exits.
+# with a window manager, or a Wayland compositor, gone when the calling script
+# exits.
 #   start_desktop WIDTH HEIGHT [WINDOW_MANAGER...]   (openbox by default)
 desktop_pids=()
 stop_desktop() {
@@ -30,6 +31,23 @@ start_desktop() {
     sleep 0.1
   done
   sleep 0.5
+}
+
+# weston's headless compositor at WIDTHxHEIGHT, for native Wayland clients:
+# WAYLAND_DISPLAY and QT_QPA_PLATFORM point at it and DISPLAY is gone.
+# Headless, it has no seat: nothing can press a key or drag a border there.
+#   start_weston WIDTH HEIGHT
+start_weston() {
+  XDG_RUNTIME_DIR=$(realpath "$work")/runtime
+  export XDG_RUNTIME_DIR
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+  desktop_pids+=($!)
+  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
+  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; return 1; }
+  export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
+  unset DISPLAY
 }
 
 # The id of the visible window titled exactly TITLE, waiting up to 20 s; with

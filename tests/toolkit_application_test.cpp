@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,27 @@ TEST_F(ApplicationObject, ErrorBoxComesAfterTheMemoShowsWhatTheHandlerAdded) {
     // Outside a handler a line shows at once.
     form->Memo1->Lines().Add("row 2");
     EXPECT_EQ(TWidgets::Of(*form->Memo1).toPlainText(), "header\nrow 0\nrow 1\nrow 2");
+}
+
+// A decoration may offer minimise whatever the box's hints say: minimised,
+// the box comes straight back, still modal, and OK still closes it.
+TEST_F(ApplicationObject, AMinimisedErrorBoxComesBack) {
+    TTestForm* form = nullptr;
+    application->CreateForm(form);
+    ShowActive(*form);
+    bool back = false;
+    const auto box = CatchNextBox([&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        shown->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QTest::qWait(50);
+        back = QTest::qWaitFor([&] {
+            return QApplication::activeModalWidget() == shown && shown->isVisible() && !shown->isMinimized();
+        }, 2000);
+    });
+    application->ShowException(std::make_exception_ptr(std::runtime_error("x")));
+    ASSERT_TRUE(box->has_value());
+    EXPECT_TRUE(back);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(EscapedException, EndsTheProgramWithOneLine) {

@@ -6,9 +6,11 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <cerrno>
@@ -20,6 +22,26 @@ TApplication* Application = nullptr;
 namespace {
 
 std::string MessageOf(const std::exception_ptr& Error);
+
+// Qt's Wayland decoration draws a minimise button whatever the window's hints
+// say, and Wayland has no way back from minimised but the compositor's own:
+// a modal box minimised there would leave the window it blocks greyed out
+// with nothing to press. Shown afresh, it is a new window, mapped as usual.
+class TShownAgainWhenMinimised : public QObject {
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        auto* box = qobject_cast<QWidget*>(Watched);
+        if (Event->type() == QEvent::WindowStateChange && box && box->isMinimized()) {
+            QTimer::singleShot(0, box, [box] {
+                box->hide();
+                box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+                box->show();
+                box->activateWindow();
+            });
+        }
+        return false;
+    }
+};
 
 // Qt's event dispatch, with the last line of defence. Every call from Qt into
 // the library is guarded (Guarded, in qt_bridge.h), so an exception that
@@ -124,5 +146,13 @@ void TApplication::ShowException(const std::exception_ptr& Error) {
     // A message box: no minimise or maximise button (minimised, it would hide
     // the whole program behind a modal box nobody can see).
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    box.exec();
+    // Its own loop, not exec(): exec() ends when the box is hidden, and a
+    // minimised box is hidden and shown again.
+    TShownAgainWhenMinimised shown_again;
+    box.installEventFilter(&shown_again);
+    box.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.show();
+    loop.exec(QEventLoop::DialogExec);
 }
