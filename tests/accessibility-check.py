@@ -54,8 +54,10 @@ def main():
     for name in ["Shift Register", "Polynomial Register", "Seed Register", "Numb.of cycles"]:
         fields[name] = one(pyatspi.ROLE_TEXT, name)
     box = one(pyatspi.ROLE_CHECK_BOX, "Unlock Shift Register")
-    radios = [one(pyatspi.ROLE_RADIO_BUTTON, f'"{caption}"')
+    # Named without the quotes the captions are drawn with, which a reader would say.
+    radios = [one(pyatspi.ROLE_RADIO_BUTTON, caption)
               for caption in ["Equal To", "Less Than or Equal", "Less Than"]]
+    spin = one(pyatspi.ROLE_SPIN_BUTTON, "Numb.of cycles")
     go = one(PUSH_BUTTON, "Go!")
     memo = one(pyatspi.ROLE_TEXT, "Trace listing")
 
@@ -122,8 +124,29 @@ def main():
         if start not in controlled:
             faults.append("the unlock box is not controller-for the Shift Register field")
 
+    # The up-down is a spin button with the count's value and range, which
+    # controls the count's field; a value set through it shows there.
+    if spin is not None:
+        value = spin.queryValue()
+        if (value.currentValue, value.minimumValue, value.maximumValue, value.minimumIncrement) != (16, 0, 256, 1):
+            faults.append(f"the up-down reads {value.currentValue} in {value.minimumValue}..{value.maximumValue} "
+                          f"by {value.minimumIncrement}, not 16 in 0..256 by 1")
+        controlled = [relation.getTarget(i) for relation in spin.getRelationSet()
+                      if relation.getRelationType() == pyatspi.RELATION_CONTROLLER_FOR
+                      for i in range(relation.getNTargets())]
+        if fields["Numb.of cycles"] is not None and fields["Numb.of cycles"] not in controlled:
+            faults.append("the up-down is not controller-for the count's field")
+        value.currentValue = 20
+        deadline = time.time() + 5
+        while time.time() < deadline and fields["Numb.of cycles"].queryText().getText(0, -1) != "20":
+            time.sleep(0.1)
+        if fields["Numb.of cycles"].queryText().getText(0, -1) != "20" or value.currentValue != 20:
+            faults.append("a value set on the up-down does not show in the count's field")
+        value.currentValue = 16
+
     # Nothing a person can reach is nameless.
-    reachable = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, PUSH_BUTTON}
+    reachable = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, PUSH_BUTTON,
+                 pyatspi.ROLE_SPIN_BUTTON}
     for node in nodes:
         if node.getRole() in reachable and not node.name:
             faults.append(f"a {node.getRoleName()} has no name")

@@ -265,6 +265,7 @@ public:
     short Max() const { return max_; }
     void SetMin(short Min);
     void SetMax(short Max);
+    short Increment() const { return increment_; }
     void SetIncrement(short Increment) { increment_ = Increment; }
     void SetWrap(bool Wrap) { wrap_ = Wrap; }
     void SetArrowKeys(bool ArrowKeys) { arrow_keys_ = ArrowKeys; }

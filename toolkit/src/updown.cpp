@@ -4,6 +4,9 @@
 #include "qt_bridge.h"
 #include "widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,7 +56,9 @@ std::optional<long long> WholeNumber(std::string_view Text) {
 // Two arrow buttons stacked, repeating while held.
 class TUpDown::TView : public QWidget {
 public:
-    explicit TView(TUpDown& Owner) {
+    explicit TView(TUpDown& Owner) : owner_(Owner) {
+        // Installed once, before the first up-down is asked for.
+        [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Accessible), true);
         for (QToolButton* arrow : {&up_, &down_}) {
             arrow->setParent(this);
             arrow->setAutoRepeat(true);
@@ -77,9 +82,53 @@ protected:
     }
 
 private:
+    class TAccessible;
+    static QAccessibleInterface* Accessible(const QString& ClassName, QObject* Object);
+
+    TUpDown& owner_;
     QToolButton up_;
     QToolButton down_;
 };
+
+// To a screen reader a spin button with the up-down's value and range, which
+// controls its buddy: the arrows alone would say nothing of the number.
+class TUpDown::TView::TAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TAccessible(TView& View) : QAccessibleWidget(&View, QAccessible::SpinBox), view_(View) {}
+
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        if (Type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(Type);
+    }
+
+    QVariant currentValue() const override { return view_.owner_.Position(); }
+    void setCurrentValue(const QVariant& Value) override {
+        bool whole = false;
+        const int position = Value.toInt(&whole);
+        if (whole) Guarded([&] { view_.owner_.SetPosition(position); });
+    }
+    QVariant minimumValue() const override { return std::min(view_.owner_.Min(), view_.owner_.Max()); }
+    QVariant maximumValue() const override { return std::max(view_.owner_.Min(), view_.owner_.Max()); }
+    QVariant minimumStepSize() const override { return view_.owner_.Increment(); }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation Match) const override {
+        auto related = QAccessibleWidget::relations(Match);
+        if ((Match & QAccessible::Controlled) && view_.owner_.Associate())
+            if (QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(&TWidgets::Of(*view_.owner_.Associate())))
+                related.append({buddy, QAccessible::Controlled});
+        return related;
+    }
+
+private:
+    TView& view_;
+};
+
+QAccessibleInterface* TUpDown::TView::Accessible(const QString& ClassName, QObject* Object) {
+    if (ClassName != QLatin1String("QWidget")) return nullptr;
+    auto* view = dynamic_cast<TView*>(Object);
+    return view ? new TAccessible(*view) : nullptr;  // Qt's cache owns it
+}
 
 TUpDown::TUpDown(TForm& Parent) : TUpDown(Parent, std::make_unique<TView>(*this)) {}
 
@@ -130,6 +179,10 @@ void TUpDown::StepBy(int Steps) {
 
 void TUpDown::ShowPosition() {
     if (associate_) associate_->SetText(std::to_string(position_));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(view_.get(), position_);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 const TControlClass& TUpDown::Class() {
