@@ -124,6 +124,23 @@ def main():
         if start not in controlled:
             faults.append("the unlock box is not controller-for the Shift Register field")
 
+    # The compare buttons are one group, which the "Compare Type" label names.
+    groups = {radio.parent for radio in radios if radio is not None}
+    if len(groups) != 1:
+        faults.append("the compare buttons do not share one parent")
+    else:
+        group = groups.pop()
+        if group.getRole() != pyatspi.ROLE_PANEL or group.name != "Compare Type":
+            faults.append(f"the compare buttons sit in a {group.getRoleName()} named {group.name!r}, "
+                          "not a panel named 'Compare Type'")
+        title = one(pyatspi.ROLE_LABEL, "Compare Type")
+        if title is not None:
+            targets = [relation.getTarget(i) for relation in title.getRelationSet()
+                       if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                       for i in range(relation.getNTargets())]
+            if group not in targets:
+                faults.append("the 'Compare Type' label is not label-for the compare buttons' group")
+
     # The up-down is a spin button with the count's value and range, which
     # controls the count's field; a value set through it shows there.
     if spin is not None:

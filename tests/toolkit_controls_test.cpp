@@ -3,6 +3,7 @@
 #include "toolkit/src/widgets.h"
 #include "test_form.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -401,6 +403,53 @@ TEST_F(Controls, TextsAreSingleByte) {
     EXPECT_EQ(Field(*form.Free).text(), QString::fromUtf8("café"));
     Field(*form.Free).setText(QString::fromUtf8("Ж1"));
     EXPECT_EQ(form.Free->Text(), "?1") << "what one byte cannot hold reads as '?'";
+}
+
+// Buttons a label names as a group: drawn and placed as on the form, checked
+// as one group apart from the form's other buttons, and to a screen reader a
+// group that the label names, holding them.
+TEST(RadioGroup, GathersTheButtonsALabelNamesAndLeavesTheirPlaces) {
+    TTestApplication application;
+    const auto radio = [](const char* name, int left, int top, const char* more) {
+        return std::string("  ") + name + ": TRadioButton {\n    Left: " + std::to_string(left) + "\n    Top: " +
+               std::to_string(top) + "\n    Width: 100\n    Height: 17\n    Caption: \"" + name + "\"\n" + more + "  }\n";
+    };
+    const std::string text = "G: TGrouped {\n  ClientWidth: 300\n  ClientHeight: 200\n" +
+                             radio("A", 10, 20, "    Checked: true\n    AccessibleGroup: Kind\n") +
+                             radio("B", 10, 40, "    AccessibleGroup: Kind\n") + radio("C", 150, 20, "    Checked: true\n") +
+                             "  Kind: TLabel {\n    Left: 10\n    Top: 4\n    Width: 80\n    Height: 13\n"
+                             "    Caption: \"Kind\"\n  }\n}\n";
+    TForm form(nullptr, TFormSource{"TGROUPED", text}, {});
+    auto* a = form.Component<TRadioButton>("A");
+    auto* b = form.Component<TRadioButton>("B");
+    auto* c = form.Component<TRadioButton>("C");
+    ShowActive(form);
+    const QWidget& window = TWidgets::Of(form);
+    const auto shown_at = [&](const TControl& control) { return TWidgets::Of(control).mapTo(&window, QPoint()); };
+
+    EXPECT_EQ(QPoint(b->Left(), b->Top()), QPoint(form.Scaled(10), form.Scaled(40)));
+    EXPECT_EQ(shown_at(*b), QPoint(form.Scaled(10), form.Scaled(40)));
+    b->SetBounds(30, 90, 100, 17);
+    EXPECT_EQ(QPoint(b->Left(), b->Top()), QPoint(30, 90)) << "moved within the group";
+    EXPECT_EQ(shown_at(*b), QPoint(30, 90));
+    EXPECT_EQ(shown_at(*a), QPoint(form.Scaled(10), form.Scaled(20))) << "the other member stays";
+
+    QTest::mouseClick(&TWidgets::Of(*b), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));  // on its indicator
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(c->Checked()) << "a button outside the group is a group of its own";
+
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(&TWidgets::Of(*a))->parent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), "Kind");
+    EXPECT_EQ(group->childCount(), 2);
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(&TWidgets::Of(*form.Component<TLabel>("Kind")));
+    const auto labelled = label->relations(QAccessible::Labelled);
+    EXPECT_TRUE(std::any_of(labelled.begin(), labelled.end(), [&](const auto& r) { return r.first == group; }))
+        << "the label is label-for the group";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&TWidgets::Of(*a))->text(QAccessible::Name), "A")
+        << "each button keeps its own name";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ class QObject;
 class QWidget;
 class TForm;
 class TControlClass;
+class TRadioGroup;
 class TWidgets;
 
 class TControl : public TComponent {
@@ -72,6 +73,7 @@ private:
     friend class TFormBuilder;
     friend class TWidgets;
     void ApplyFont(const TFont& Inherited);
+    TRadioGroup* Group() const;
 
     TForm& parent_;
     QWidget& widget_;
@@ -214,6 +216,10 @@ public:
     void SetChecked(bool Checked);
     // Only the checked one of a group is a tab stop.
     bool TabStop() const override;
+    // For a screen reader: the label that names the group the button is one
+    // of. Buttons named by one label share a parent, so they are one group
+    // for checking too.
+    void SetAccessibleGroup(TLabel* Label);
 
     // What a form description may say about it (its file holds the list).
     static const TControlClass& Class();

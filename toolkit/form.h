@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class TRadioGroup;
+
 // A form description's text and the resource name its messages give.
 struct TFormSource {
     std::string Resource;
@@ -99,6 +101,7 @@ public:
 private:
     class TWindow;
     friend class TControl;
+    friend class TRadioButton;
     friend class TFormBuilder;
     friend class TWidgets;
     void ArrangeTabOrder();
@@ -107,8 +110,13 @@ private:
     void HoldClientSize(int Width, int Height);
     void Build(const TFormSource& Source, const THandlers& Handlers);
 
+    // The group of radio buttons that `Label` names, made on first asking.
+    TRadioGroup& RadioGroupNamedBy(TLabel& Label);
+
     // Declared first so that it is destroyed last, after the controls on it.
     std::unique_ptr<TWindow> window_;
+    // After the controls, which the destructor removes first; before the window they sit on.
+    std::vector<std::unique_ptr<TRadioGroup>> radio_groups_;
     std::vector<std::unique_ptr<TControl>> controls_;
     TFont font_;
     TPosition position_ = poDesigned;

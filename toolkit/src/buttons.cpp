@@ -3,7 +3,9 @@
 
 #include "control_class.h"
 #include "qt_bridge.h"
+#include "radio_group.h"
 #include "widgets.h"
+#include "toolkit/form.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -131,10 +133,19 @@ bool TRadioButton::Checked() const { return view_->isChecked(); }
 void TRadioButton::SetChecked(bool Checked) { view_->setChecked(Checked); }
 bool TRadioButton::TabStop() const { return TControl::TabStop() && Checked(); }
 
+void TRadioButton::SetAccessibleGroup(TLabel* Label) {
+    if (!Label) return;
+    TRadioGroup& group = Parent().RadioGroupNamedBy(*Label);
+    group.Place(*view_, QRect(Left(), Top(), Width(), Height()));
+    // The label's buddy names the group, unless it already stands for a field.
+    if (!Label->FocusControl()) TWidgets::Of(*Label).setBuddy(&group);
+}
+
 const TControlClass& TRadioButton::Class() {
     static const TControlClass kind = TControlClass::Of<TRadioButton>("TRadioButton", {
         TextProperty<TRadioButton>("Caption", &TRadioButton::SetCaption),
         BooleanProperty<TRadioButton>("Checked", &TRadioButton::SetChecked),
+        LinkProperty<TRadioButton, TLabel>("AccessibleGroup", &TRadioButton::SetAccessibleGroup, "a label"),
     });
     return kind;
 }

@@ -2,6 +2,7 @@
 
 #include "control_class.h"
 #include "qt_bridge.h"
+#include "radio_group.h"
 #include "toolkit/form.h"
 #include "typeface.h"
 #include "widgets.h"
@@ -19,14 +20,19 @@ TControl::TControl(TForm& Parent, QWidget& View) : TComponent(&Parent), parent_(
 
 TControl::~TControl() = default;
 
-int TControl::Left() const { return widget_.x(); }
-int TControl::Top() const { return widget_.y(); }
+// A control in a radio group sits on the group's unseen widget; its place
+// is still the form's.
+int TControl::Left() const { return widget_.x() + (Group() ? Group()->x() : 0); }
+int TControl::Top() const { return widget_.y() + (Group() ? Group()->y() : 0); }
 int TControl::Width() const { return widget_.width(); }
 int TControl::Height() const { return widget_.height(); }
 
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
-    widget_.setGeometry(Left, Top, Width, Height);
+    if (TRadioGroup* group = Group()) group->Place(widget_, QRect(Left, Top, Width, Height));
+    else widget_.setGeometry(Left, Top, Width, Height);
 }
+
+TRadioGroup* TControl::Group() const { return dynamic_cast<TRadioGroup*>(widget_.parentWidget()); }
 
 bool TControl::Enabled() const { return widget_.isEnabled(); }
 void TControl::SetEnabled(bool Enabled) { widget_.setEnabled(Enabled); }

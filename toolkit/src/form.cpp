@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "qt_bridge.h"
+#include "radio_group.h"
 #include "toolkit/application.h"
 #include "widgets.h"
 #include "x11.h"
@@ -214,6 +215,12 @@ TForm::TForm(TComponent* Owner, const TFormSource& Source, const THandlers& Hand
 TForm::~TForm() {
     // Controls before the window they sit on, the last made first.
     while (!controls_.empty()) controls_.pop_back();
+}
+
+TRadioGroup& TForm::RadioGroupNamedBy(TLabel& Label) {
+    for (const auto& group : radio_groups_)
+        if (&group->Label() == &Label) return *group;
+    return *radio_groups_.emplace_back(std::make_unique<TRadioGroup>(*window_, Label));
 }
 
 std::string TForm::Caption() const { return FromQt(window_->windowTitle(), font_.Charset); }
