@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -311,6 +312,31 @@ TEST_F(Window, EveryControlSitsWhereTheDesignPutsIt) {
     EXPECT_EQ(form->ClientWidth(), form->Scaled(492));
     EXPECT_EQ(form->ClientHeight(), form->Scaled(420));
     EXPECT_EQ(form->Controls().size(), 16U);
+}
+
+// The border refuses a size it is given, maximised the window grows with the
+// controls where the design put them, and restored it is the design's again.
+TEST_F(Window, KeepsItsSizeUntilMaximisedAndKeepsItsLayoutMaximised) {
+    QWidget& window = TWidgets::Of(*form);
+    const QSize design(form->Scaled(492), form->Scaled(420));
+    window.resize(design + QSize(80, 40));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000)) << "a given size is put back";
+
+    window.showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized() && window.width() > design.width(); }, 5000));
+    EXPECT_GT(window.height(), design.height());
+    const std::pair<const TControl*, QPoint> places[] = {
+        {form->Memo1, {148, 8}}, {form->Button1, {12, 312}}, {form->RadioButton3, {16, 256}}};
+    for (const auto& [control, design_place] : places)
+        EXPECT_EQ(TWidgets::Of(*control).mapTo(&window, QPoint()),
+                  QPoint(form->Scaled(design_place.x()), form->Scaled(design_place.y())))
+            << control->Name();
+    Go();
+    EXPECT_EQ(form->Button1->Announcement(), "Go! listed 16 rows") << "maximised, it still lists";
+
+    window.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && window.size() == design; }, 5000))
+        << "restored";
 }
 
 // The check box's frame has all four edges, cleared and ticked, at whatever

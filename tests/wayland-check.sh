@@ -18,9 +18,14 @@ start_weston 1280 1024
 export QT_IM_MODULE=compose
 status=0
 run() {  # PROGRAM FILTER
-  timeout 120 "$build/tests/$1" --gtest_brief=1 --gtest_filter="$2" 2> >(grep -v 'qWaitForWindowActive' >&2) ||
-    { echo "wayland-check: $1 failed under weston" >&2; status=1; }
+  local code=0
+  timeout 120 "$build/tests/$1" --gtest_brief=1 --gtest_filter="$2" >"$work/$1.log" 2>&1 || code=$?
+  grep -v 'qWaitForWindowActive' "$work/$1.log" || true
+  if [[ $code != 0 ]]; then
+    echo "wayland-check: $1 exited with $code under weston" >&2
+    status=1
+  fi
 }
 run toolkit_tests 'FormLook.FixedBorderRefusesOtherSizesButMaximises:ApplicationObject.*'
-run ui_tests 'Window.StartsWith*:Window.Go*:Window.EveryRun*:Window.EveryControlSits*:Window.TheCheckBox*:*WindowCompare.*'
+run ui_tests 'Window.StartsWith*:Window.KeepsIts*:Window.Go*:Window.EveryRun*:Window.EveryControlSits*:Window.TheCheckBox*:*WindowCompare.*'
 exit "$status"
