@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,24 @@ TEST(FormLook, FixedBorderRefusesOtherSizesButMaximises) {
 
     window.showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000)) << "restored";
+}
+
+// weston's X11 manager maximises without saying so: a window given the whole
+// work area is taken as maximised and keeps it; anything less is put back.
+TEST(FormLook, AWindowFillingTheWorkAreaIsMaximisedWithoutTheState) {
+    TTestForm form(nullptr);
+    QWidget& window = TWidgets::Of(form);
+    const QSize design(form.Scaled(300), form.Scaled(200));
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    const QMargins frame = window.windowHandle()->frameMargins();
+    window.setGeometry(area.marginsRemoved(frame));
+    QTest::qWait(1000);  // longer than any put-back waits
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_EQ(window.size(), area.marginsRemoved(frame).size()) << "kept, as a maximise";
+    window.resize(area.size() / 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000)) << "put back";
 }
 
 TEST(FormLook, FontsResolveToTheDesignsFacesOrFixedPitchStandIns) {

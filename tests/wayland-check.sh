@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's own tests as a native Wayland client of weston's headless
-# compositor: the form's size and layout, its put-back and maximise, the
+# compositor: the form's size and layout, its put-back and maximise (asked or
+# by filling the work area), the
 # listing, an error box that comes back when minimised. Only the tests that
 # need no key or pointer run: a headless compositor has no seat to give a
 # window the keyboard (and Qt 6.4's Wayland input method, asked for one,
@@ -26,6 +27,6 @@ run() {  # PROGRAM FILTER
     status=1
   fi
 }
-run toolkit_tests 'FormLook.FixedBorderRefusesOtherSizesButMaximises:ApplicationObject.*'
+run toolkit_tests 'FormLook.FixedBorderRefusesOtherSizesButMaximises:FormLook.AWindowFilling*:ApplicationObject.*'
 run ui_tests 'Window.StartsWith*:Window.KeepsIts*:Window.Go*:Window.EveryRun*:Window.EveryControlSits*:Window.TheCheckBox*:*WindowCompare.*'
 exit "$status"
