@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The window's own tests as a native Wayland client of weston's headless
-# compositor: the form's size and layout, its put-back and maximise (asked or
-# by filling the work area), the
-# listing, an error box that comes back when minimised. Only the tests that
-# need no key or pointer run: a headless compositor has no seat to give a
-# window the keyboard (and Qt 6.4's Wayland input method, asked for one,
-# crashes, hence the compose input method).
+# compositor: the form's size and layout, its put-back and maximise (asked
+# for, or a window filling the work area), the listing, an error box that
+# comes back when minimised. Only the tests that need no key or pointer run:
+# a headless compositor has no seat to give a window the keyboard (and Qt
+# 6.4's Wayland input method, asked for one, crashes, hence the compose input
+# method).
 #   tests/wayland-check.sh BUILD_DIR
 set -euo pipefail
 here=$(dirname "$0")
