@@ -36,18 +36,35 @@ start_desktop() {
 # weston's headless compositor at WIDTHxHEIGHT, for native Wayland clients:
 # WAYLAND_DISPLAY and QT_QPA_PLATFORM point at it and DISPLAY is gone.
 # Headless, it has no seat: nothing can press a key or drag a border there.
-#   start_weston WIDTH HEIGHT
+#   start_weston WIDTH HEIGHT [WESTON_OPTION...]
 start_weston() {
   XDG_RUNTIME_DIR=$(realpath "$work")/runtime
   export XDG_RUNTIME_DIR
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 \
+  weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 "${@:3}" \
     >"$work/weston.log" 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
   [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; return 1; }
   export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
   unset DISPLAY
+}
+
+# weston with its X server, Xwayland, for X11 clients, whose windows weston's
+# own X11 manager frames: DISPLAY points at it, and WAYLAND_DISPLAY is gone.
+# No seat here either.
+#   start_xwayland WIDTH HEIGHT
+start_xwayland() {
+  local display=
+  start_weston "$1" "$2" --xwayland
+  for _ in $(seq 100); do
+    display=$(grep -o 'xserver listening on display :[0-9]*' "$work/weston.log" | grep -o ':[0-9]*$' || true)
+    [[ -n $display ]] && break
+    sleep 0.1
+  done
+  [[ -n $display ]] || { cat "$work/weston.log" >&2; echo "weston started no X server" >&2; return 1; }
+  export DISPLAY=$display QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
 }
 
 # The id of the visible window titled exactly TITLE, waiting up to 20 s; with

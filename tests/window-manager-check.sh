@@ -3,7 +3,10 @@
 # (xdotool): drags on a corner and on each border leave it at 492x420 where it
 # was, maximise grows it and restore gives back 492x420 at its place.
 #   tests/window-manager-check.sh BUILD_DIR WINDOW_MANAGER
-# WINDOW_MANAGER: openbox, icewm, fluxbox, xfwm4, kwin_x11 or mutter (--x11).
+# WINDOW_MANAGER: openbox, icewm, fluxbox, xfwm4, kwin_x11, mutter (--x11), or
+# weston, whose own X11 manager frames the window under Xwayland: headless it
+# has no seat to drag with, so there a size the window is given is put back
+# instead.
 set -euo pipefail
 build=$1
 name=$2
@@ -22,7 +25,11 @@ kwin_x11) manager=(dbus-run-session -- kwin_x11) ;;
 mutter) manager=(dbus-run-session -- mutter --x11 --sm-disable) ;;
 *) manager=("$name") ;;
 esac
-start_desktop 1600 1200 "${manager[@]}"
+if [[ $name == weston ]]; then
+  start_xwayland 1600 1200
+else
+  start_desktop 1600 1200 "${manager[@]}"
+fi
 
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}'; }
 # Looked at until it is as wanted or 3 seconds have passed: the window is put
@@ -46,7 +53,7 @@ for _ in $(seq 30); do
   xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' >/dev/null && break
   sleep 0.1
 done
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' | sed 's/.*= //; s/,//g' || true)
+read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' | sed 's/.*= //; s/,//g') || true
 left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
 
 # Grabbed on the frame's edge, half its width out from the client (a manager
@@ -77,6 +84,11 @@ grab() {  # NAME X Y DX DY: true when the window changed during the drag
 # Half the border out; where the manager draws none it keeps an invisible
 # margin to grab outside the window (KWin's Breeze, mutter 48), 3 pixels in.
 out() { echo $(( $1 > 0 ? ($1 + 1) / 2 : 3 )); }
+if [[ $name == weston ]]; then
+  xdotool windowsize "$window" $((w + 120)) $((h + 120))
+  settles_at "$start" || fail "a size it was given left it at $(geometry "$window"), not $start"
+  echo "window-manager-check ($name): no seat to drag with; a size it was given is put back to $start"
+else
 drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
 # fluxbox resizes only by the grips at the bottom corners; its borders move.
 if [[ $name == fluxbox ]]; then
@@ -88,6 +100,7 @@ else
   drag "top-left corner" $((x - $(out "$left"))) $((y - top + 1)) -120 -120
 fi
 echo "window-manager-check ($name): corner and border drags leave it at $start"
+fi
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
