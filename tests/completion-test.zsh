@@ -16,8 +16,19 @@ expect() {
   local typed=$1 out="" word got=()
   while zpty -r -t shell chunk 2>/dev/null; do :; done
   zpty -w -n shell "$typed"$'\t'
-  sleep 0.5
-  while zpty -r -t shell chunk 2>/dev/null; do out+=$chunk; done
+  # Read until the candidates have come and half a second has passed with
+  # nothing more, or 10 seconds in all: the first Tab loads the completion
+  # system, which takes a while on a loaded machine.
+  local quiet=0 deadline=$(( SECONDS + 10 ))
+  while (( SECONDS < deadline )); do
+    if zpty -r -t shell chunk 2>/dev/null; then
+      out+=$chunk
+      quiet=0
+    else
+      [[ $out == *'<hit:'* ]] && (( ++quiet >= 5 )) && break
+      sleep 0.1
+    fi
+  done
   zpty -w -n shell $'\C-u'
   while [[ $out == *'<hit:'*'>'* ]]; do
     out=${out#*<hit:}
