@@ -89,17 +89,17 @@ if [[ $name == weston ]]; then
   settles_at "$start" || fail "a size it was given left it at $(geometry "$window"), not $start"
   echo "window-manager-check ($name): no seat to drag with; a size it was given is put back to $start"
 else
-drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
-# fluxbox resizes only by the grips at the bottom corners; its borders move.
-if [[ $name == fluxbox ]]; then
-  drag "bottom-left corner" $((x - $(out "$left"))) $((y + h + $(out "$bottom") - 1)) -120 120
-else
-  drag "right border" $((x + w + $(out "$right") - 1)) $((y + h / 2)) 120 0
-  drag "bottom border" $((x + w / 2)) $((y + h + $(out "$bottom") - 1)) 0 120
-  drag "left border" $((x - $(out "$left"))) $((y + h / 2)) -120 0
-  drag "top-left corner" $((x - $(out "$left"))) $((y - top + 1)) -120 -120
-fi
-echo "window-manager-check ($name): corner and border drags leave it at $start"
+  drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
+  # fluxbox resizes only by the grips at the bottom corners; its borders move.
+  if [[ $name == fluxbox ]]; then
+    drag "bottom-left corner" $((x - $(out "$left"))) $((y + h + $(out "$bottom") - 1)) -120 120
+  else
+    drag "right border" $((x + w + $(out "$right") - 1)) $((y + h / 2)) 120 0
+    drag "bottom border" $((x + w / 2)) $((y + h + $(out "$bottom") - 1)) 0 120
+    drag "left border" $((x - $(out "$left"))) $((y + h / 2)) -120 0
+    drag "top-left corner" $((x - $(out "$left"))) $((y - top + 1)) -120 -120
+  fi
+  echo "window-manager-check ($name): corner and border drags leave it at $start"
 fi
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }

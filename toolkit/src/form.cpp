@@ -1,5 +1,6 @@
 #include "toolkit/form.h"
 
+#include "accessible_view.h"
 #include "qt_bridge.h"
 #include "radio_group.h"
 #include "toolkit/application.h"
@@ -32,11 +33,9 @@ TFormSource FormResource(std::string_view Resource) {
 
 // The top-level window: centres itself when first shown, and closing the
 // main window ends the event loop.
-class TForm::TWindow : public QWidget {
+class TForm::TWindow : public QWidget, public TAccessibleView {
 public:
     explicit TWindow(TForm& Form) : form_(Form) {
-        // Installed once, before the first window is asked for.
-        [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Accessible), true);
         putback_.setSingleShot(true);
         putback_.setInterval(PutBackDelayMs);
         QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
@@ -115,10 +114,7 @@ private:
 
     // A plain QWidget is a "filler" to a screen reader; the form is the
     // application's window, which readers announce by its title.
-    static QAccessibleInterface* Accessible(const QString& ClassName, QObject* Object) {
-        if (ClassName != QLatin1String("QWidget") || !dynamic_cast<TWindow*>(Object)) return nullptr;
-        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Window);  // Qt's cache owns it
-    }
+    QAccessibleInterface* MakeAccessible() override { return new QAccessibleWidget(this, QAccessible::Window); }
 
     void Watch() {
         watching_ = true;

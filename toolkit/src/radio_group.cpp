@@ -2,22 +2,9 @@
 
 #include "widgets.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 
-namespace {
-
-// A group to a screen reader: its name comes from the label whose buddy it is.
-QAccessibleInterface* Accessible(const QString& ClassName, QObject* Object) {
-    if (ClassName != QLatin1String("QWidget")) return nullptr;
-    auto* group = dynamic_cast<TRadioGroup*>(Object);
-    return group ? new QAccessibleWidget(group, QAccessible::Grouping) : nullptr;  // Qt's cache owns it
-}
-
-}  // namespace
-
 TRadioGroup::TRadioGroup(QWidget& Window, TLabel& Label) : QWidget(&Window), label_(Label) {
-    [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Accessible), true);
     setFocusPolicy(Qt::NoFocus);
     if (Window.isVisible()) show();
 }
@@ -44,6 +31,8 @@ void TRadioGroup::Place(QWidget& Member, const QRect& InWindow) {
     members_[&Member] = InWindow;
     Span();
 }
+
+QAccessibleInterface* TRadioGroup::MakeAccessible() { return new QAccessibleWidget(this, QAccessible::Grouping); }
 
 void TRadioGroup::Span() {
     QRect span;

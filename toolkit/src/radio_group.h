@@ -5,6 +5,8 @@
 // their places are still the form's.
 #pragma once
 
+#include "accessible_view.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -12,7 +14,7 @@
 
 class TLabel;
 
-class TRadioGroup : public QWidget {
+class TRadioGroup : public QWidget, public TAccessibleView {
 public:
     TRadioGroup(QWidget& Window, TLabel& Label);
     // Members go back onto the window first: the controls that own them may
@@ -27,6 +29,8 @@ public:
     void Place(QWidget& Member, const QRect& InWindow);
 
 private:
+    // A group to a screen reader, named by the label whose buddy it is.
+    QAccessibleInterface* MakeAccessible() override;
     void Span();
 
     TLabel& label_;

@@ -1,6 +1,7 @@
 #include "toolkit/controls.h"
 
 #include "control_class.h"
+#include "accessible_view.h"
 #include "qt_bridge.h"
 #include "widgets.h"
 
@@ -54,11 +55,9 @@ std::optional<long long> WholeNumber(std::string_view Text) {
 }  // namespace
 
 // Two arrow buttons stacked, repeating while held.
-class TUpDown::TView : public QWidget {
+class TUpDown::TView : public QWidget, public TAccessibleView {
 public:
     explicit TView(TUpDown& Owner) : owner_(Owner) {
-        // Installed once, before the first up-down is asked for.
-        [[maybe_unused]] static const bool installed = (QAccessible::installFactory(&Accessible), true);
         for (QToolButton* arrow : {&up_, &down_}) {
             arrow->setParent(this);
             arrow->setAutoRepeat(true);
@@ -83,7 +82,7 @@ protected:
 
 private:
     class TAccessible;
-    static QAccessibleInterface* Accessible(const QString& ClassName, QObject* Object);
+    QAccessibleInterface* MakeAccessible() override;
 
     TUpDown& owner_;
     QToolButton up_;
@@ -124,11 +123,7 @@ private:
     TView& view_;
 };
 
-QAccessibleInterface* TUpDown::TView::Accessible(const QString& ClassName, QObject* Object) {
-    if (ClassName != QLatin1String("QWidget")) return nullptr;
-    auto* view = dynamic_cast<TView*>(Object);
-    return view ? new TAccessible(*view) : nullptr;  // Qt's cache owns it
-}
+QAccessibleInterface* TUpDown::TView::MakeAccessible() { return new TAccessible(*this); }
 
 TUpDown::TUpDown(TForm& Parent) : TUpDown(Parent, std::make_unique<TView>(*this)) {}
 
