@@ -7,7 +7,8 @@
 namespace {
 
 THardwareDesign DesignOf(const TTraceOptions& o) {
-    return {o.Start, o.Polynomial, o.Seed, o.CompareType, o.LoadPort, o.SeedPort};
+    return {o.Start, o.Polynomial, o.Seed, o.CompareType, o.LoadPort, o.SeedPort, o.ModuleName, o.Reset,
+            o.ResetActiveLow};
 }
 
 // The command line that makes the same file.
@@ -17,6 +18,9 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
                           std::string(CompareOptionName(o.CompareType));
     if (o.LoadPort) command += " --load-port";
     if (o.SeedPort) command += " --seed-port";
+    if (o.ModuleName != DefaultModuleName) command += " --module-name " + o.ModuleName;
+    if (o.Reset == TResetKind::Async) command += " --reset async";
+    if (o.ResetActiveLow) command += " --reset-active low";
     if (o.Action == TTraceAction::Testbench || o.Action == TTraceAction::Vcd) command += " --cycles " + std::to_string(o.Cycles);
     return command;
 }

@@ -120,6 +120,9 @@ constexpr std::array<std::pair<std::string_view, TSourceKind>, 3> SourceNames = 
     {{"lfsr", TSourceKind::Lfsr}, {"sobol", TSourceKind::Sobol}, {"counter", TSourceKind::Counter}}};
 constexpr std::array<std::pair<std::string_view, TSearchPolynomials>, 3> SearchPolynomialNames = {
     {{"given", TSearchPolynomials::Given}, {"same", TSearchPolynomials::Same}, {"maximal", TSearchPolynomials::Maximal}}};
+constexpr std::array<std::pair<std::string_view, TResetKind>, 2> ResetNames = {
+    {{"sync", TResetKind::Sync}, {"async", TResetKind::Async}}};
+constexpr std::array<std::pair<std::string_view, bool>, 2> ResetLevelNames = {{{"high", false}, {"low", true}}};
 constexpr std::array<std::pair<std::string_view, TSearchOrder>, 4> OrderNames = {
     {{"mae", TSearchOrder::Mae}, {"rmse", TSearchOrder::Rmse}, {"max", TSearchOrder::Max}, {"scc", TSearchOrder::Scc}}};
 
@@ -212,6 +215,19 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--maximal", false, {Polynomials}, Flag<&TTraceOptions::MaximalOnly>},
         {"--load-port", false, {Verilog, Vhdl, Testbench}, Flag<&TTraceOptions::LoadPort>},
         {"--seed-port", false, {Verilog, Vhdl, Testbench}, Flag<&TTraceOptions::SeedPort>},
+        {"--module-name", true, {Verilog, Vhdl, Testbench},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             if (!IsHdlIdentifier(text))
+                 return r.Fault(std::string(option) + " " + QuotedArgument(text) +
+                                " is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+                                "underscores, and no keyword");
+             r.Options.ModuleName = std::string(text);
+         }},
+        {"--reset", true, {Verilog, Vhdl, Testbench}, Named<&TTraceOptions::Reset, ResetNames>},
+        {"--reset-active", true, {Verilog, Vhdl, Testbench},
+         [](TReading& r, std::string_view option, std::string_view text) {
+             if (const auto low = ReadName(r, option, text, ResetLevelNames)) r.Options.ResetActiveLow = *low;
+         }},
         {"--target", true, {Accuracy}, Fraction<&TTraceOptions::Target>},
         {"--tolerance", true, {Accuracy}, Fraction<&TTraceOptions::Tolerance>},
         {"--seed2", true, {Correlate}, Bits<&TTraceOptions::Seed2>},

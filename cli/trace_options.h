@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/generator.h"
+#include "model/hardware.h"
 #include "model/pair.h"
 #include "model/streams.h"
 
@@ -33,6 +34,9 @@ struct TTraceOptions {
     bool LoadPort = false;
     bool SeedPort = false;
     bool BenchInVhdl = false;
+    std::string ModuleName = std::string(DefaultModuleName);
+    TResetKind Reset = TResetKind::Sync;
+    bool ResetActiveLow = false;
     // --accuracy
     std::optional<TFraction> Target = std::nullopt;
     std::optional<TFraction> Tolerance = std::nullopt;

@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+inline constexpr std::string_view DefaultModuleName = "kavrel_generator";
+
+enum class TResetKind { Sync, Async };
+
 struct THardwareDesign {
     TRegister Start = 0;
     TRegister Polynomial = 0;
@@ -26,7 +30,20 @@ struct THardwareDesign {
     TCompareType CompareType = ctEqualTo;
     bool LoadPort = false;  // a run-time load of a start value, as an input
     bool SeedPort = false;  // the comparator's reference as an input, not a parameter
+    // The module's name (its bench is NAME_tb), so that variants coexist in one design.
+    std::string ModuleName = std::string(DefaultModuleName);
+    // Synchronous, or taking effect at once between clock edges.
+    TResetKind Reset = TResetKind::Sync;
+    bool ResetActiveLow = false;  // the port is then rst_n
 };
+
+// The reset port's name: rst, or rst_n when active low.
+std::string_view ResetPort(const THardwareDesign& Design);
+
+// Whether NAME can name a module in Verilog-2005 and an entity in VHDL-2008:
+// a letter, then letters, digits and single underscores, not ending in one,
+// at most 64 characters, and no keyword of either language in any case.
+bool IsHdlIdentifier(std::string_view Name);
 
 // The register's bits: the polynomial's width, where no start can hold bits
 // above the mask (then a w-bit unsigned comparison is the model's signed
@@ -40,6 +57,11 @@ int RegisterBits(const THardwareDesign& Design);
 // `comment` ("//" or "--").
 std::string DesignComment(const THardwareDesign& Design, std::string_view ProducedBy, std::string_view Comment);
 
+// What the reset port does, as comment lines after `Prefix` ("    // ").
+std::string ResetComment(const THardwareDesign& Design, std::string_view Prefix);
+// What a bench drives, as comment lines after `Comment` ("//" or "--").
+std::string BenchPlanSummary(const THardwareDesign& Design, std::uint64_t Rows, std::string_view Comment);
+
 // The largest number of rows a test bench embeds.
 inline constexpr std::uint64_t MaxBenchRows = 65536;
 
@@ -52,20 +74,25 @@ struct TCircuitRow {
     friend bool operator==(const TCircuitRow&, const TCircuitRow&) = default;
 };
 
-// What a bench drives and checks, clock edge by clock edge: the listing's
-// rows from reset, then the clock enable held low, a reset mid-run, and (with
-// a load port) a run-time load of `ReloadStart`.
+// What a bench drives and checks, clock edge by clock edge: the inputs
+// before the edge, and the outputs after it.
 struct TBenchStep {
-    enum class TKind { Reset, Step, Hold, Load } Kind = TKind::Step;
-    TCircuitRow Expected;  // after the edge
+    bool Reset = false;
+    bool ClockEnable = true;
+    bool Load = false;
+    TRegister LoadValue = 0;  // load_value during the edge (a load port)
+    TRegister Seed = 0;       // the seed input during the edge (a seed port)
+    // The reset is asserted between edges and the outputs are checked before
+    // the next edge as well: an asynchronous reset has taken effect at once.
+    bool AtOnce = false;
+    TCircuitRow Expected;
     std::int64_t ListingRow = -1;  // the listing's row shown then, or -1: not in the listing
 };
-struct TBenchPlan {
-    std::vector<TBenchStep> Steps;
-    TRegister ReloadStart = 0;
-};
-// `Rows` (1 to MaxBenchRows): the listing's rows the bench prints and checks first.
-TBenchPlan BenchPlan(const THardwareDesign& Design, std::uint64_t Rows);
+// The listing's rows from a reset; the clock enable held low; a reset with
+// the clock enable low; with a load port a load with the clock enable high
+// and one with it low, and a reset and a load on one edge (the reset wins);
+// with a seed port a seed that changes from edge to edge.
+std::vector<TBenchStep> BenchPlan(const THardwareDesign& Design, std::uint64_t Rows);
 
 // The module, and its bench, which needs the module's file beside it
 // (iverilog -g2012 g.v tb.v; the bench uses $fatal to fail).

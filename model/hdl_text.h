@@ -4,22 +4,50 @@
 
 #include "model/generator.h"
 
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A template whose @NAME@ places are filled in one name at a time.
+// A template whose @NAME@ places are filled by name, in any order: a value
+// may hold places of its own, which are filled in turn. Text() raises
+// std::logic_error for a place left without a value.
 class THdlText {
 public:
-    explicit THdlText(std::string_view Template) : text_(Template) {}
-    void Fill(std::string_view Name, const std::string& Value) {
-        for (std::size_t at = text_.find(Name); at != std::string::npos; at = text_.find(Name, at + Value.size()))
-            text_.replace(at, Name.size(), Value);
+    explicit THdlText(std::string_view Template) : template_(Template) {}
+    void Fill(std::string_view Place, std::string Value) { values_[std::string(Place)] = std::move(Value); }
+    std::string Text() const {
+        std::string out;
+        Expand(template_, out, 0);
+        return out;
     }
-    const std::string& Text() const { return text_; }
 
 private:
-    std::string text_;
+    static bool InName(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+    void Expand(std::string_view Text, std::string& Out, int Depth) const {
+        if (Depth > 8) throw std::logic_error("template places nest too deep");
+        std::size_t at = 0;
+        for (std::size_t open; (open = Text.find('@', at)) != std::string_view::npos;) {
+            std::size_t close = open + 1;
+            while (close < Text.size() && InName(Text[close])) ++close;
+            // A place is @NAME@; any other @ (Verilog's event control) is text.
+            if (close == open + 1 || close == Text.size() || Text[close] != '@') {
+                Out.append(Text.substr(at, close - at));
+                at = close;
+                continue;
+            }
+            Out.append(Text.substr(at, open - at));
+            const std::string place(Text.substr(open, close + 1 - open));
+            const auto value = values_.find(place);
+            if (value == values_.end()) throw std::logic_error("template place " + place + " has no value");
+            Expand(value->second, Out, Depth + 1);
+            at = close + 1;
+        }
+        Out.append(Text.substr(at));
+    }
+    std::string template_;
+    std::map<std::string, std::string> values_;
 };
 
 // The lowest `Bits` bits, most significant first: "10111000".

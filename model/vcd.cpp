@@ -35,7 +35,7 @@ std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState
     std::string text = "$comment\n    Kavrel Model generator: the listing's run as the test bench dumps it\n    Produced by: " +
                        produced + "\n$end\n";
     text += "$version\n    kavrel-trace\n$end\n$timescale\n    1ns\n$end\n";
-    text += "$scope module kavrel_generator_tb $end\n";
+    text += "$scope module " + d.ModuleName + "_tb $end\n";
     text += std::string("$var reg 1 ") + ClockId + " clk $end\n";
     text += "$var wire " + std::to_string(bits) + " " + RegisterId + " shift_register [" + std::to_string(bits - 1) +
             ":0] $end\n";

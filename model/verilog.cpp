@@ -15,7 +15,7 @@ constexpr std::string_view ModuleTemplate = R"(@COMMENT@// Verilog-2005. Its sel
 // The file holds this module alone, whatever the file is called.
 /* verilator lint_off DECLFILENAME */
 
-module kavrel_generator #(
+module @MODULE@ #(
     // The polynomial register; its highest set bit is the mask, @MASK_TEXT@.
     parameter POLYNOMIAL = @POLYNOMIAL@,
 @SEED_PARAMETER@    // 0 Equal To, 1 Less Than or Equal, 2 Less Than.
@@ -24,9 +24,7 @@ module kavrel_generator #(
     parameter START = @START@
 ) (
     input wire clk,
-    // Synchronous, active high: the register takes START and compare_valid
-    // goes low. A reset wins over everything else.
-    input wire rst,
+@RESET_COMMENT@    input wire @RESET@,
     // Clock enable: the register steps only while it is high.
     input wire ce,
 @PORTS@    // Unknown until the first reset: no power-up value, which would cost
@@ -44,16 +42,16 @@ module kavrel_generator #(
     // says which (Icarus, Verilator and Yosys all refuse an unknown module).
     generate
         if (COMPARE > 2) begin : check_compare
-            kavrel_generator_COMPARE_must_be_0_1_or_2 stop ();
+            @MODULE@_COMPARE_must_be_0_1_or_2 stop ();
         end
         if (POLYNOMIAL > 255) begin : check_polynomial
-            kavrel_generator_POLYNOMIAL_must_lie_in_0_to_255 stop ();
+            @MODULE@_POLYNOMIAL_must_lie_in_0_to_255 stop ();
         end
 @CHECKS@    endgenerate
 
 @BODY@
-    always @(posedge clk) begin
-        if (rst) begin
+    always @(@EVENTS@) begin
+        if (@RESET_ASSERTED@) begin
             shift_register <= START[@TOP@:0];
             compare_out <= 1'b0;
             compare_valid <= 1'b0;
@@ -107,41 +105,39 @@ constexpr std::string_view WideBody = R"(    // The polynomial's highest set bit
                  : value < reference;
 )";
 
-constexpr std::string_view BenchTemplate = R"(@COMMENT@// The self-checking bench of kavrel_generator, which needs the module's file
+constexpr std::string_view BenchTemplate = R"(@COMMENT@// The self-checking bench of @MODULE@, which needs the module's file
 // (kavrel-trace --verilog with the same options) beside it:
 //   iverilog -g2012 -o sim MODULE THIS_FILE && vvp -n sim [+listing] [+vcd=FILE]
-//   with Verilator: verilator --binary --timing MODULE THIS_FILE && obj_dir/Vkavrel_generator_tb
-// Clock edge by clock edge it drives the inputs and compares what comes out
-// with the rows the model worked out: the listing's @ROWS@ rows from a reset,
-// then the clock enable low, a reset mid-run@AND_LOAD@. It prints "PASS: N
-// rows", or the first row that differs and what was expected, and then fails
-// ($fatal: a non-zero exit status from vvp and from Verilator's binary).
-// +listing prints the listing's rows as kavrel-trace does; +vcd=FILE dumps
-// clk, shift_register, output_bit, compare_out and compare_valid.
+//   with Verilator: verilator --binary --timing MODULE THIS_FILE && obj_dir/V@MODULE@_tb
+@PLAN_SUMMARY@// It prints "PASS: N rows", or the first row that differs and what was
+// expected, and then fails ($fatal: a non-zero exit status from vvp and from
+// a Verilator binary). +listing prints the listing's rows as kavrel-trace
+// does; +vcd=FILE dumps clk, shift_register, output_bit, compare_out and
+// compare_valid.
 `timescale 1ns / 1ps
 `default_nettype none
 
 // The file holds this module alone, whatever the file is called.
 /* verilator lint_off DECLFILENAME */
 
-module kavrel_generator_tb;
+module @MODULE@_tb;
     localparam integer STEPS = @STEPS@;
 
     reg clk = 1'b0;
-    reg rst = 1'b1;
+    reg @RESET@ = 1'b@RESET_ON@;
     reg ce = 1'b1;
-@BENCH_REGS@    wire [@TOP@:0] shift_register;
-    wire output_bit;
-    wire compare_out;
-    wire compare_valid;
+@BENCH_REGS@    wire [@TOP@:0] shift_register, defaults_shift_register;
+    wire output_bit, defaults_output_bit;
+    wire compare_out, defaults_compare_out;
+    wire compare_valid, defaults_compare_valid;
 
-    kavrel_generator #(
+    @MODULE@ #(
         .POLYNOMIAL(@POLYNOMIAL@),
 @SEED_OVERRIDE@        .COMPARE(@COMPARE@),
         .START(@START@)
     ) generator (
         .clk(clk),
-        .rst(rst),
+        .@RESET@(@RESET@),
         .ce(ce),
 @PORT_CONNECTIONS@        .shift_register(shift_register),
         .output_bit(output_bit),
@@ -149,20 +145,54 @@ module kavrel_generator_tb;
         .compare_valid(compare_valid)
     );
 
+    // The module as it stands: its defaults are the design's.
+    @MODULE@ defaults (
+        .clk(clk),
+        .@RESET@(@RESET@),
+        .ce(ce),
+@PORT_CONNECTIONS@        .shift_register(defaults_shift_register),
+        .output_bit(defaults_output_bit),
+        .compare_out(defaults_compare_out),
+        .compare_valid(defaults_compare_valid)
+    );
+
     always #5 clk <= ~clk;
 
-    // Each clock edge: the inputs {rst, ce, load} before it, and the outputs
+    // Each clock edge: the inputs {at_once, reset, ce, load} before it (at_once:
+    // the reset takes effect before the edge too), and the outputs
     // {shift_register, output_bit, compare_out, compare_valid} after it.
-    reg [2:0] inputs [0:STEPS - 1];
-    reg [@OUTPUT_TOP@:0] expected [0:STEPS - 1];
+    reg [3:0] inputs [0:STEPS - 1];
+@INPUT_TABLES@    reg [@OUTPUT_TOP@:0] expected [0:STEPS - 1];
     // The listing's row the edge shows, or -1.
     integer row [0:STEPS - 1];
     initial begin
 @PLAN@    end
 
+    // Both instances against the row the model worked out.
+    task check;
+        input integer step;
+        input before_edge;
+        begin
+            if ({shift_register, output_bit, compare_out, compare_valid} !== expected[step]) begin
+                $display("FAIL: %0s clock edge %0d (listing row %0d; -1: past the listing): shift_register %b, output_bit %b, compare_out %b, compare_valid %b; expected %b, %b, %b, %b",
+                         before_edge ? "before" : "after", step, row[step], shift_register, output_bit, compare_out, compare_valid,
+                         expected[step][@OUTPUT_TOP@:3], expected[step][2], expected[step][1], expected[step][0]);
+                $fatal(1, "@MODULE@ differs from the model");
+            end
+            if ({defaults_shift_register, defaults_output_bit, defaults_compare_out, defaults_compare_valid} !== expected[step]) begin
+                $display("FAIL: %0s clock edge %0d, the instance with the module's defaults: shift_register %b, output_bit %b, compare_out %b, compare_valid %b; expected %b, %b, %b, %b",
+                         before_edge ? "before" : "after", step, defaults_shift_register, defaults_output_bit,
+                         defaults_compare_out, defaults_compare_valid,
+                         expected[step][@OUTPUT_TOP@:3], expected[step][2], expected[step][1], expected[step][0]);
+                $fatal(1, "@MODULE@'s defaults differ from the design");
+            end
+        end
+    endtask
+
     integer step;
     integer listing;
     reg [8 * 256 - 1:0] vcd_file;
+    reg at_once, reset;
     initial begin
         listing = $test$plusargs("listing");
         if ($value$plusargs("vcd=%s", vcd_file)) begin
@@ -171,14 +201,14 @@ module kavrel_generator_tb;
         end
         if (listing != 0) $display("@HEADER@");
         for (step = 0; step < STEPS; step = step + 1) begin
-            {rst, ce@LOAD_INPUT@} = inputs[step]@INPUT_BITS@;
-            @(negedge clk);
-            if ({shift_register, output_bit, compare_out, compare_valid} !== expected[step]) begin
-                $display("FAIL: after clock edge %0d (listing row %0d; -1: past the listing): shift_register %b, output_bit %b, compare_out %b, compare_valid %b; expected %b, %b, %b, %b",
-                         step, row[step], shift_register, output_bit, compare_out, compare_valid,
-                         expected[step][@OUTPUT_TOP@:3], expected[step][2], expected[step][1], expected[step][0]);
-                $fatal(1, "kavrel_generator differs from the model");
+            {at_once, reset, ce@LOAD_INPUT@} = inputs[step]@INPUT_BITS@;
+            @RESET@ = @RESET_FROM_TABLE@;
+@DRIVE_TABLES@            if (at_once) begin
+                #1;
+                check(step, 1'b1);
             end
+            @(negedge clk);
+            check(step, 1'b0);
             if (listing != 0 && row[step] >= 0) begin
                 if (row[step] < 10) $display(" %0d@ROW_TAIL@", row[step], @COLUMN@, output_bit, compare_out);
                 else $display("%0d@ROW_TAIL@", row[step], @COLUMN@, output_bit, compare_out);
@@ -225,15 +255,15 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     std::string checks;
     if (!Design.SeedPort)
         checks += "        if (SEED > 255) begin : check_seed\n"
-                  "            kavrel_generator_SEED_must_lie_in_0_to_255 stop ();\n"
+                  "            @MODULE@_SEED_must_lie_in_0_to_255 stop ();\n"
                   "        end\n";
     if (narrow) {
         checks += "        if ((POLYNOMIAL >> " + std::to_string(bits - 1) + ") != 1) begin : check_width\n"
-                  "            kavrel_generator_POLYNOMIAL_must_keep_its_highest_bit_at_" + std::to_string(bits - 1) +
+                  "            @MODULE@_POLYNOMIAL_must_keep_its_highest_bit_at_" + std::to_string(bits - 1) +
                   " stop ();\n"
                   "        end\n"
                   "        if ((START >> " + std::to_string(bits) + ") != 0) begin : check_start\n"
-                  "            kavrel_generator_START_must_fit_in_" + std::to_string(bits) + "_bits stop ();\n"
+                  "            @MODULE@_START_must_fit_in_" + std::to_string(bits) + "_bits stop ();\n"
                   "        end\n";
     }
     text.Fill("@CHECKS@", checks);
@@ -272,40 +302,61 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     }
     text.Fill("@SEED8@", Design.SeedPort ? "seed" : "SEED[7:0]");
     text.Fill("@TOP@", std::to_string(bits - 1));
+    text.Fill("@MODULE@", Design.ModuleName);
+    const std::string reset(ResetPort(Design));
+    text.Fill("@RESET@", reset);
+    text.Fill("@RESET_ASSERTED@", Design.ResetActiveLow ? "!" + reset : reset);
+    const bool async = Design.Reset == TResetKind::Async;
+    text.Fill("@EVENTS@", async ? std::string("posedge clk or ") + (Design.ResetActiveLow ? "negedge " : "posedge ") + reset
+                                : std::string("posedge clk"));
+    text.Fill("@RESET_COMMENT@", ResetComment(Design, "    // "));
     return text.Text();
 }
 
 std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy) {
     const int bits = RegisterBits(Design);
-    const TBenchPlan plan = BenchPlan(Design, Rows);
+    const std::vector<TBenchStep> plan = BenchPlan(Design, Rows);
     THdlText text(BenchTemplate);
     text.Fill("@COMMENT@", "// Kavrel Model generator: its test bench\n" + DesignComment(Design, ProducedBy, "//"));
-    text.Fill("@ROWS@", std::to_string(Rows));
-    text.Fill("@AND_LOAD@", Design.LoadPort ? ", and a load at run time" : " and two rows on");
-    text.Fill("@STEPS@", std::to_string(plan.Steps.size()));
-    std::string regs;
-    if (Design.LoadPort) regs += "    reg load = 1'b0;\n    reg [@TOP@:0] load_value = " + VerilogBinary(plan.ReloadStart, bits) + ";\n";
-    if (Design.SeedPort) regs += "    reg [7:0] seed = " + VerilogBinary(Design.Seed, 8) + ";\n";
+    text.Fill("@PLAN_SUMMARY@", BenchPlanSummary(Design, Rows, "//"));
+    text.Fill("@STEPS@", std::to_string(plan.size()));
+    std::string regs, tables, drive;
+    if (Design.LoadPort) {
+        regs += "    reg load = 1'b0;\n    reg [@TOP@:0] load_value = " + VerilogBinary(0, bits) + ";\n";
+        tables += "    reg [@TOP@:0] load_values [0:STEPS - 1];\n";
+        drive += "            load_value = load_values[step];\n";
+    }
+    if (Design.SeedPort) {
+        regs += "    reg [7:0] seed = " + VerilogBinary(Design.Seed, 8) + ";\n";
+        tables += "    reg [7:0] seeds [0:STEPS - 1];\n";
+        drive += "            seed = seeds[step];\n";
+    }
     text.Fill("@BENCH_REGS@", regs);
+    text.Fill("@INPUT_TABLES@", tables);
+    text.Fill("@DRIVE_TABLES@", drive);
     text.Fill("@SEED_OVERRIDE@", Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Seed, 8) + "),\n");
     std::string connections;
     if (Design.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
     if (Design.SeedPort) connections += "        .seed(seed),\n";
     text.Fill("@PORT_CONNECTIONS@", connections);
     text.Fill("@LOAD_INPUT@", Design.LoadPort ? ", load" : "");
-    text.Fill("@INPUT_BITS@", Design.LoadPort ? "" : "[2:1]");
+    text.Fill("@INPUT_BITS@", Design.LoadPort ? "" : "[3:1]");
+    const std::string reset(ResetPort(Design));
+    text.Fill("@RESET@", reset);
+    text.Fill("@RESET_ON@", Design.ResetActiveLow ? "0" : "1");
+    text.Fill("@RESET_FROM_TABLE@", Design.ResetActiveLow ? "!reset" : "reset");
     std::string lines;
-    for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
-        const TBenchStep& step = plan.Steps[i];
-        const char* inputs = step.Kind == TBenchStep::TKind::Reset ? "3'b110"
-                             : step.Kind == TBenchStep::TKind::Step ? "3'b010"
-                             : step.Kind == TBenchStep::TKind::Hold ? "3'b000"
-                                                                    : "3'b001";
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const TBenchStep& step = plan[i];
         const TCircuitRow& out = step.Expected;
         const std::string n = std::to_string(i);
-        lines += "        inputs[" + n + "] = " + inputs + "; expected[" + n + "] = {" +
-                 VerilogBinary(out.Register, bits) + ", 1'b" + (out.OutputBit ? "1" : "0") + ", 1'b" +
-                 (out.CompareOut ? "1" : "0") + ", 1'b" + (out.CompareValid ? "1" : "0") + "}; row[" + n +
+        const auto bit = [](bool value) { return value ? '1' : '0'; };
+        lines += "        inputs[" + n + "] = 4'b" + bit(step.AtOnce) + bit(step.Reset) + bit(step.ClockEnable) +
+                 bit(step.Load) + ";";
+        if (Design.LoadPort) lines += " load_values[" + n + "] = " + VerilogBinary(step.LoadValue, bits) + ";";
+        if (Design.SeedPort) lines += " seeds[" + n + "] = " + VerilogBinary(step.Seed, 8) + ";";
+        lines += " expected[" + n + "] = {" + VerilogBinary(out.Register, bits) + ", 1'b" + bit(out.OutputBit) +
+                 ", 1'b" + bit(out.CompareOut) + ", 1'b" + bit(out.CompareValid) + "}; row[" + n +
                  "] = " + std::to_string(step.ListingRow) + ";\n";
     }
     text.Fill("@PLAN@", lines);
@@ -320,5 +371,6 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
     text.Fill("@HEADER@", TraceHeader);
     text.Fill("@ROW_TAIL@", RowTailFormat("%b"));
     text.Fill("@TOP@", std::to_string(bits - 1));
+    text.Fill("@MODULE@", Design.ModuleName);
     return text.Text();
 }

@@ -12,12 +12,12 @@ std::string VhdlBits(TRegister Value, int Bits) { return "\"" + BinaryDigits(Val
 
 constexpr std::string_view EntityTemplate = R"(@COMMENT@-- VHDL-2008. Its self-checking bench: kavrel-trace --testbench --vhdl with the
 -- same options, then:
---   ghdl -a --std=08 THIS_FILE BENCH && ghdl -e --std=08 kavrel_generator_tb && ghdl -r --std=08 kavrel_generator_tb
+--   ghdl -a --std=08 THIS_FILE BENCH && ghdl -e --std=08 @MODULE@_tb && ghdl -r --std=08 @MODULE@_tb
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 
-entity kavrel_generator is
+entity @MODULE@ is
     generic (
         -- The polynomial register; its highest set bit is the mask, @MASK_TEXT@.
         POLYNOMIAL : natural := @POLYNOMIAL@;
@@ -28,9 +28,7 @@ entity kavrel_generator is
     );
     port (
         clk : in std_logic;
-        -- Synchronous, active high: the register takes START and
-        -- compare_valid goes low. A reset wins over everything else.
-        rst : in std_logic;
+@RESET_COMMENT@        @RESET@ : in std_logic;
         -- Clock enable: the register steps only while it is high.
         ce : in std_logic;
 @PORTS@        shift_register : out std_logic_vector(@TOP@ downto 0);
@@ -42,14 +40,14 @@ entity kavrel_generator is
         -- first after a reset@OR_LOAD@.
         compare_valid : out std_logic
     );
-end entity kavrel_generator;
+end entity @MODULE@;
 
-architecture rtl of kavrel_generator is
+architecture rtl of @MODULE@ is
     -- A generic out of range stops elaboration with a message.
     function generics_checked return boolean is
     begin
-        assert COMPARE <= 2 report "kavrel_generator: COMPARE must be 0, 1 or 2" severity failure;
-        assert POLYNOMIAL <= 255 report "kavrel_generator: POLYNOMIAL must lie in 0 to 255" severity failure;
+        assert COMPARE <= 2 report "@MODULE@: COMPARE must be 0, 1 or 2" severity failure;
+        assert POLYNOMIAL <= 255 report "@MODULE@: POLYNOMIAL must lie in 0 to 255" severity failure;
 @CHECKS@        return true;
     end function;
     constant CHECKED : boolean := generics_checked;
@@ -62,30 +60,7 @@ architecture rtl of kavrel_generator is
     signal valid : std_logic;
 begin
 @BODY@
-    process (clk)
-    begin
-        if rising_edge(clk) then
-            if rst = '1' then
-                register_value <= to_unsigned(START, @BITS@);
-                carried <= '0';
-                valid <= '0';
-@LOAD@            elsif ce = '1' then
-                if output_bit_value = '1' then
-                    register_value <= shift_left(register_value, 1) xor FEEDBACK;
-                else
-                    register_value <= shift_left(register_value, 1);
-                end if;
-                -- The comparator's verdict on the register before the step.
-                if @VERDICT@ then
-                    carried <= '1';
-                else
-                    carried <= '0';
-                end if;
-                valid <= '1';
-            end if;
-        end if;
-    end process;
-
+@PROCESS@
     shift_register <= std_logic_vector(register_value);
     output_bit <= output_bit_value;
     compare_out <= carried;
@@ -134,30 +109,71 @@ constexpr std::string_view WideVerdict = R"((COMPARE = 0 and signed(register_val
                         or (COMPARE = 1 and signed(register_value) <= signed(resize(@REFERENCE_VECTOR@, 32)))
                         or (COMPARE = 2 and signed(register_value) < signed(resize(@REFERENCE_VECTOR@, 32))))";
 
-constexpr std::string_view BenchTemplate = R"(@COMMENT@-- The self-checking bench of kavrel_generator, which needs the entity's file
+
+// The step with the clock enable high.
+constexpr std::string_view StepStatements = R"(                if output_bit_value = '1' then
+                    register_value <= shift_left(register_value, 1) xor FEEDBACK;
+                else
+                    register_value <= shift_left(register_value, 1);
+                end if;
+                -- The comparator's verdict on the register before the step.
+                if @VERDICT@ then
+                    carried <= '1';
+                else
+                    carried <= '0';
+                end if;
+                valid <= '1';
+)";
+
+constexpr std::string_view SyncProcess = R"(    process (clk)
+    begin
+        if rising_edge(clk) then
+            if @RESET@ = '@RESET_ON@' then
+                register_value <= to_unsigned(START, @BITS@);
+                carried <= '0';
+                valid <= '0';
+@LOAD@            elsif ce = '1' then
+@STEP_STATEMENTS@            end if;
+        end if;
+    end process;
+)";
+
+constexpr std::string_view AsyncProcess = R"(    process (clk, @RESET@)
+    begin
+        if @RESET@ = '@RESET_ON@' then
+            register_value <= to_unsigned(START, @BITS@);
+            carried <= '0';
+            valid <= '0';
+        elsif rising_edge(clk) then
+            @EDGE_CHAIN@            end if;
+        end if;
+    end process;
+)";
+
+constexpr std::string_view BenchTemplate = R"(@COMMENT@-- The self-checking bench of @MODULE@, which needs the entity's file
 -- (kavrel-trace --vhdl with the same options) beside it:
---   ghdl -a --std=08 ENTITY THIS_FILE && ghdl -e --std=08 kavrel_generator_tb
---   ghdl -r --std=08 kavrel_generator_tb [-gLISTING=true] [--vcd=FILE]
--- Clock edge by clock edge it drives the inputs and compares what comes out
--- with the rows the model worked out: the listing's @ROWS@ rows from a reset,
--- then the clock enable low, a reset mid-run@AND_LOAD@. It prints "PASS: N
--- rows", or the first row that differs and what was expected, and then fails
--- (severity failure: ghdl -r exits with a non-zero status). LISTING prints the
--- listing's rows as kavrel-trace does.
+--   ghdl -a --std=08 ENTITY THIS_FILE && ghdl -e --std=08 @MODULE@_tb
+--   ghdl -r --std=08 @MODULE@_tb [-gLISTING=true] [--vcd=FILE]
+@PLAN_SUMMARY@-- It prints "PASS: N rows", or the first row that differs and what was
+-- expected, and then fails (severity failure: ghdl -r exits with a non-zero
+-- status). LISTING prints the listing's rows as kavrel-trace does.
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
 use std.textio.all;
 
-entity kavrel_generator_tb is
+entity @MODULE@_tb is
     generic (LISTING : boolean := false);
-end entity kavrel_generator_tb;
+end entity @MODULE@_tb;
 
-architecture bench of kavrel_generator_tb is
-    -- A clock edge: the inputs before it, the outputs after it, and the
-    -- listing's row it shows (-1: none).
+architecture bench of @MODULE@_tb is
+    -- A clock edge: the inputs before it (at_once: the reset takes effect
+    -- before the edge too), the outputs after it, and the listing's row it
+    -- shows (-1: none).
     type TStep is record
-        rst, ce, load : std_logic;
+        at_once, reset, ce, load : std_logic;
+        load_value : std_logic_vector(@TOP@ downto 0);
+        seed : std_logic_vector(7 downto 0);
         shift_register : std_logic_vector(@TOP@ downto 0);
         output_bit, compare_out, compare_valid : std_logic;
         listing_row : integer;
@@ -168,18 +184,27 @@ architecture bench of kavrel_generator_tb is
 
     signal clk : std_logic := '0';
     signal done : boolean := false;
-    signal rst : std_logic := '1';
+    signal @RESET@ : std_logic := '@RESET_ON@';
     signal ce : std_logic := '1';
     signal load : std_logic := '0';
-@BENCH_SIGNALS@    signal shift_register : std_logic_vector(@TOP@ downto 0);
+    signal load_value : std_logic_vector(@TOP@ downto 0) := (others => '0');
+    signal seed : std_logic_vector(7 downto 0) := @SEED_BITS@;
+    signal shift_register, defaults_shift_register : std_logic_vector(@TOP@ downto 0);
     signal output_bit, compare_out, compare_valid : std_logic;
+    signal defaults_output_bit, defaults_compare_out, defaults_compare_valid : std_logic;
 begin
     clk <= not clk after 5 ns when not done;
 
-    generator : entity work.kavrel_generator
+    generator : entity work.@MODULE@
         generic map (POLYNOMIAL => @POLYNOMIAL@, @SEED_MAP@COMPARE => @COMPARE@, START => @START@)
-        port map (clk => clk, rst => rst, ce => ce, @PORT_MAP@shift_register => shift_register,
+        port map (clk => clk, @RESET@ => @RESET@, ce => ce, @PORT_MAP@shift_register => shift_register,
                   output_bit => output_bit, compare_out => compare_out, compare_valid => compare_valid);
+
+    -- The entity as it stands: its defaults are the design's.
+    defaults : entity work.@MODULE@
+        port map (clk => clk, @RESET@ => @RESET@, ce => ce, @PORT_MAP@shift_register => defaults_shift_register,
+                  output_bit => defaults_output_bit, compare_out => defaults_compare_out,
+                  compare_valid => defaults_compare_valid);
 
     drive : process
         variable text : line;
@@ -194,27 +219,50 @@ begin
             write(text, integer'image(number) & @ROW_TAIL@);
             writeline(output, text);
         end procedure;
-    begin
-        if LISTING then
-            write(text, string'("@HEADER@"));
-            writeline(output, text);
-        end if;
-        for step in PLAN'range loop
-            rst <= PLAN(step).rst;
-            ce <= PLAN(step).ce;
-            load <= PLAN(step).load;
-            wait until falling_edge(clk);
+        -- Both instances against the row the model worked out.
+        procedure check(step : natural; when_checked : string) is
+        begin
             if shift_register /= PLAN(step).shift_register or output_bit /= PLAN(step).output_bit or
                compare_out /= PLAN(step).compare_out or compare_valid /= PLAN(step).compare_valid then
-                write(text, "FAIL: after clock edge " & integer'image(step) & " (listing row " &
+                write(text, "FAIL: " & when_checked & " clock edge " & integer'image(step) & " (listing row " &
                             integer'image(PLAN(step).listing_row) & "; -1: past the listing): shift_register " &
                             to_string(shift_register) & ", output_bit " & to_string(output_bit) & ", compare_out " &
                             to_string(compare_out) & ", compare_valid " & to_string(compare_valid) & "; expected " &
                             to_string(PLAN(step).shift_register) & ", " & to_string(PLAN(step).output_bit) & ", " &
                             to_string(PLAN(step).compare_out) & ", " & to_string(PLAN(step).compare_valid));
                 writeline(output, text);
-                assert false report "kavrel_generator differs from the model" severity failure;
+                assert false report "@MODULE@ differs from the model" severity failure;
             end if;
+            if defaults_shift_register /= PLAN(step).shift_register or defaults_output_bit /= PLAN(step).output_bit or
+               defaults_compare_out /= PLAN(step).compare_out or defaults_compare_valid /= PLAN(step).compare_valid then
+                write(text, "FAIL: " & when_checked & " clock edge " & integer'image(step) &
+                            ", the instance with the entity's defaults: shift_register " &
+                            to_string(defaults_shift_register) & ", output_bit " & to_string(defaults_output_bit) &
+                            ", compare_out " & to_string(defaults_compare_out) & ", compare_valid " &
+                            to_string(defaults_compare_valid) & "; expected " &
+                            to_string(PLAN(step).shift_register) & ", " & to_string(PLAN(step).output_bit) & ", " &
+                            to_string(PLAN(step).compare_out) & ", " & to_string(PLAN(step).compare_valid));
+                writeline(output, text);
+                assert false report "@MODULE@'s defaults differ from the design" severity failure;
+            end if;
+        end procedure;
+    begin
+        if LISTING then
+            write(text, string'("@HEADER@"));
+            writeline(output, text);
+        end if;
+        for step in PLAN'range loop
+            @RESET@ <= @RESET_FROM_PLAN@;
+            ce <= PLAN(step).ce;
+            load <= PLAN(step).load;
+            load_value <= PLAN(step).load_value;
+            seed <= PLAN(step).seed;
+            if PLAN(step).at_once = '1' then
+                wait for 1 ns;
+                check(step, "before");
+            end if;
+            wait until falling_edge(clk);
+            check(step, "after");
             if LISTING and PLAN(step).listing_row >= 0 then
                 print_row(PLAN(step).listing_row);
             end if;
@@ -260,19 +308,27 @@ std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view Produc
     text.Fill("@OR_LOAD@", Design.LoadPort ? " or a load" : "");
     std::string checks;
     if (!Design.SeedPort)
-        checks += "        assert SEED <= 255 report \"kavrel_generator: SEED must lie in 0 to 255\" severity failure;\n";
+        checks += "        assert SEED <= 255 report \"@MODULE@: SEED must lie in 0 to 255\" severity failure;\n";
     if (narrow)
         checks += "        assert POLYNOMIAL / 2 ** " + std::to_string(bits - 1) +
-                  " = 1 report \"kavrel_generator: POLYNOMIAL must keep its highest bit at " + std::to_string(bits - 1) +
+                  " = 1 report \"@MODULE@: POLYNOMIAL must keep its highest bit at " + std::to_string(bits - 1) +
                   "\" severity failure;\n"
-                  "        assert START < 2 ** " + std::to_string(bits) + " report \"kavrel_generator: START must fit in " +
+                  "        assert START < 2 ** " + std::to_string(bits) + " report \"@MODULE@: START must fit in " +
                   std::to_string(bits) + " bits\" severity failure;\n";
     text.Fill("@CHECKS@", checks);
-    text.Fill("@LOAD@", Design.LoadPort ? "            elsif load = '1' then\n"
-                                          "                register_value <= unsigned(load_value);\n"
-                                          "                carried <= '0';\n"
-                                          "                valid <= '0';\n"
-                                        : "");
+    const std::string load = "load = '1' then\n"
+                             "                register_value <= unsigned(load_value);\n"
+                             "                carried <= '0';\n"
+                             "                valid <= '0';\n";
+    text.Fill("@LOAD@", Design.LoadPort ? "            elsif " + load : std::string());
+    text.Fill("@EDGE_CHAIN@", Design.LoadPort ? "if " + load + "            elsif ce = '1' then\n@STEP_STATEMENTS@"
+                                              : std::string("if ce = '1' then\n@STEP_STATEMENTS@"));
+    text.Fill("@PROCESS@", std::string(Design.Reset == TResetKind::Async ? AsyncProcess : SyncProcess));
+    text.Fill("@STEP_STATEMENTS@", std::string(StepStatements));
+    text.Fill("@MODULE@", Design.ModuleName);
+    text.Fill("@RESET@", std::string(ResetPort(Design)));
+    text.Fill("@RESET_ON@", Design.ResetActiveLow ? "0" : "1");
+    text.Fill("@RESET_COMMENT@", ResetComment(Design, "        -- "));
     text.Fill("@REFERENCE@", Design.SeedPort ? "unsigned(seed)" : "SEED");
     text.Fill("@REFERENCE_VECTOR@", Design.SeedPort ? "unsigned(seed)" : "to_unsigned(SEED, 8)");
     text.Fill("@TOP@", std::to_string(bits - 1));
@@ -282,30 +338,23 @@ std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view Produc
 
 std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy) {
     const int bits = RegisterBits(Design);
-    const TBenchPlan plan = BenchPlan(Design, Rows);
+    const std::vector<TBenchStep> plan = BenchPlan(Design, Rows);
     THdlText text(BenchTemplate);
     text.Fill("@COMMENT@", "-- Kavrel Model generator: its test bench\n" + DesignComment(Design, ProducedBy, "--"));
-    text.Fill("@ROWS@", std::to_string(Rows));
-    text.Fill("@AND_LOAD@", Design.LoadPort ? ", and a load at run time" : " and two rows on");
+    text.Fill("@PLAN_SUMMARY@", BenchPlanSummary(Design, Rows, "--"));
     std::string steps;
-    for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
-        const TBenchStep& step = plan.Steps[i];
-        const char* inputs = step.Kind == TBenchStep::TKind::Reset ? "'1', '1', '0'"
-                             : step.Kind == TBenchStep::TKind::Step ? "'0', '1', '0'"
-                             : step.Kind == TBenchStep::TKind::Hold ? "'0', '0', '0'"
-                                                                    : "'0', '1', '1'";
+    const auto bit = [](bool value) { return std::string(value ? "'1'" : "'0'"); };
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const TBenchStep& step = plan[i];
         const TCircuitRow& out = step.Expected;
-        steps += "        " + std::to_string(i) + " => (" + inputs + ", " + VhdlBits(out.Register, bits) + ", '" +
-                 (out.OutputBit ? "1" : "0") + "', '" + (out.CompareOut ? "1" : "0") + "', '" +
-                 (out.CompareValid ? "1" : "0") + "', " + std::to_string(step.ListingRow) + ")" +
-                 (i + 1 < plan.Steps.size() ? ",\n" : "\n");
+        steps += "        " + std::to_string(i) + " => (" + bit(step.AtOnce) + ", " + bit(step.Reset) + ", " +
+                 bit(step.ClockEnable) + ", " + bit(step.Load) + ", " + VhdlBits(step.LoadValue, bits) + ", " +
+                 VhdlBits(step.Seed, 8) + ", " + VhdlBits(out.Register, bits) + ", " + bit(out.OutputBit) + ", " +
+                 bit(out.CompareOut) + ", " + bit(out.CompareValid) + ", " + std::to_string(step.ListingRow) + ")" +
+                 (i + 1 < plan.size() ? ",\n" : "\n");
     }
     text.Fill("@PLAN@", steps);
-    std::string signals;
-    if (Design.LoadPort)
-        signals += "    signal load_value : std_logic_vector(@TOP@ downto 0) := " + VhdlBits(plan.ReloadStart, bits) + ";\n";
-    if (Design.SeedPort) signals += "    signal seed : std_logic_vector(7 downto 0) := " + VhdlBits(Design.Seed, 8) + ";\n";
-    text.Fill("@BENCH_SIGNALS@", signals);
+    text.Fill("@SEED_BITS@", VhdlBits(Design.Seed, 8));
     text.Fill("@SEED_MAP@", Design.SeedPort ? std::string() : "SEED => " + VhdlBinary(Design.Seed, 8) + ", ");
     std::string ports;
     if (Design.LoadPort) ports += "load => load, load_value => load_value, ";
@@ -322,5 +371,9 @@ std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows
                                               "to_string(column)", "to_string(output_bit)", "to_string(compare_out)",
                                               " & "));
     text.Fill("@TOP@", std::to_string(bits - 1));
+    text.Fill("@MODULE@", Design.ModuleName);
+    text.Fill("@RESET@", std::string(ResetPort(Design)));
+    text.Fill("@RESET_ON@", Design.ResetActiveLow ? "0" : "1");
+    text.Fill("@RESET_FROM_PLAN@", Design.ResetActiveLow ? "not PLAN(step).reset" : "PLAN(step).reset");
     return text.Text();
 }

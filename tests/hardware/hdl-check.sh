@@ -6,9 +6,11 @@
 #                                  the self-checking bench passes (a reset
 #                                  mid-run, the clock enable low, a run-time
 #                                  load), and its listing is kavrel-trace's
-#   hdl-check.sh TRACE verilator   the same as Verilator binaries, one of the
-#                                  two starts for each polynomial and compare
-#                                  type in turn (a binary takes 2 s to build)
+#   hdl-check.sh TRACE verilator   one of the two starts for each polynomial
+#                                  and compare type in turn, every module in
+#                                  one Verilated model driven over its bench's
+#                                  plan; and a few benches as Verilator
+#                                  binaries, listing what kavrel-trace lists
 #   hdl-check.sh TRACE ghdl        the VHDL entity and bench, for a subset
 #   hdl-check.sh TRACE lint        verilator -Wall, no warning, module and bench
 #   hdl-check.sh TRACE synth       yosys synthesizes every kind of module
@@ -25,9 +27,10 @@ scratch "$(dirname "$trace")/.." "hdl-$mode"
 bits() { local v=$1 s="" i; for ((i = 7; i >= 0; i--)); do s+=$(((v >> i) & 1)); done; echo "$s"; }
 width() { local p=$1 w=0; while ((p > 0)); do p=$((p >> 1)); w=$((w + 1)); done; echo "$w"; }
 
-# One case a line: polynomial, seed, compare, start, and the ports ("-" for none).
+# One case a line: polynomial, seed, compare, start, the ports and the reset
+# options ("-" for none).
 cases() {
-  local p c w start seed ports compares=(equal less-equal less) i=0
+  local p c w start seed ports reset compares=(equal less-equal less) i=0
   for ((p = 0; p < 256; p++)); do
     w=$(width "$p")
     for c in 0 1 2; do
@@ -36,22 +39,27 @@ cases() {
       ((i % 2 == 0)) && ports=--load-port
       ((i % 7 == 3)) && ports=--seed-port
       ((i % 11 == 5)) && ports=--load-port,--seed-port
+      reset=-
+      ((i % 5 == 1)) && reset=--reset,async
+      ((i % 13 == 4)) && reset=--reset-active,low
+      ((i % 17 == 9)) && reset=--reset,async,--reset-active,low
       # Within the width.
       start=$(((p * 37 + 11) & ((1 << w) - 1)))
       seed=$(((p * 13 + c * 71) & 255))
-      echo "$(bits "$p") $(bits "$seed") ${compares[c]} $(bits "$start") $ports"
+      echo "$(bits "$p") $(bits "$seed") ${compares[c]} $(bits "$start") $ports $reset"
       # Beyond it (for width 8 no 8-bit start is: a start whose top bit is set instead).
       if ((w < 8)); then start=$((255 - (p & 7))); else start=$((128 | (p ^ 0x5A))); fi
       seed=$(((p * 29 + c * 5 + 128) & 255))
-      echo "$(bits "$p") $(bits "$seed") ${compares[c]} $(bits "$start") $ports"
+      echo "$(bits "$p") $(bits "$seed") ${compares[c]} $(bits "$start") $ports $reset"
     done
   done
 }
 
 export trace work
-case_args() {  # polynomial seed compare start ports: the options, one a line
+case_args() {  # polynomial seed compare start ports reset: the options, one a line
   printf '%s\n' --poly "$1" --seed "$2" --compare "$3" --start "$4"
   [[ $5 == - ]] || tr ',' '\n' <<<"$5"
+  [[ $6 == - ]] || tr ',' '\n' <<<"$6"
 }
 export -f case_args
 
@@ -69,8 +77,8 @@ check_case() {  # SIMULATOR polynomial seed compare start ports
     timeout 60 vvp -n "$dir/sim" +listing >"$dir/out" || { echo "vvp failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   verilator)
-    timeout 300 verilator --binary --timing -Wall -Wno-fatal --Mdir "$dir/obj" -o sim \
-      -MAKEFLAGS "OBJCACHE=$objcache OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
+    timeout 120 verilator --binary --timing -Wall -Wno-fatal --Mdir "$dir/obj" -o sim \
+      -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
       "$dir/g.v" "$dir/tb.v" >"$dir/build.log" 2>&1 || { echo "verilator failed for ${args[*]}:" >&2; tail -5 "$dir/build.log" >&2; return 1; }
     timeout 60 "$dir/obj/sim" +listing >"$dir/out" || { echo "the Verilator binary failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
@@ -108,21 +116,91 @@ simulate() {  # SIMULATOR [EVERY_NTH | alternate]
 case $mode in
 icarus) simulate icarus ;;
 verilator)
-  # Each bench builds Verilator's run-time anew: a cache makes that once.
-  objcache=$(command -v ccache || true)
-  CCACHE_DIR=$(dirname "$trace")/../ccache-verilator
-  export objcache CCACHE_DIR
-  simulate verilator alternate
+  # Every module of the sweep in one model: c0, c1, ... (--module-name), each
+  # with its defaults, wired to a slot of the top's ports and driven by
+  # verilator_harness.cpp over the plan its bench embeds.
+  cases | awk '(NR - 1) % 2 == int((NR - 1) / 2) % 2' | nl -v 0 -w 1 -s ' ' >"$work/cases"
+  plan_of() {  # NUMBER polynomial seed compare start ports reset: the module, and its plan's lines
+    local n=$1 args
+    shift
+    mapfile -t args < <(case_args "$@")
+    timeout 60 "$trace" --verilog --module-name "c$n" "${args[@]}" >"$work/c$n.v"
+    # The bench's table, "inputs[i] = 4'bARCL; load_values[i] = ...; seeds[i] = ...;
+    # expected[i] = {R, 1'bO, 1'bC, 1'bV}; row[i] = ...;", as numbers.
+    timeout 60 "$trace" --testbench --module-name "c$n" "${args[@]}" --cycles 300 |
+      awk -v n="$n" '
+        function value(text) { sub(/^[0-9]+.b/, "", text); v = 0; for (k = 1; k <= length(text); k++) v = v * 2 + substr(text, k, 1); return v }
+        $1 ~ /^inputs\[/ {
+          line = $0; load = 0; seed = 0
+          match(line, /inputs\[[0-9]+\] = 4.b[01]+/); field = substr(line, RSTART, RLENGTH); sub(/.*4.b/, "", field)
+          if (match(line, /load_values\[[0-9]+\] = [0-9]+.b[01]+/)) { f = substr(line, RSTART, RLENGTH); sub(/.* = /, "", f); load = value(f) }
+          if (match(line, /seeds\[[0-9]+\] = [0-9]+.b[01]+/)) { f = substr(line, RSTART, RLENGTH); sub(/.* = /, "", f); seed = value(f) }
+          match(line, /expected\[[0-9]+\] = \{[^}]*\}/); e = substr(line, RSTART, RLENGTH); sub(/.*\{/, "", e); sub(/\}/, "", e)
+          split(e, parts, ", "); bits = parts[1]; sub(/.b.*/, "", bits)
+          printf "%d %d %s %s %s %s %.0f %.0f %.0f %d %d %d %d\n", n, step++, substr(field, 1, 1), substr(field, 2, 1),
+                 substr(field, 3, 1), substr(field, 4, 1), load, seed, value(parts[1]), value(parts[2]), value(parts[3]),
+                 value(parts[4]), bits
+        }' >"$work/plan.$n"
+  }
+  export -f plan_of
+  xargs -P "$(nproc)" -L 1 bash -c 'plan_of "$@"' _ <"$work/cases"
+  count=$(wc -l <"$work/cases")
+  slots=$((count > 65 ? count : 65))  # past 64 bits every port is a word array
+  {
+    echo "module top(input wire clk, input wire [$((slots - 1)):0] rst, ce, load,"
+    echo "           input wire [$((32 * slots - 1)):0] load_value, input wire [$((8 * slots - 1)):0] seed,"
+    echo "           output wire [$((32 * slots - 1)):0] shift_register, output wire [$((slots - 1)):0] output_bit, compare_out, compare_valid);"
+    while read -r n _ _ _ _ ports reset; do
+      bits=$(awk 'NR == 1 { print $NF }' "$work/plan.$n")
+      reset_port=".rst(rst[$n])"
+      [[ $reset == *low* ]] && reset_port=".rst_n(!rst[$n])"
+      more=""
+      [[ $ports == *load* ]] && more+=".load(load[$n]), .load_value(load_value[$((32 * n)) +: $bits]), "
+      [[ $ports == *seed* ]] && more+=".seed(seed[$((8 * n)) +: 8]), "
+      echo "  c$n g$n(.clk(clk), $reset_port, .ce(ce[$n]), $more.shift_register(shift_register[$((32 * n)) +: $bits]),"
+      echo "           .output_bit(output_bit[$n]), .compare_out(compare_out[$n]), .compare_valid(compare_valid[$n]));"
+    done <"$work/cases"
+    echo "endmodule"
+  } >"$work/top.v"
+  cat "$work"/plan.* >"$work/plan"
+  # The slots' unused bits and inputs are the top's business, and a comparison
+  # that a design's seed makes constant (--compare less with seed 0) is no fault.
+  timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wall -Wno-UNUSEDSIGNAL -Wno-UNDRIVEN -Wno-PINCONNECTEMPTY -Wno-UNSIGNED -Wno-CMPCONST \
+    --top-module top --Mdir "$work/obj" -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
+    "$work"/c*.v "$work/top.v" "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1 ||
+    { echo "verilator failed to build the sweep:" >&2; grep -m 5 -E '%(Error|Warning)|error' "$work/build.log" >&2; exit 1; }
+  timeout 120 "$work/obj/harness" "$work/plan" >"$work/out" || { cat "$work/out" >&2; exit 1; }
+  echo "verilator: $(cat "$work/out")"
+  # The harness sees a fault: one module whose Less Than compares as at most
+  # (a maximal-length polynomial of width 8, so that the register meets the seed).
+  read -r n _ <<<"$(timeout 60 "$trace" --polynomials --maximal --width 8 |
+    awk 'NR == FNR { if (FNR > 2) maximal[$1] = 1; next } ($2 in maximal) && $4 == "less" && $6 !~ /seed/ { print; exit }' - "$work/cases")"
+  sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/' "$work/c$n.v"
+  timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wno-fatal -Wno-lint --top-module top --Mdir "$work/planted" \
+    -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$work"/c*.v "$work/top.v" \
+    "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1
+  if timeout 120 "$work/planted/harness" "$work/plan" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
+  grep -q "^FAIL: module c$n, " "$work/out" || { echo "the harness did not name c$n:" >&2; cat "$work/out" >&2; exit 1; }
+  # The benches themselves as Verilator binaries: narrow and wide, each port, each reset.
+  printf '%s\n' "sim 10111000 01000000 less 00000001 --load-port --reset,async" \
+                "sim 00001001 00000110 less-equal 11111010 --seed-port --reset-active,low" \
+                "sim 00000000 10000011 equal 10000001 --load-port,--seed-port --reset,async,--reset-active,low" |
+    sed 's/^sim/verilator/' >"$work/benches"
+  xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _ <"$work/benches"
+  echo "verilator: $(wc -l <"$work/benches") benches pass and list what kavrel-trace lists"
   ;;
 ghdl) simulate ghdl 19 ;;
 lint)
+  resets=("" "--reset async" "--reset-active low" "--reset async --reset-active low")
+  i=0
   for p in 10111000 00001000 00000001 00000011 00000000; do
     for ports in "" --load-port --seed-port "--load-port --seed-port"; do
       for start in 00000001 11111111; do
+        reset=${resets[i++ % 4]}
         # shellcheck disable=SC2086  # the ports are words
-        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports >"$work/g.v"
+        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
         # shellcheck disable=SC2086
-        timeout 60 "$trace" --testbench --poly $p --start $start --compare less $ports --cycles 20 >"$work/tb.v"
+        timeout 60 "$trace" --testbench --poly $p --start $start --compare less $ports $reset --cycles 20 >"$work/tb.v"
         timeout 60 verilator --lint-only -Wall "$work/g.v"
         timeout 60 verilator --lint-only -Wall --timing "$work/g.v" "$work/tb.v"
       done
@@ -131,11 +209,14 @@ lint)
   echo "verilator -Wall: no warning on 40 modules and their benches"
   ;;
 synth)
+  resets=("" "--reset async" "--reset-active low" "--reset async --reset-active low")
+  i=0
   for p in 10111000 00001000 00000001 00000000; do
     for ports in "" --load-port --seed-port; do
       for start in 00000001 11111111; do
+        reset=${resets[i++ % 4]}
         # shellcheck disable=SC2086
-        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports >"$work/g.v"
+        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
         timeout 120 yosys -q -p "read_verilog $work/g.v; synth -top kavrel_generator" >/dev/null
       done
     done
@@ -175,24 +256,60 @@ refuse)
     fi
   done
   echo "elaboration stops, naming the parameter, in iverilog, verilator, yosys and ghdl"
-  # A planted difference: the comparator's < as <=.
-  timeout 60 "$trace" --verilog --poly 10111000 --seed 01000000 --compare less >"$work/g.v"
-  timeout 60 "$trace" --testbench --poly 10111000 --seed 01000000 --compare less --cycles 300 >"$work/tb.v"
-  sed -i 's/                 : value < SEED\[7:0\];/                 : value <= SEED[7:0];/' "$work/g.v"
-  timeout 60 iverilog -g2012 -o "$work/sim" "$work/g.v" "$work/tb.v"
-  if timeout 60 vvp -n "$work/sim" >"$work/out"; then echo "vvp passed a planted difference" >&2; exit 1; fi
-  grep -q '^FAIL: ' "$work/out" || { echo "vvp did not say where it failed" >&2; exit 1; }
-  if command -v ghdl >/dev/null; then
-    timeout 60 "$trace" --vhdl --poly 10111000 --seed 01000000 --compare less >"$work/g.vhd"
-    timeout 60 "$trace" --testbench --vhdl --poly 10111000 --seed 01000000 --compare less --cycles 300 >"$work/tb.vhd"
-    sed -i 's/or (COMPARE = 2 and register_value < SEED)/or (COMPARE = 2 and register_value <= SEED)/' "$work/g.vhd"
-    if (cd "$work" && rm -f work-obj08.cf && ghdl -a --std=08 g.vhd tb.vhd && ghdl -e --std=08 kavrel_generator_tb &&
-        timeout 60 ghdl -r --std=08 kavrel_generator_tb) >"$work/out" 2>&1; then
-      echo "ghdl passed a planted difference" >&2; exit 1
+  # Planted differences, each of which every bench must find: the
+  # comparator's < as <=, a reset that needs the clock enable, a load that
+  # beats the reset, a load ignored while the clock enable is high, a seed
+  # input latched at reset, an asynchronous reset made synchronous, and a
+  # module whose default differs from what its bench overrides.
+  plant() {  # FAULT FILE: the fault, in the Verilog module or the VHDL entity
+    local q="'"
+    case $1 in
+    less-as-less-equal) perl -0pi -e 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/; s/or \(COMPARE = 2 and register_value < SEED\)/or (COMPARE = 2 and register_value <= SEED)/' "$2" ;;
+    reset-needs-ce) perl -0pi -e "s/if \(rst\) begin/if (rst && ce) begin/; s/if rst = ${q}1${q} then/if rst = ${q}1${q} and ce = ${q}1${q} then/" "$2" ;;
+    load-beats-reset) perl -0pi -e "s/if \(rst\) begin/if (rst && !load) begin/; s/if rst = ${q}1${q} then/if rst = ${q}1${q} and load = ${q}0${q} then/" "$2" ;;
+    load-needs-ce-low) perl -0pi -e "s/else if \(load\) begin/else if (load && !ce) begin/; s/elsif load = ${q}1${q} then/elsif load = ${q}1${q} and ce = ${q}0${q} then/" "$2" ;;
+    seed-latched-at-reset) perl -0pi -e "s/(value (==|<=|<)) seed/\$1 latched_seed/g; s/(\n    always \@\(posedge clk)/\n    reg [7:0] latched_seed;\n    always \@(posedge clk) if (rst) latched_seed <= seed;\$1/; s/unsigned\(seed\)/unsigned(latched_seed)/g; s/(\n    signal carried : std_logic;)/\n    signal latched_seed : std_logic_vector(7 downto 0);\$1/; s/(\nbegin\n)/\$1    latched_seed <= seed when rising_edge(clk) and rst = ${q}1${q};\n/" "$2" ;;
+    async-made-sync) perl -0pi -e 's/always \@\(posedge clk or posedge rst\)/always @(posedge clk)/; s/process \(clk, rst\)/process (clk)/' "$2" ;;
+    default-differs) perl -0pi -e 's/parameter COMPARE = 2/parameter COMPARE = 1/; s/COMPARE : natural := 2/COMPARE : natural := 1/' "$2" ;;
+    esac
+  }
+  faults=("less-as-less-equal --compare less" "reset-needs-ce --compare less" "load-beats-reset --compare less --load-port"
+          "load-needs-ce-low --compare less --load-port" "seed-latched-at-reset --compare less --seed-port"
+          "async-made-sync --compare less --reset async" "default-differs --compare less")
+  planted() {  # FAULT OPTIONS...: the bench fails in vvp, ghdl and a Verilator binary, saying where
+    local fault=$1 dir simulator
+    shift
+    dir=$(mktemp -d -p "$work")
+    timeout 60 "$trace" --verilog --poly 10111000 --seed 01000000 "$@" >"$dir/g.v"
+    timeout 60 "$trace" --testbench --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.v"
+    timeout 60 "$trace" --vhdl --poly 10111000 --seed 01000000 "$@" >"$dir/g.vhd"
+    timeout 60 "$trace" --testbench --vhdl --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.vhd"
+    cp "$dir/g.v" "$dir/g0.v"
+    cp "$dir/g.vhd" "$dir/g0.vhd"
+    plant "$fault" "$dir/g.v"
+    plant "$fault" "$dir/g.vhd"
+    if cmp -s "$dir/g.v" "$dir/g0.v" || cmp -s "$dir/g.vhd" "$dir/g0.vhd"; then echo "$fault: not planted" >&2; return 1; fi
+    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
+    timeout 60 vvp -n "$dir/sim" >"$dir/out.vvp" 2>&1 && { echo "vvp passed the planted $fault" >&2; return 1; }
+    if command -v verilator >/dev/null; then
+      timeout 120 verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+        -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/g.v" "$dir/tb.v" >"$dir/build.log" 2>&1 ||
+        { echo "verilator failed to build the planted $fault" >&2; tail -5 "$dir/build.log" >&2; return 1; }
+      # (In a subshell of its own, whose stderr also takes the word that $fatal aborted it.)
+      (timeout 60 "$dir/obj/sim"; exit $?) >"$dir/out.verilator" 2>&1 && { echo "Verilator passed the planted $fault" >&2; return 1; }
     fi
-    grep -q '^FAIL: ' "$work/out" || { echo "ghdl did not say where it failed" >&2; exit 1; }
-  fi
-  echo "a planted difference fails the bench, with the row, in vvp and ghdl"
+    if command -v ghdl >/dev/null; then
+      (cd "$dir" && timeout 60 ghdl -a --std=08 g.vhd tb.vhd && timeout 60 ghdl -e --std=08 kavrel_generator_tb &&
+        timeout 60 ghdl -r --std=08 kavrel_generator_tb) >"$dir/out.ghdl" 2>&1 && { echo "ghdl passed the planted $fault" >&2; return 1; }
+    fi
+    for simulator in "$dir"/out.*; do
+      grep -q '^FAIL: ' "$simulator" || { echo "${simulator##*.} did not say where the planted $fault fails:" >&2; tail -3 "$simulator" >&2; return 1; }
+    done
+    rm -rf "$dir"
+  }
+  export -f plant planted
+  printf '%s\n' "${faults[@]}" | xargs -P "$(nproc)" -L 1 bash -c 'planted "$@"' _
+  echo "${#faults[@]} planted differences each fail the bench, with the row, in vvp, Verilator and ghdl"
   ;;
 *)
   echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|refuse" >&2
