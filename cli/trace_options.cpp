@@ -89,15 +89,20 @@ std::optional<std::uint64_t> ReadWhole(TReading& reading, std::string_view optio
     return count;
 }
 
-// A probability or an error: a number from 0 to 1, held exactly.
+// A probability or an error: a decimal from 0 to 1, held exactly.
 std::optional<TFraction> ReadFraction(TReading& reading, std::string_view option, std::string_view text) {
     if (const auto fraction = ExactDecimal(text)) return fraction;
-    double value = 0;
-    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
-    const bool number = !text.empty() && fault == std::errc{} && end == text.data() + text.size() &&
-                        std::isfinite(value) && value >= 0 && value <= 1;
+    // A decimal from 0 to 1 that only its places keep out: digits and one point,
+    // its whole part 0 or 1, and nothing but zeros after a whole 1.
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view places = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto digits = [](std::string_view part) { return part.find_first_not_of("0123456789") == std::string_view::npos; };
+    const std::string_view whole_value = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+    const bool decimal = digits(whole) && digits(places) && !(whole.empty() && places.empty()) &&
+                         (whole_value.empty() || (whole_value == "1" && places.find_first_not_of('0') == std::string_view::npos));
     reading.Fault(std::string(option) + " " + QuotedArgument(text) +
-                  (number ? " has more than 15 decimal places" : " is not a number from 0 to 1"));
+                  (decimal ? " has more than 15 decimal places" : " is not a decimal from 0 to 1"));
     return std::nullopt;
 }
 
@@ -186,7 +191,7 @@ const std::vector<TOptionRule>& OptionRules() {
         {"--poly", true, {}, Bits<&TTraceOptions::Polynomial>},
         {"--seed", true, {}, Bits<&TTraceOptions::Seed>},
         {"--compare", true, {}, Named<&TTraceOptions::CompareType, CompareNames>},
-        {"--cycles", true, {},
+        {"--cycles", true, {Listing, Testbench, Vcd, Pair},
          [](TReading& r, std::string_view option, std::string_view text) {
              // A bench embeds its rows, and a pair counts every cycle for
              // every pair of references: both hold fewer.
@@ -258,6 +263,7 @@ const std::vector<TOptionRule>& OptionRules() {
 std::string GoesWith(const TOptionRule& rule) {
     std::string names;
     for (std::size_t i = 0; i < rule.ReadBy.size(); ++i) {
+        if (rule.ReadBy[i] == Listing) names += "the listing";
         for (const TReportName& report : Reports)
             if (report.Action == rule.ReadBy[i]) names += report.Option;
         if (i + 2 < rule.ReadBy.size()) names += ", ";
@@ -277,6 +283,11 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
         const std::string_view arg = args[i];
         if (arg == "--help") return TTraceParse{TTraceOptions{.Action = Help}, {}};
         if (arg == "--version") return TTraceParse{TTraceOptions{.Action = Version}, {}};
+        // The options end here; the command takes no other arguments.
+        if (arg == "--") {
+            if (i + 1 < args.size()) return Refuse("unexpected argument " + QuotedArgument(args[i + 1]) + "; see --help");
+            break;
+        }
         const auto report = std::find_if(Reports.begin(), Reports.end(),
                                          [&](const TReportName& name) { return name.Option == arg; });
         if (report != Reports.end()) {

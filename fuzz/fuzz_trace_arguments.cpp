@@ -89,18 +89,19 @@ bool WholeWithin(const std::string& text, std::uint64_t low, std::uint64_t high)
     return value >= low && value <= high;
 }
 
-// A plain decimal from 0 to 1: what strtod reads whole, finite, without sign or hex.
+// A plain decimal from 0 to 1: digits with at most one point, nothing else.
 std::optional<double> Fraction(const std::string& text) {
-    if (text.empty() || text[0] == '+' || text[0] == ' ' || text[0] == '\t' || text[0] == '\n' || text[0] == '\v' ||
-        text[0] == '\f' || text[0] == '\r' || text.find_first_of("xXpP") != std::string::npos)
+    if (text.find_first_not_of("0123456789.") != std::string::npos || text.find_first_of("0123456789") == std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1)
         return std::nullopt;
-    if (text.find('\0') != std::string::npos) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 1)
-        return std::nullopt;
-    return value;
+    // At most 1, read from the digits: a whole part of 0, or of 1 with nothing after it but zeros.
+    const std::size_t point = std::min(text.find('.'), text.size());
+    const std::string whole = text.substr(0, point), places = point < text.size() ? text.substr(point + 1) : "";
+    const std::size_t first = whole.find_first_not_of('0');
+    const bool at_most_one = first == std::string::npos ||
+                             (whole.substr(first) == "1" && places.find_first_not_of('0') == std::string::npos);
+    if (!at_most_one) return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
 }
 
 std::optional<int> CompareNamed(const std::string& text) {
@@ -134,12 +135,15 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--poly", {}},
     {"--seed", {}},
     {"--compare", {}},
-    {"--cycles", {}},
+    {"--cycles", {"the listing", "--testbench", "--vcd", "--pair"}},
     {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate", "--pair", "--search"}},
     {"--width", {"--polynomials", "--search"}},
     {"--maximal", {"--polynomials"}},
     {"--load-port", {"--verilog", "--vhdl", "--testbench"}},
     {"--seed-port", {"--verilog", "--vhdl", "--testbench"}},
+    {"--module-name", {"--verilog", "--vhdl", "--testbench"}},
+    {"--reset", {"--verilog", "--vhdl", "--testbench"}},
+    {"--reset-active", {"--verilog", "--vhdl", "--testbench"}},
     {"--target", {"--accuracy"}},
     {"--tolerance", {"--accuracy"}},
     {"--seed2", {"--correlate"}},
@@ -164,29 +168,71 @@ const std::map<std::string, std::vector<std::string>> NamedValues = {
     {"--source", {"lfsr", "sobol", "counter"}},
     {"--source2", {"lfsr", "sobol", "counter"}},
     {"--search-polynomials", {"given", "same", "maximal"}},
-    {"--by", {"mae", "rmse", "max", "scc"}}};
+    {"--by", {"mae", "rmse", "max", "scc"}},
+    {"--reset", {"sync", "async"}},
+    {"--reset-active", {"high", "low"}}};
 
-// The fewest decimal places that write a number strtod read from `text`
-// exactly (its digits and exponent counted plainly); none for a fraction
-// that no finite decimal writes.
-int DecimalPlaces(const std::string& text) {
-    std::string digits;
-    int after_point = 0;
-    bool point = false;
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') ++i;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
-        if (text[i] == '.') point = true;
-        else {
-            digits += text[i];
-            if (point) ++after_point;
-        }
+// Verilog-2005's and SystemVerilog's keywords and VHDL-2008's reserved words
+// (the benches are read as SystemVerilog), and what the VHDL names from its
+// libraries: no module may take one, in any case.
+const std::set<std::string> HdlWords = {
+    "accept_on", "access", "after", "alias", "all", "always", "always_comb", "always_ff", "always_latch", "and",
+    "architecture", "array", "assert", "assign", "assume", "attribute", "automatic", "before", "begin", "bind",
+    "bins", "binsof", "bit", "block", "body", "boolean", "break", "buf", "bufif0", "bufif1", "buffer", "bus",
+    "byte", "case", "casex", "casez", "cell", "chandle", "character", "checker", "class", "clocking", "cmos",
+    "component", "config", "configuration", "const", "constant", "constraint", "context", "continue", "cover",
+    "covergroup", "coverpoint", "cross", "deassign", "default", "defparam", "design", "disable", "disconnect",
+    "dist", "do", "downto", "edge", "else", "elsif", "end", "endcase", "endchecker", "endclass", "endclocking",
+    "endconfig", "endfunction", "endgenerate", "endgroup", "endinterface", "endmodule", "endpackage",
+    "endprimitive", "endprogram", "endproperty", "endsequence", "endspecify", "endtable", "endtask", "entity",
+    "enum", "event", "eventually", "exit", "expect", "export", "extends", "extern", "failure", "falling_edge",
+    "false", "fairness", "file", "final", "first_match", "for", "force", "foreach", "forever", "fork", "forkjoin",
+    "function", "generate", "generic", "genvar", "global", "group", "guarded", "highz0", "highz1", "ieee", "if",
+    "iff", "ifnone", "ignore_bins", "illegal_bins", "implements", "implies", "import", "impure", "in", "incdir",
+    "include", "inertial", "initial", "inout", "input", "inside", "instance", "int", "integer", "interconnect",
+    "interface", "intersect", "is", "join", "join_any", "join_none", "label", "large", "let", "liblist",
+    "library", "line", "linkage", "literal", "local", "localparam", "logic", "longint", "loop", "macromodule",
+    "map", "matches", "medium", "mod", "modport", "module", "nand", "natural", "negedge", "net", "nettype", "new",
+    "next", "nexttime", "nmos", "nor", "noshowcancelled", "not", "notif0", "notif1", "now", "null", "numeric_std",
+    "of", "on", "open", "or", "others", "out", "output", "package", "packed", "parameter", "parameters", "pmos",
+    "port", "posedge", "postponed", "primitive", "priority", "procedure", "process", "program", "property",
+    "protect", "protected", "pull0", "pull1", "pulldown", "pullup", "pulsestyle_ondetect", "pulsestyle_onevent",
+    "pure", "rand", "randc", "randcase", "randsequence", "range", "rcmos", "real", "realtime", "record", "ref",
+    "reg", "register", "reject", "reject_on", "release", "rem", "repeat", "report", "resize", "restrict",
+    "return", "rising_edge", "rnmos", "rol", "ror", "rpmos", "rtran", "rtranif0", "rtranif1", "s_always",
+    "s_eventually", "s_nexttime", "s_until", "s_until_with", "scalared", "select", "sequence", "severity",
+    "shared", "shift_left", "shortint", "shortreal", "showcancelled", "signal", "signed", "sla", "sll", "small",
+    "soft", "solve", "specify", "specparam", "sra", "srl", "static", "std", "std_logic", "std_logic_1164",
+    "std_logic_vector", "std_ulogic", "std_ulogic_vector", "strong", "strong0", "strong1", "struct", "string",
+    "subtype", "super", "supply0", "supply1", "sync_accept_on", "sync_reject_on", "table", "tagged", "task",
+    "textio", "then", "this", "throughout", "time", "timeprecision", "timeunit", "to", "to_integer",
+    "to_string", "to_unsigned", "tran", "tranif0", "tranif1", "transport", "tri", "tri0", "tri1", "triand",
+    "trior", "trireg", "true", "type", "typedef", "unaffected", "union", "unique", "unique0", "units", "unsigned",
+    "until", "until_with", "untyped", "use", "uwire", "var", "variable", "vectored", "virtual", "void", "vmode",
+    "vprop", "vunit", "wait", "wait_order", "wand", "weak", "weak0", "weak1", "when", "while", "wildcard", "wire",
+    "with", "within", "wor", "work", "write", "writeline", "xnor", "xor"};
+
+// A basic VHDL identifier that is also a simple Verilog one: a letter, then
+// letters, digits and underscores, never two together nor one at the end;
+// at most 128 characters, and no word of either language.
+bool ModuleNamed(const std::string& text) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || text.size() > 128 || !letter(text[0]) || text.back() == '_' || text.find("__") != std::string::npos)
+        return false;
+    std::string lower;
+    for (const char c : text) {
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    long long exponent = 0;
-    if (i < text.size()) exponent = std::strtoll(text.c_str() + i + 1, nullptr, 10);
-    while (!digits.empty() && digits.back() == '0') digits.pop_back(), --after_point;
-    if (digits.find_first_not_of('0') == std::string::npos) return 0;
-    return static_cast<int>(std::max<long long>(0, after_point - exponent));
+    return !HdlWords.count(lower);
+}
+
+// The decimal places a decimal text needs: its places less its trailing zeros.
+int DecimalPlaces(const std::string& text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos) return 0;
+    const std::size_t last = text.find_last_not_of('0');
+    return last == std::string::npos || last <= point ? 0 : static_cast<int>(last - point);
 }
 
 std::string OneOf(const std::vector<std::string>& names) {
@@ -210,6 +256,10 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             TPlainArguments answer;
             answer.Action = word.substr(2);
             return answer;
+        }
+        if (word == "--") {
+            if (i + 1 < words.size()) return refuse("unexpected argument " + Quoted(words[i + 1]) + "; see --help");
+            break;
         }
         if (std::find(ReportNames.begin(), ReportNames.end(), word) != ReportNames.end()) {
             // --testbench takes one language beside it, before or after.
@@ -248,7 +298,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     };
     for (const auto& [option, readers] : OptionNames) {
         if (!plain.Values.count(option) && !plain.Flags.count(option)) continue;
-        if (!readers.empty() && std::find(readers.begin(), readers.end(), "--" + plain.Action) == readers.end()) {
+        const std::string reader = plain.Action == "listing" ? "the listing" : "--" + plain.Action;
+        if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end()) {
             fault(option + " goes with " + OneOf(readers));
             continue;
         }
@@ -279,6 +330,11 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
                 for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
                 fault(option + " " + Quoted(value) + " is not one of " + list);
             }
+        } else if (option == "--module-name") {
+            if (!ModuleNamed(value))
+                fault(option + " " + Quoted(value) +
+                      " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
+                      "and no keyword");
         } else if (option == "--top") {
             if (!WholeWithin(value, 1, 1000000)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
         } else if (option == "--jobs") {
@@ -286,7 +342,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         } else if (option == "--width") {
             if (!WholeWithin(value, 1, 8)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
         } else if (option == "--target" || option == "--tolerance") {
-            if (!Fraction(value)) fault(option + " " + Quoted(value) + " is not a number from 0 to 1");
+            if (!Fraction(value)) fault(option + " " + Quoted(value) + " is not a decimal from 0 to 1");
             else if (DecimalPlaces(value) > 15) fault(option + " " + Quoted(value) + " has more than 15 decimal places");
         } else if (option == "--format") {
             const std::string& formats = Formats.at(plain.Action);
@@ -334,6 +390,9 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Invert2 = p.Flags.count("--invert2") > 0;
     a.LoadPort = p.Flags.count("--load-port") > 0;
     a.SeedPort = p.Flags.count("--seed-port") > 0;
+    a.ModuleName = value("--module-name", "kavrel_generator");
+    a.ResetAsync = value("--reset", "sync") == "async";
+    a.ResetActiveLow = value("--reset-active", "high") == "low";
     a.BenchInVhdl = p.BenchLanguage == "--vhdl";
     a.CyclesGiven = p.Values.count("--cycles") > 0;
     a.SecondRegister = p.Values.count("--poly2") || p.Values.count("--start2");
@@ -381,6 +440,8 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
     Require(o.LoadPort == a.LoadPort && o.SeedPort == a.SeedPort && o.BenchInVhdl == a.BenchInVhdl);
+    Require(o.ModuleName == a.ModuleName && (o.Reset == TResetKind::Async) == a.ResetAsync &&
+            o.ResetActiveLow == a.ResetActiveLow);
 }
 
 // --- Where the bytes go --------------------------------------------------------

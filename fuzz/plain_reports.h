@@ -32,6 +32,8 @@ struct TAsked {
     int Compare2 = 0;
     bool Invert2 = false;
     bool LoadPort = false, SeedPort = false, BenchInVhdl = false;
+    std::string ModuleName;
+    bool ResetAsync = false, ResetActiveLow = false;
     bool CyclesGiven = false, SecondRegister = false;
     std::int32_t Polynomial2 = 0, Start2 = 0;
     int Gate = 0, Source = 0, Source2 = 0, SearchPolynomials = 0, Order = 0;
@@ -226,17 +228,15 @@ inline double Intended(int type, std::int32_t seed, int width) {
 
 __extension__ typedef __int128 TPlainLong;
 
-// A decimal text as numerator / 10^places, by its digits and exponent.
+// A decimal text as numerator / 10^places, by its digits.
 inline std::pair<std::uint64_t, std::uint64_t> PlainDecimal(const std::string& text) {
     std::string digits;
     long long places = 0;
     bool point = false;
-    std::size_t i = text.size() && text[0] == '-' ? 1 : 0;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'); ++i) {
-        if (text[i] == '.') point = true;
-        else digits += text[i], places += point;
+    for (const char c : text) {
+        if (c == '.') point = true;
+        else digits += c, places += point;
     }
-    if (i < text.size()) places -= std::strtoll(text.c_str() + i + 1, nullptr, 10);
     while (!digits.empty() && digits.back() == '0' && places > 0) digits.pop_back(), --places;
     std::uint64_t numerator = 0, denominator = 1;
     for (const char c : digits) numerator = numerator * 10 + static_cast<std::uint64_t>(c - '0');

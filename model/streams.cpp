@@ -17,15 +17,10 @@ TFraction IntendedFraction(TCompareType type, TRegister seed, int width) {
 }
 
 std::optional<TFraction> ExactDecimal(std::string_view text) {
-    // A sign only for zero: "-0" is 0.
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
     std::string digits;
     int places = 0;  // digits after the point
-    std::size_t i = 0;
     bool any = false, point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
+    for (const char c : text) {
         if (c >= '0' && c <= '9') {
             digits += c;
             any = true;
@@ -33,29 +28,18 @@ std::optional<TFraction> ExactDecimal(std::string_view text) {
         } else if (c == '.' && !point) {
             point = true;
         } else {
-            break;
+            return std::nullopt;  // no sign, no exponent, nothing else
         }
     }
     if (!any) return std::nullopt;
-    long long exponent = 0;
-    if (i < text.size()) {
-        if (text[i] != 'e' && text[i] != 'E') return std::nullopt;
-        std::string_view rest = text.substr(i + 1);
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-        const auto [end, fault] = std::from_chars(rest.data(), rest.data() + rest.size(), exponent);
-        if (rest.empty() || fault != std::errc{} || end != rest.data() + rest.size()) return std::nullopt;
-    }
-    // digits x 10^(exponent - places): as few digits and places as hold it.
+    // As few digits and places as hold it.
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    long long scale = static_cast<long long>(places) - exponent;  // decimal places
-    while (!digits.empty() && digits.back() == '0' && scale > 0) digits.pop_back(), --scale;
+    while (!digits.empty() && digits.back() == '0' && places > 0) digits.pop_back(), --places;
     if (digits.empty()) return TFraction{0, 1};
-    if (negative) return std::nullopt;
-    if (scale < 0) return std::nullopt;  // 10 or more
-    if (scale > MaxDecimalPlaces || digits.size() > static_cast<std::size_t>(MaxDecimalPlaces) + 1) return std::nullopt;
+    if (places > MaxDecimalPlaces || digits.size() > static_cast<std::size_t>(MaxDecimalPlaces) + 1) return std::nullopt;
     std::uint64_t numerator = 0, denominator = 1;
     for (const char c : digits) numerator = numerator * 10 + static_cast<std::uint64_t>(c - '0');
-    for (long long k = 0; k < scale; ++k) denominator *= 10;
+    for (int k = 0; k < places; ++k) denominator *= 10;
     if (numerator > denominator) return std::nullopt;
     return TFraction{numerator, denominator};
 }

@@ -23,8 +23,9 @@ struct TFraction {
     double Value() const { return static_cast<double>(Numerator) / static_cast<double>(Denominator); }
 };
 
-// A decimal text from 0 to 1 ("0.905", ".5", "1", "2.5e-1"), exactly; none
-// for anything else, or for more than MaxDecimalPlaces places.
+// A decimal text from 0 to 1 ("0.905", ".5", "1"): digits with at most one
+// point, exactly; none for anything else (a sign, an exponent) or for more
+// than MaxDecimalPlaces places.
 inline constexpr int MaxDecimalPlaces = 15;
 std::optional<TFraction> ExactDecimal(std::string_view text);
 

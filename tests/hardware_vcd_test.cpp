@@ -118,7 +118,7 @@ std::string Trace(std::vector<std::string> args, const std::vector<std::string>&
     return run.Out;
 }
 
-TEST_P(HardwareWaveform, TheModelsDumpHoldsTheSimulationsChanges) {
+TEST_P(HardwareWaveform, ModelsDumpHoldsTheSimulationsChanges) {
     const std::vector<std::string>& options = GetParam();
     std::ofstream(folder_ / "g.v") << Trace({"--verilog"}, options);
     std::ofstream(folder_ / "tb.v") << Trace({"--testbench", "--cycles", "40"}, options);
@@ -147,12 +147,26 @@ TEST_P(HardwareWaveform, TheModelsDumpHoldsTheSimulationsChanges) {
     }
 }
 
+// poly 10111000 seed 01000000 compare less: p10111000_s01000000_less
+std::string OptionsName(const testing::TestParamInfo<std::vector<std::string>>& case_info) {
+    const std::map<std::string, std::string> keys = {{"--poly", "p"}, {"--seed", "s"}, {"--start", "st"}, {"--compare", ""}};
+    std::string name;
+    for (std::size_t i = 0; i + 1 < case_info.param.size(); i += 2) {
+        std::string value = case_info.param[i + 1];
+        for (char& c : value)
+            if (c == '-') c = '_';
+        name += (name.empty() ? "" : "_") + keys.at(case_info.param[i]) + value;
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Designs, HardwareWaveform,
     testing::Values(std::vector<std::string>{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
                     std::vector<std::string>{"--poly", "00001001", "--start", "00000011", "--compare", "less-equal"},
                     std::vector<std::string>{"--poly", "00000011", "--start", "11111111", "--seed", "00000010"},
                     std::vector<std::string>{"--poly", "00000000", "--start", "10000001", "--compare", "less"},
-                    std::vector<std::string>{"--poly", "10001110", "--seed", "10110111", "--start", "11010100"}));
+                    std::vector<std::string>{"--poly", "10001110", "--seed", "10110111", "--start", "11010100"}),
+    OptionsName);
 
 }  // namespace

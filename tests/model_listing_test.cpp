@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 
 namespace {
@@ -45,6 +47,17 @@ struct RunCase {
 };
 
 class FastListing : public testing::TestWithParam<RunCase> {};
+
+// start_ff_poly_08_seed_0f_less
+std::string RunCaseName(const testing::TestParamInfo<RunCase>& case_info) {
+    static const char* const types[] = {"equal", "lessequal", "less"};
+    const RunCase& c = case_info.param;
+    char name[64];
+    std::snprintf(name, sizeof name, "start_%02x_poly_%02x_seed_%02x_%s", static_cast<unsigned>(c.start) & 0xFFu,
+                  static_cast<unsigned>(c.polynomial) & 0xFFu, static_cast<unsigned>(c.seed) & 0xFFu,
+                  types[static_cast<int>(c.type)]);
+    return name;
+}
 
 TEST_P(FastListing, LongRunMatchesStepAndFormatRowByRow) {
     const RunCase& c = GetParam();
@@ -89,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastListing,
                                          RunCase{0x01, 0xB8, 0x80, ctLessOrEqual},
                                          RunCase{0xFF, 0x08, 0x0F, ctLessThan},  // bits above the mask
                                          RunCase{-5, 0x00, 0x01, ctLessOrEqual},  // polynomial 0, negative
-                                         RunCase{0x7F, 0xFF, 0x00, ctEqualTo}));
+                                         RunCase{0x7F, 0xFF, 0x00, ctEqualTo}),
+                         RunCaseName);
 
 }  // namespace

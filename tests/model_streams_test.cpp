@@ -132,10 +132,13 @@ TEST(StreamAccuracy, TheDefaultToleranceKeepsAnAllZeroStreamFromSettling) {
 TEST(ExactDecimal, ReadsDecimalTextsFromZeroToOneExactly) {
     const std::pair<const char*, std::optional<std::pair<std::uint64_t, std::uint64_t>>> cases[] = {
         {"0.905", std::pair{905, 1000}}, {".5", std::pair{5, 10}},   {"1", std::pair{1, 1}},
-        {"1.000", std::pair{1, 1}},      {"2.5e-1", std::pair{25, 100}}, {"0", std::pair{0, 1}},
-        {"-0", std::pair{0, 1}},         {"0.000000000000001", std::pair{1, 1000000000000000}},
+        {"1.000", std::pair{1, 1}},      {"0", std::pair{0, 1}},     {"00.500000000000000000", std::pair{5, 10}},
+        {"0.000000000000001", std::pair{1, 1000000000000000}},
         {"0.1234567890123456", std::nullopt}, {"1.5", std::nullopt}, {"-0.1", std::nullopt}, {"1e1", std::nullopt},
-        {"", std::nullopt}, {".", std::nullopt}, {"nan", std::nullopt}, {"0x1", std::nullopt}, {"1e", std::nullopt}};
+        {"", std::nullopt}, {".", std::nullopt}, {"nan", std::nullopt}, {"0x1", std::nullopt}, {"1e", std::nullopt},
+        // Decimals only: no exponent, no sign.
+        {"2.5e-1", std::nullopt}, {"1.E-1", std::nullopt}, {"0.E44", std::nullopt}, {"-0", std::nullopt},
+        {"+0.5", std::nullopt}, {"0.5 ", std::nullopt}};
     for (const auto& [text, expected] : cases) {
         const std::optional<TFraction> fraction = ExactDecimal(text);
         ASSERT_EQ(fraction.has_value(), expected.has_value()) << text;
