@@ -33,6 +33,9 @@ std::string SourceText(const TSource& source, bool second) {
         return "register, polynomial " + IntToBinStr(source.Polynomial) + ", start " + IntToBinStr(source.Start);
     case TSourceKind::Sobol: return second ? "Sobol, its second dimension" : "Sobol, its first dimension";
     case TSourceKind::Counter: return "the bit-reversed counter";
+    case TSourceKind::Rotated:
+        return "the first register rotated left by " + std::to_string(source.Rotation) + " within its width";
+    case TSourceKind::Reversed: return "the first register with its bits reversed within its width";
     }
     return {};
 }
@@ -153,8 +156,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         text += Printed("independent Bernoulli streams of %s: MAE %s, RMSE %s\n", Count(best.Length, "cycle").c_str(),
                         Decimal(best.BernoulliMae).c_str(), Decimal(best.BernoulliRmse).c_str());
         if (o.Width == 8) {
-            const TPairFigures sobol = PairFigures({{TSourceKind::Sobol, 0, 0}, {TSourceKind::Sobol, 0, 0}, o.CompareType,
-                                                    o.Gate, best.Length});
+            const TPairFigures sobol = SobolFigures(TSearchKind::Pair, o.CompareType, o.Gate, 8, best.Length, 0);
             text += Printed("the Sobol pair (its first two dimensions) over the same %s: MAE %s, RMSE %s; "
                             "best LFSR pair / Sobol pair: %.2f (MAE)\n",
                             Count(best.Length, "cycle").c_str(), Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(),

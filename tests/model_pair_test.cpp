@@ -1,11 +1,11 @@
-// Two streams combined by a gate, against a plain bit-by-bit computation
-// written here from the rules and sharing nothing with the model: each
-// stream made bit by bit, the gate applied bit by bit, every figure summed
-// plainly; and the structure the search relies on checked by brute force.
+// Streams combined by a gate, against the plain computation of plain_pair.h:
+// every figure of every gate and source, and the search's best, its order,
+// its ties and its mirrors by brute force over every configuration at small
+// widths.
 #include "model/pair.h"
 
 #include "model/analysis.h"
-#include "model/streams.h"
+#include "plain_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -13,312 +13,361 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <numeric>
+#include <set>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-// --- The plain computation ----------------------------------------------------------
-
-struct TPlainSource {
-    int Kind = 0;  // 0 register, 1 Sobol, 2 bit-reversed counter
-    std::int32_t Polynomial = 0, Start = 0;
-};
-
-int PlainWidth(const TPlainSource& s) {
-    if (s.Kind != 0) return 8;
-    int width = 0;
-    for (int bit = 0; bit < 32; ++bit)
-        if ((static_cast<std::uint32_t>(s.Polynomial) >> bit) & 1u) width = bit + 1;
-    return width;
+TSource Model(const plain::TSource& s) {
+    static const TSourceKind kinds[] = {TSourceKind::Lfsr, TSourceKind::Sobol, TSourceKind::Counter, TSourceKind::Rotated,
+                                        TSourceKind::Reversed};
+    return {kinds[s.Kind], s.Polynomial, s.Start, s.Bits, s.Rotation, s.Skip};
 }
 
-// With the mask bit set: XOR the polynomial, shift left, add 1; else shift left.
-std::int32_t PlainStep(std::int32_t value, std::int32_t polynomial) {
-    const int width = PlainWidth({0, polynomial, 0});
-    const auto bits = static_cast<std::uint32_t>(value);
-    if (width > 0 && ((bits >> (width - 1)) & 1u)) return static_cast<std::int32_t>(((bits ^ static_cast<std::uint32_t>(polynomial)) << 1) + 1);
-    return static_cast<std::int32_t>(bits << 1);
-}
-
-// The Sobol sequence by its definition: x_n is the XOR of the direction
-// numbers v_k = m_k / 2^k for the bits k of n; 8 bits.
-std::int32_t PlainSobol(int dimension, std::uint64_t n) {
-    const int m[8] = {1, 3, 5, 15, 17, 51, 85, 255};
-    int x = 0;
-    for (int k = 1; k <= 8; ++k)
-        if ((n >> (k - 1)) & 1u) x ^= (dimension == 1 ? 1 : m[k - 1]) << (8 - k);
-    return x;
-}
-
-// Every value a source takes, from cycle 0 to `count` - 1.
-std::vector<std::int32_t> PlainValues(const TPlainSource& s, bool second, std::uint64_t count) {
-    std::vector<std::int32_t> values;
-    std::int32_t value = s.Start;
-    for (std::uint64_t t = 0; t < count; ++t) {
-        if (s.Kind == 0) {
-            values.push_back(value);
-            value = PlainStep(value, s.Polynomial);
-        } else {
-            values.push_back(PlainSobol(s.Kind == 1 && second ? 2 : 1, t % 256));
-        }
-    }
-    return values;
-}
-
-// Transient and period by a table of the values seen.
-std::pair<std::uint64_t, std::uint64_t> PlainCycle(const TPlainSource& s) {
-    if (s.Kind != 0) return {0, 256};
-    std::map<std::int32_t, std::uint64_t> seen;
-    std::int32_t value = s.Start;
-    for (std::uint64_t t = 0;; ++t, value = PlainStep(value, s.Polynomial)) {
-        if (seen.count(value)) return {seen[value], t - seen[value]};
-        seen[value] = t;
-    }
-}
-
-bool PlainVerdict(int type, std::int32_t value, int reference) {
-    if (type == 0) return value == reference;
-    if (type == 1) return value <= reference;
-    return value < reference;
-}
-
-double PlainProbability(int type, int reference, int width) {
-    const double states = std::pow(2.0, width);
-    const double p = type == 0 ? 1 / states : type == 1 ? (reference + 1) / states : reference / states;
-    return std::min(p, 1.0);
-}
-
-// E|K/N - p| for K ~ Binomial(N, p), term by term (each term's log from the
-// last one's), remembered by (N, p).
-double PlainBernoulliError(std::uint64_t n, double p) {
-    static std::map<std::pair<std::uint64_t, double>, double> known;
-    if (const auto found = known.find({n, p}); found != known.end()) return found->second;
-    double sum = 0;
-    if (p <= 0 || p >= 1) return known[{n, p}] = 0;
-    const double log_p = std::log(p), log_q = std::log1p(-p);
-    double log_pmf = static_cast<double>(n) * log_q;  // k = 0
-    for (std::uint64_t k = 0; k <= n; ++k) {
-        sum += std::exp(log_pmf) * std::abs(static_cast<double>(k) / static_cast<double>(n) - p);
-        if (k < n) log_pmf += std::log(static_cast<double>(n - k)) - std::log(static_cast<double>(k + 1)) + log_p - log_q;
-    }
-    return known[{n, p}] = sum;
-}
-
-struct TPlainFigures {
-    std::uint64_t Length = 0;
-    double Mae = 0, Rmse = 0, MaxError = -1;
-    int MaxA = 0, MaxB = 0;
-    double MeanScc = 0, MeanAbsScc = 0;
-    std::uint64_t SccDefined = 0;
-    double BernoulliMae = 0, BernoulliRmse = 0;
-};
-
-TPlainFigures PlainPair(const TPlainSource& first, const TPlainSource& second, int type, int gate,
-                        std::optional<std::uint64_t> cycles) {
-    std::uint64_t from = 0, length = 0;
-    if (cycles) {
-        length = *cycles;
-    } else {
-        const auto [t1, p1] = PlainCycle(first);
-        const auto [t2, p2] = PlainCycle(second);
-        from = std::max(t1, t2);
-        length = std::lcm(p1, p2);
-    }
-    const std::vector<std::int32_t> x_values = PlainValues(first, false, from + length);
-    const std::vector<std::int32_t> y_values = PlainValues(second, true, from + length);
-    const int width_a = PlainWidth(first), width_b = PlainWidth(second);
-    TPlainFigures f;
-    f.Length = length;
-    double sum = 0, squared = 0, bernoulli = 0, bernoulli_squared = 0;
-    for (int a = 0; a < (1 << width_a); ++a)
-        for (int b = 0; b < (1 << width_b); ++b) {
-            std::uint64_t ones = 0, both = 0, ones_x = 0, ones_y = 0;
-            for (std::uint64_t t = from; t < from + length; ++t) {
-                const bool x = PlainVerdict(type, x_values[t], a), y = PlainVerdict(type, y_values[t], b);
-                const bool out = gate == 0 ? (x && y) : gate == 1 ? (x || y) : (x != y);
-                ones += out;
-                both += x && y;
-                ones_x += x;
-                ones_y += y;
-            }
-            const double px = PlainProbability(type, a, width_a), py = PlainProbability(type, b, width_b);
-            const double exact = gate == 0 ? px * py : gate == 1 ? px + py - px * py : px + py - 2 * px * py;
-            const double error = std::abs(static_cast<double>(ones) / static_cast<double>(length) - exact);
-            sum += error;
-            squared += error * error;
-            if (error > f.MaxError) f.MaxError = error, f.MaxA = a, f.MaxB = b;
-            // SCC in its probability form; undefined where a stream is constant.
-            if (ones_x != 0 && ones_x != length && ones_y != 0 && ones_y != length) {
-                const double n = static_cast<double>(length);
-                const double p1 = static_cast<double>(ones_x) / n, p2 = static_cast<double>(ones_y) / n,
-                             p12 = static_cast<double>(both) / n;
-                double scc = 0;
-                if (p12 > p1 * p2) scc = (p12 - p1 * p2) / (std::min(p1, p2) - p1 * p2);
-                else if (p12 < p1 * p2) scc = (p12 - p1 * p2) / (p1 * p2 - std::max(p1 + p2 - 1, 0.0));
-                f.MeanScc += scc;
-                f.MeanAbsScc += std::abs(scc);
-                ++f.SccDefined;
-            }
-            bernoulli += PlainBernoulliError(length, exact);
-            bernoulli_squared += exact * (1 - exact) / static_cast<double>(length);
-        }
-    const double pairs = std::pow(2.0, width_a + width_b);
-    f.Mae = sum / pairs;
-    f.Rmse = std::sqrt(squared / pairs);
-    if (f.SccDefined) f.MeanScc /= static_cast<double>(f.SccDefined), f.MeanAbsScc /= static_cast<double>(f.SccDefined);
-    f.BernoulliMae = bernoulli / pairs;
-    f.BernoulliRmse = std::sqrt(bernoulli_squared / pairs);
-    return f;
-}
-
-// --- The model against it -------------------------------------------------------------
-
-TSource Model(const TPlainSource& s) {
-    return {s.Kind == 0 ? TSourceKind::Lfsr : s.Kind == 1 ? TSourceKind::Sobol : TSourceKind::Counter, s.Polynomial, s.Start};
+TPairSetup Model(const plain::TSetup& s) {
+    TPairSetup setup;
+    setup.First = Model(s.First);
+    setup.Second = Model(s.Second);
+    setup.Select = Model(s.Select);
+    setup.Compare = static_cast<TCompareType>(s.Type);
+    setup.Gate = static_cast<TGate>(s.GateKind);
+    setup.Cycles = s.Cycles;
+    setup.Delay = s.Delay;
+    setup.SameReference = s.SameReference;
+    return setup;
 }
 
 struct PairCase {
-    TPlainSource first, second;
-    int type, gate;
-    std::optional<std::uint64_t> cycles;
+    const char* Name;
+    plain::TSetup Setup;
 };
 
 class PairFiguresAgree : public testing::TestWithParam<PairCase> {};
 
 TEST_P(PairFiguresAgree, WithThePlainComputation) {
-    const PairCase& c = GetParam();
-    const TPlainFigures plain = PlainPair(c.first, c.second, c.type, c.gate, c.cycles);
-    const TPairFigures model = PairFigures({Model(c.first), Model(c.second), static_cast<TCompareType>(c.type),
-                                            static_cast<TGate>(c.gate), c.cycles});
+    const plain::TSetup& s = GetParam().Setup;
+    const plain::TFigures plain = plain::Pair(s);
+    const TPairFigures model = PairFigures(Model(s));
     EXPECT_EQ(model.Length, plain.Length);
-    EXPECT_NEAR(model.Mae, plain.Mae, 1e-12);
-    EXPECT_NEAR(model.Rmse, plain.Rmse, 1e-12);
-    EXPECT_NEAR(model.MaxError, plain.MaxError, 1e-12);
-    EXPECT_EQ(std::pair(model.MaxErrorA, model.MaxErrorB), std::pair(plain.MaxA, plain.MaxB)) << "the first largest, in (a, b) order";
+    EXPECT_EQ(model.Sums.Absolute, static_cast<std::uint64_t>(plain.Absolute)) << "the exact sum of the errors";
+    EXPECT_TRUE(model.Sums.Squared == static_cast<TWideSum>(plain.Squared)) << "the exact sum of their squares";
+    EXPECT_EQ(model.Sums.Largest, static_cast<std::uint64_t>(plain.Largest));
+    EXPECT_NEAR(model.Mae, plain.Mae, 1e-15);
+    EXPECT_NEAR(model.Rmse, plain.Rmse, 1e-15);
+    EXPECT_NEAR(model.MaxError, plain.MaxError, 1e-15);
+    EXPECT_EQ(std::pair(model.MaxErrorA, model.MaxErrorB), std::pair(plain.LargestA, plain.LargestB)) << "the first largest";
     EXPECT_EQ(model.SccDefined, plain.SccDefined);
     ASSERT_EQ(model.MeanScc.has_value(), plain.SccDefined > 0);
     if (model.MeanScc) {
         EXPECT_NEAR(*model.MeanScc, plain.MeanScc, 1e-9);
         EXPECT_NEAR(*model.MeanAbsScc, plain.MeanAbsScc, 1e-9);
     }
+    EXPECT_NEAR(model.Percentiles.P50, plain.P50, 1e-15);
+    EXPECT_NEAR(model.Percentiles.P95, plain.P95, 1e-15);
+    EXPECT_NEAR(model.Percentiles.P99, plain.P99, 1e-15);
     EXPECT_NEAR(model.BernoulliMae, plain.BernoulliMae, 1e-9);
     EXPECT_NEAR(model.BernoulliRmse, plain.BernoulliRmse, 1e-12);
+    EXPECT_NEAR(model.SelectOnes, plain.SelectOnes, 1e-15);
+
+    // The grid, cell by cell.
+    const std::vector<TPairCell> grid = PairGrid(Model(s));
+    ASSERT_EQ(grid.size(), plain.Cells.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const plain::TCell& cell = plain.Cells[i];
+        ASSERT_EQ(std::tuple(grid[i].A, grid[i].B, grid[i].Ones), std::tuple(cell.A, cell.B, cell.Ones)) << i;
+        ASSERT_EQ(grid[i].Scc.has_value(), cell.Scc.has_value()) << i;
+    }
 }
 
-// gtest names: lfsrb8_01_lfsrb8_45_less_and, sobol_sobol_less_and_255cycles, ...
-std::string CaseName(const testing::TestParamInfo<PairCase>& case_info) {
-    const auto source = [](const TPlainSource& s) {
-        char text[24];
-        if (s.Kind == 0) std::snprintf(text, sizeof text, "lfsr%02x_%02x", s.Polynomial & 0xFF, s.Start & 0xFF);
-        else std::snprintf(text, sizeof text, "%s", s.Kind == 1 ? "sobol" : "counter");
-        return std::string(text);
-    };
-    static const char* const types[] = {"equal", "lessequal", "less"};
-    static const char* const gates[] = {"and", "or", "xor"};
-    const PairCase& c = case_info.param;
-    return source(c.first) + "_" + source(c.second) + "_" + types[c.type] + "_" + gates[c.gate] +
-           (c.cycles ? "_" + std::to_string(*c.cycles) + "cycles" : std::string());
-}
+std::string PairCaseName(const testing::TestParamInfo<PairCase>& info) { return info.param.Name; }
+
+using plain::TSetup;
+using plain::TSource;
+const TSource Sobol{1, 0, 0, 8, 0, 0}, Counter{2, 0, 0, 8, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, PairFiguresAgree,
     testing::Values(
-        // The issue's pair: 10111000 from 00000001 and 53 steps on, AND, Less Than.
-        PairCase{{0, 0xB8, 0x01}, {0, 0xB8, 0x45}, 2, 0, std::nullopt},
+        // 10111000 from 00000001 and 53 steps on, AND, Less Than.
+        PairCase{"maximal8_and", {{0, 0xB8, 0x01}, {0, 0xB8, 0x45}, {}, 2, 0, {}, {}, false}},
         // Different widths and periods (lcm 15 x 7), each compare type and gate.
-        PairCase{{0, 0x09, 0x03}, {0, 0x06, 0x01}, 0, 1, std::nullopt},
-        PairCase{{0, 0x09, 0x03}, {0, 0x06, 0x01}, 1, 2, std::nullopt},
-        PairCase{{0, 0x0C, 0x05}, {0, 0x12, 0x07}, 2, 0, std::nullopt},
+        PairCase{"widths4and3_equal_or", {{0, 0x09, 0x03}, {0, 0x06, 0x01}, {}, 0, 1, {}, {}, false}},
+        PairCase{"widths4and3_lessequal_xor", {{0, 0x09, 0x03}, {0, 0x06, 0x01}, {}, 1, 2, {}, {}, false}},
+        PairCase{"widths4and5_less_xnor", {{0, 0x0C, 0x05}, {0, 0x12, 0x07}, {}, 2, 3, {}, {}, false}},
         // Transients: bits above the mask wander off first.
-        PairCase{{0, 0x09, 0xF3}, {0, 0x0C, 0xA0}, 2, 2, std::nullopt},
+        PairCase{"transients_xor", {{0, 0x09, 0xF3}, {0, 0x0C, 0xA0}, {}, 2, 2, {}, {}, false}},
         // A constant stream: polynomial 0 ends at 0, SCC undefined throughout.
-        PairCase{{0, 0x00, 0x01}, {0, 0x09, 0x01}, 1, 0, std::nullopt},
-        // The first cycles from 0, through a transient, and a window shorter than a period.
-        PairCase{{0, 0x12, 0xFF}, {0, 0x09, 0x02}, 2, 1, 40},
-        // The reference sources.
-        PairCase{{1, 0, 0}, {1, 0, 0}, 2, 0, 255},
-        PairCase{{2, 0, 0}, {0, 0x0C, 0x01}, 1, 2, std::nullopt}),
-    CaseName);
+        PairCase{"polynomial0_and", {{0, 0x00, 0x01}, {0, 0x09, 0x01}, {}, 1, 0, {}, {}, false}},
+        // The first cycles from 0, through a transient, shorter than a period.
+        PairCase{"cycles40_or", {{0, 0x12, 0xFF}, {0, 0x09, 0x02}, {}, 2, 1, 40, {}, false}},
+        // The reference sources, and a Sobol window that starts later.
+        PairCase{"sobol255_and", {Sobol, Sobol, {}, 2, 0, 255, {}, false}},
+        PairCase{"sobol4bit_skip1_xnor", {{1, 0, 0, 4, 0, 1}, {1, 0, 0, 4, 0, 1}, {}, 1, 3, 15, {}, false}},
+        PairCase{"counter_lfsr_xor", {Counter, {0, 0x0C, 0x01}, {}, 1, 2, {}, {}, false}},
+        // The multiplexer: its select from a third register, from Sobol's third dimension, from the counter.
+        PairCase{"mux_registers", {{0, 0x09, 0x01}, {0, 0x09, 0x07}, {0, 0x0C, 0x03}, 2, 4, {}, {}, false}},
+        PairCase{"mux_sobol_select", {{0, 0x12, 0x01}, {0, 0x12, 0x0B}, Sobol, 1, 4, {}, {}, false}},
+        PairCase{"mux_counter_cycles", {{0, 0x09, 0xF1}, {0, 0x0C, 0x02}, {2, 0, 0, 3, 0, 0}, 0, 4, 50, {}, false}},
+        // Squaring: a delayed copy around the ring, and from a reset register over the first cycles.
+        PairCase{"square_delay1_and", {{0, 0x12, 0x01}, {}, {}, 2, 0, {}, 1, false}},
+        PairCase{"square_delay7_xnor", {{0, 0x09, 0x05}, {}, {}, 1, 3, {}, 7, false}},
+        PairCase{"square_cycles_or", {{0, 0x0C, 0xC1}, {}, {}, 2, 1, 37, 3, false}},
+        PairCase{"square_sobol_same_reference", {Sobol, Sobol, {}, 2, 0, 256, {}, true}},
+        // One shared register, read rotated or reversed.
+        PairCase{"shared_rotate1", {{0, 0x12, 0x01}, {3, 0, 0, 8, 1, 0}, {}, 2, 0, {}, {}, false}},
+        PairCase{"shared_rotate3_transient", {{0, 0x09, 0xF7}, {3, 0, 0, 8, 3, 0}, {}, 1, 2, {}, {}, false}},
+        PairCase{"shared_reverse", {{0, 0x0C, 0x01}, {4, 0, 0, 8, 0, 0}, {}, 0, 3, {}, {}, false}}),
+    PairCaseName);
 
 TEST(PairFigures, GivesTheIssuesNumbers) {
     TRegister start2 = 1;
     for (int i = 0; i < 53; ++i) start2 = StepRegister(start2, 0xB8, 0x80);
-    const TPairFigures f = PairFigures({{TSourceKind::Lfsr, 0xB8, 0x01}, {TSourceKind::Lfsr, 0xB8, start2}, ctLessThan,
-                                        TGate::And, std::nullopt});
+    TPairSetup setup;
+    setup.First = {TSourceKind::Lfsr, 0xB8, 0x01};
+    setup.Second = {TSourceKind::Lfsr, 0xB8, start2};
+    const TPairFigures f = PairFigures(setup);
     EXPECT_EQ(f.Length, 255u);
     EXPECT_NEAR(f.Mae, 0.00246, 0.00001);
     EXPECT_NEAR(f.BernoulliMae, 0.0173, 0.0001) << "independent 255-bit streams";
 }
 
-TEST(SobolValue, BothDimensionsAreEachValueOnceInEvery256) {
-    for (const int dimension : {1, 2}) {
+TEST(SobolValue, EachDimensionIsEveryValueOnceInEvery256AndJoeAndKuos) {
+    for (const int dimension : {1, 2, 3}) {
         std::vector<int> seen(256, 0);
         for (std::uint64_t n = 0; n < 256; ++n) ++seen[SobolValue(dimension, n, 8)];
         EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 256) << dimension;
+        for (std::uint64_t n = 0; n < 256; ++n)
+            EXPECT_EQ(SobolValue(dimension, n, 8), static_cast<std::uint32_t>(plain::Sobol(dimension, n, 8))) << dimension << " " << n;
     }
     const std::vector<std::uint32_t> first8 = {0, 128, 192, 64, 160, 32, 96, 224};
     for (std::uint64_t n = 0; n < 8; ++n) EXPECT_EQ(SobolValue(2, n, 8), first8[n]) << n;
-    EXPECT_EQ(SobolValue(1, 1, 8), 128u);
     EXPECT_EQ(SobolValue(1, 6, 8), 96u) << "the bit-reversed counter";
+    EXPECT_EQ(SobolValue(2, 3, 4), 4u) << "at 4 bits";
 }
 
 TEST(BinomialMeanAbsoluteError, IsDeMoivresClosedForm) {
     for (const std::uint64_t n : {1u, 2u, 7u, 255u, 256u})
         for (const double p : {0.0, 1.0 / 256, 0.1, 0.25, 0.5, 0.73, 255.0 / 256, 1.0})
-            EXPECT_NEAR(BinomialMeanAbsoluteError(n, p), PlainBernoulliError(n, p), 1e-12) << n << " " << p;
+            EXPECT_NEAR(BinomialMeanAbsoluteError(n, p), plain::BernoulliError(n, p), 1e-12) << n << " " << p;
 }
 
-// --- The structure the search relies on, by brute force on width 4 ----------------------
-
-std::vector<TRegister> RingFrom(TRegister polynomial, TRegister start) {
-    std::vector<TRegister> ring = {start};
-    for (TRegister v = PlainStep(start, polynomial); v != start; v = PlainStep(v, polynomial)) ring.push_back(v);
-    return ring;
+TEST(SharedRegister, RotatesAndReversesWithinTheWidth) {
+    EXPECT_EQ(RotatedValue(0b1001, 4, 1), 0b0011);
+    EXPECT_EQ(RotatedValue(0b10110001, 8, 3), 0b10001101);
+    EXPECT_EQ(ReversedValue(0b0001, 4), 0b1000);
+    EXPECT_EQ(ReversedValue(0b11010000, 8), 0b00001011);
 }
 
-TEST(PairStructure, OnePolynomialOnlyTheOffsetMattersTwoOfEqualPeriodOnlyThePhase) {
-    for (const auto& [p1, p2] : {std::pair{0x09, 0x09}, std::pair{0x09, 0x0C}}) {
-        const std::vector<TRegister> ring1 = RingFrom(p1, 1), ring2 = RingFrom(p2, 1);
-        std::map<std::size_t, double> by_phase;
-        for (std::size_t i = 0; i < ring1.size(); ++i)
-            for (std::size_t j = 0; j < ring2.size(); ++j) {
-                const TPairFigures f = PairFigures({{TSourceKind::Lfsr, p1, ring1[i]}, {TSourceKind::Lfsr, p2, ring2[j]},
-                                                    ctLessThan, TGate::And, std::nullopt});
-                const std::size_t phase = (j + ring2.size() - i) % ring2.size();
-                if (by_phase.count(phase)) EXPECT_DOUBLE_EQ(f.Mae, by_phase[phase]) << p1 << " " << p2 << " phase " << phase;
-                else by_phase[phase] = f.Mae;
+// --- The search, by brute force over every configuration ---------------------------------
+
+// One configuration as the search lists it, with its plain figures.
+struct TPlainConfiguration {
+    std::int32_t Polynomial = 0, Polynomial2 = 0, Start2 = 0, Select = 0;
+    std::uint64_t Delay = 0;
+    int Reading = 0;  // Shared: rotation 1 .. w - 1, or w for the reversal
+    plain::TFigures Figures;
+    auto Key() const { return std::tuple(Polynomial, Polynomial2, Start2, Select, Delay, Reading); }
+};
+
+plain::TLong PlainCriterion(const plain::TFigures& f, TSearchOrder order) {
+    switch (order) {
+    case TSearchOrder::Mae: return f.Absolute;
+    case TSearchOrder::Rmse: return f.Squared;
+    case TSearchOrder::Max: return f.Largest;
+    case TSearchOrder::Scc: return 0;
+    }
+    return 0;
+}
+
+// Best first by the figure, exactly; ties by the key; mean |SCC| within a
+// hair, undefined last.
+void SortPlainly(std::vector<TPlainConfiguration>& all, TSearchOrder order) {
+    std::stable_sort(all.begin(), all.end(), [&](const TPlainConfiguration& a, const TPlainConfiguration& b) {
+        if (order == TSearchOrder::Scc) {
+            const bool da = a.Figures.SccDefined > 0, db = b.Figures.SccDefined > 0;
+            if (da != db) return da;
+            if (da && std::abs(a.Figures.MeanAbsScc - b.Figures.MeanAbsScc) > 1e-12) return a.Figures.MeanAbsScc < b.Figures.MeanAbsScc;
+            return a.Key() < b.Key();
+        }
+        const plain::TLong x = PlainCriterion(a.Figures, order), y = PlainCriterion(b.Figures, order);
+        return x != y ? x < y : a.Key() < b.Key();
+    });
+}
+
+// The streams of a two-register configuration over its period, as (first value, second value) pairs.
+std::vector<std::pair<std::int32_t, std::int32_t>> StreamsOver(const plain::TSetup& s, std::uint64_t from, std::uint64_t period) {
+    const auto x = plain::Values(s.First, s.First, 1, from + period), y = plain::Values(s.Second, s.First, 2, from + period);
+    std::vector<std::pair<std::int32_t, std::int32_t>> streams;
+    for (std::uint64_t t = from; t < from + period; ++t) streams.push_back({x[t], y[t]});
+    return streams;
+}
+
+struct SearchCase {
+    const char* Name;
+    TSearchKind Kind;
+    TSearchPolynomials Polynomials;
+    std::int32_t Polynomial, Start;
+    int Width, Type, Gate;
+    std::optional<std::uint64_t> Cycles;
+    plain::TSource Select;
+};
+
+class SearchAgrees : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
+    const SearchCase& c = GetParam();
+    std::vector<std::int32_t> polynomials =
+        c.Polynomials == TSearchPolynomials::Given ? std::vector<std::int32_t>{c.Polynomial} : plain::Maximal(c.Width);
+    // Every configuration, plainly.
+    std::vector<TPlainConfiguration> all;
+    for (const std::int32_t p1 : polynomials)
+        for (const std::int32_t p2 : polynomials) {
+            if (p1 != p2 && (c.Polynomials != TSearchPolynomials::Maximal || c.Kind != TSearchKind::Pair)) continue;
+            const std::vector<std::int32_t> ring = plain::Ring(p2, c.Start);
+            const plain::TSource first{0, p1, c.Start, 8, 0, 0};
+            const int w = plain::Width(p1);
+            const auto setup = [&](plain::TSource second) {
+                plain::TSetup s{first, second, c.Select, c.Type, c.Gate, c.Cycles, {}, false};
+                return s;
+            };
+            switch (c.Kind) {
+            case TSearchKind::Pair:
+            case TSearchKind::Mux:
+                for (const std::int32_t start2 : ring) {
+                    std::vector<std::int32_t> selects = {0};
+                    if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) selects = plain::Ring(c.Select.Polynomial, c.Start);
+                    for (const std::int32_t select : selects) {
+                        plain::TSetup s = setup({0, p2, start2, 8, 0, 0});
+                        if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) s.Select.Start = select;
+                        all.push_back({p1, p2, start2, select, 0, 0, plain::Pair(s, false)});
+                    }
+                }
+                break;
+            case TSearchKind::Square:
+                for (std::uint64_t k = 1; k < ring.size(); ++k) {
+                    plain::TSetup s = setup({});
+                    s.Delay = k;
+                    all.push_back({p1, p1, c.Start, 0, k, 0, plain::Pair(s, false)});
+                }
+                break;
+            case TSearchKind::Shared:
+                for (int reading = 1; reading <= w; ++reading)
+                    all.push_back({p1, p1, c.Start, 0, 0, reading,
+                                   plain::Pair(setup(reading < w ? plain::TSource{3, 0, 0, 8, reading, 0} : plain::TSource{4, 0, 0, 8, 0, 0}),
+                                               false)});
+                break;
             }
-        EXPECT_EQ(by_phase.size(), 15u);
+        }
+    // A configuration and its mirror (the streams swapped, up to a shift of the
+    // period) are one where the gate cannot tell them apart; the first by key stays.
+    const bool symmetric = c.Gate != 4 && !c.Cycles;
+    std::vector<TPlainConfiguration> distinct;
+    if (symmetric && c.Kind == TSearchKind::Pair) {
+        std::set<std::vector<std::pair<std::int32_t, std::int32_t>>> seen;
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.Key() < b.Key(); });
+        for (const TPlainConfiguration& config : all) {
+            const plain::TSetup s{{0, config.Polynomial, c.Start, 8, 0, 0}, {0, config.Polynomial2, config.Start2, 8, 0, 0}, {}, c.Type, c.Gate, {}, {}, false};
+            const auto [t1, period] = plain::Cycle(s.First, s.First);
+            const auto streams = StreamsOver(s, t1, period);
+            // Its shifts and its mirror's, each as the smallest rotation.
+            const auto canonical = [](std::vector<std::pair<std::int32_t, std::int32_t>> v) {
+                std::vector<std::pair<std::int32_t, std::int32_t>> best = v;
+                for (std::size_t r = 0; r < v.size(); ++r) {
+                    std::rotate(v.begin(), v.begin() + 1, v.end());
+                    best = std::min(best, v);
+                }
+                return best;
+            };
+            auto mirror = streams;
+            for (auto& [x, y] : mirror) std::swap(x, y);
+            const auto mine = canonical(streams), theirs = canonical(mirror);
+            if (seen.count(mine) || seen.count(theirs)) continue;
+            seen.insert(mine);
+            distinct.push_back(config);
+        }
+    } else if (symmetric && c.Kind == TSearchKind::Square) {
+        for (const TPlainConfiguration& config : all) {
+            const std::uint64_t period = plain::Ring(config.Polynomial, c.Start).size();
+            if (config.Delay <= period - config.Delay) distinct.push_back(config);
+        }
+    } else {
+        distinct = all;
+    }
+
+    for (const TSearchOrder order : {TSearchOrder::Mae, TSearchOrder::Rmse, TSearchOrder::Max, TSearchOrder::Scc}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        std::vector<TPlainConfiguration> sorted = distinct;
+        SortPlainly(sorted, order);
+        TSearchSetup setup;
+        setup.Kind = c.Kind;
+        setup.Polynomial = c.Polynomial;
+        setup.Start = c.Start;
+        setup.Width = c.Width;
+        setup.Polynomials = c.Polynomials;
+        setup.Compare = static_cast<TCompareType>(c.Type);
+        setup.Gate = static_cast<TGate>(c.Gate);
+        setup.Order = order;
+        setup.Cycles = c.Cycles;
+        setup.Select = Model(c.Select);
+        setup.Top = 12;
+        setup.Jobs = 3;
+        const TSearchOutcome outcome = SearchPairs(setup);
+        EXPECT_EQ(outcome.Searched, distinct.size());
+        ASSERT_EQ(outcome.Results.size(), std::min<std::size_t>(12, distinct.size()));
+        for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TSearchResult& r = outcome.Results[i];
+            const TPlainConfiguration& p = sorted[i];
+            EXPECT_EQ(r.Polynomial, p.Polynomial);
+            EXPECT_EQ(r.Start, c.Start);
+            switch (c.Kind) {
+            case TSearchKind::Pair: EXPECT_EQ(std::pair(r.Polynomial2, r.Start2), std::pair(p.Polynomial2, p.Start2)); break;
+            case TSearchKind::Mux:
+                EXPECT_EQ(r.Start2, p.Start2);
+                if (c.Select.Kind == 0) {
+                    EXPECT_EQ(r.Select.Start, p.Select);
+                }
+                break;
+            case TSearchKind::Square: EXPECT_EQ(r.Delay, p.Delay); break;
+            case TSearchKind::Shared:
+                EXPECT_EQ(r.Second.Kind == TSourceKind::Reversed ? plain::Width(p.Polynomial) : r.Second.Rotation, p.Reading);
+                break;
+            }
+            EXPECT_EQ(r.Figures.Sums.Absolute, static_cast<std::uint64_t>(p.Figures.Absolute));
+            EXPECT_TRUE(r.Figures.Sums.Squared == static_cast<TWideSum>(p.Figures.Squared));
+            EXPECT_EQ(r.Figures.Sums.Largest, static_cast<std::uint64_t>(p.Figures.Largest));
+            EXPECT_EQ(r.Figures.SccDefined, p.Figures.SccDefined);
+            if (p.Figures.SccDefined) {
+                EXPECT_NEAR(*r.Figures.MeanAbsScc, p.Figures.MeanAbsScc, 1e-12);
+            }
+            EXPECT_NEAR(r.Figures.Percentiles.P95, p.Figures.P95, 1e-15);
+        }
     }
 }
 
-TEST(SearchPairs, FindsTheBestOfEveryConfigurationAtWidthFive) {
-    std::vector<TRegister> maximal;
-    for (TRegister p = 16; p < 32; ++p)
-        if (IsMaximalLength(p)) maximal.push_back(p);
-    ASSERT_EQ(maximal.size(), 6u);
-    for (const TGate gate : {TGate::And, TGate::Xor}) {
-        double best = 2;
-        for (const TRegister p1 : maximal)
-            for (const TRegister p2 : maximal)
-                for (TRegister start2 = 1; start2 < 32; ++start2)
-                    best = std::min(best, PairFigures({{TSourceKind::Lfsr, p1, 0x01}, {TSourceKind::Lfsr, p2, start2},
-                                                       ctLessThan, gate, std::nullopt})
-                                              .Mae);
-        TSearchSetup setup;
-        setup.Start = 0x01;
-        setup.Width = 5;
-        setup.Polynomials = TSearchPolynomials::Maximal;
-        setup.Gate = gate;
-        setup.Top = 3;
-        const TSearchOutcome outcome = SearchPairs(setup);
-        EXPECT_EQ(outcome.Searched, 6u * 6u * 31u);
-        ASSERT_EQ(outcome.Results.size(), 3u);
-        EXPECT_NEAR(outcome.Results.front().Figures.Mae, best, 1e-15);
-        EXPECT_LE(outcome.Results[0].Figures.Mae, outcome.Results[1].Figures.Mae) << "best first";
-    }
-}
+std::string SearchCaseName(const testing::TestParamInfo<SearchCase>& info) { return info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SearchAgrees,
+    testing::Values(
+        SearchCase{"maximal_width4_and", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 1, 4, 2, 0, {}, {}},
+        SearchCase{"maximal_width5_xor_lessequal", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 3, 5, 1, 2, {}, {}},
+        // Ties galore: OR ranked by the largest error.
+        SearchCase{"same_width4_or", TSearchKind::Pair, TSearchPolynomials::Same, 0, 1, 4, 2, 1, {}, {}},
+        // A first register with a transient: the second's start must be worked back to cycle 0.
+        SearchCase{"given_transient_xnor", TSearchKind::Pair, TSearchPolynomials::Given, 0x12, 0xE5, 5, 2, 3, {}, {}},
+        // The first cycles from 0: no symmetry, both starts count.
+        SearchCase{"given_cycles20_and", TSearchKind::Pair, TSearchPolynomials::Given, 0x09, 0x03, 4, 2, 0, 20, {}},
+        SearchCase{"maximal_cycles9_xor", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 0x05, 4, 0, 2, 9, {}},
+        SearchCase{"square_given_and", TSearchKind::Square, TSearchPolynomials::Given, 0x12, 1, 5, 2, 0, {}, {}},
+        SearchCase{"square_same_cycles_or", TSearchKind::Square, TSearchPolynomials::Same, 0, 1, 4, 1, 1, 30, {}},
+        SearchCase{"shared_same_and", TSearchKind::Shared, TSearchPolynomials::Same, 0, 1, 5, 2, 0, {}, {}},
+        SearchCase{"shared_given_transient_xor", TSearchKind::Shared, TSearchPolynomials::Given, 0x0C, 0x71, 4, 2, 2, {}, {}},
+        SearchCase{"mux_register_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 2, 4, {}, {0, 0x0C, 1, 8, 0, 0}},
+        SearchCase{"mux_sobol_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 1, 4, {}, {1, 0, 0, 8, 0, 0}}),
+    SearchCaseName);
 
 TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {
     TSearchSetup setup;
@@ -326,18 +375,53 @@ TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {
     setup.Width = 6;
     setup.Polynomials = TSearchPolynomials::Same;
     setup.Order = TSearchOrder::Scc;
-    setup.Top = 20;
+    setup.Top = 40;
     setup.Jobs = 1;
     const TSearchOutcome one = SearchPairs(setup);
     setup.Jobs = 7;
     const TSearchOutcome seven = SearchPairs(setup);
+    EXPECT_EQ(one.Threads, 1u);
+    EXPECT_EQ(seven.Threads, 7u) << "seven computing threads, the calling one among them";
     ASSERT_EQ(one.Results.size(), seven.Results.size());
-    EXPECT_EQ(one.Searched, 6u * 63u);
+    EXPECT_EQ(one.Searched, 6u * 32u) << "each offset but 0 folded with its mirror";
     for (std::size_t i = 0; i < one.Results.size(); ++i) {
         EXPECT_EQ(one.Results[i].Polynomial2, seven.Results[i].Polynomial2);
         EXPECT_EQ(one.Results[i].Start2, seven.Results[i].Start2);
         EXPECT_EQ(one.Results[i].Figures.MeanAbsScc, seven.Results[i].Figures.MeanAbsScc);
     }
+}
+
+TEST(SearchPairs, CountsEachConfigurationOnceWithItsMirrorAtWidthEight) {
+    TSearchSetup setup;
+    setup.Start = 0x01;
+    setup.Polynomials = TSearchPolynomials::Maximal;
+    setup.Top = 3;
+    setup.Jobs = 4;
+    const TSearchOutcome outcome = SearchPairs(setup);
+    EXPECT_EQ(outcome.Searched, 32648u) << "16 x 15 / 2 x 255 + 16 x 128";
+    EXPECT_TRUE(outcome.MirrorsFolded);
+    EXPECT_EQ(outcome.Length, 255u);
+}
+
+TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
+    TSearchSetup setup;
+    setup.Start = 0x01;
+    setup.Width = 5;
+    setup.Polynomials = TSearchPolynomials::Maximal;
+    setup.Top = 7;
+    setup.Jobs = 3;
+    std::uint64_t last_done = 0, last_total = 0;
+    const auto caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    const TSearchOutcome outcome = SearchPairs(setup, [&](std::uint64_t done, std::uint64_t total) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        EXPECT_GE(done, last_done);
+        last_done = done;
+        last_total = total;
+    });
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(last_total, outcome.Searched + 7) << "the configurations, then the listed results";
+    EXPECT_EQ(last_done, last_total);
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
                                            "--compare", "less", "--top", "6"};
     const json j = Json(args);
     EXPECT_EQ(Keys(j), (std::set<std::string>{"searched", "results"}));
-    EXPECT_EQ(j["searched"], 4 * 15);
+    EXPECT_EQ(j["searched"], 15 + 2 * 8) << "each configuration once with its mirror";
     std::istringstream csv(Output(args, {"--format", "csv"}));
     std::string line;
     std::getline(csv, line);

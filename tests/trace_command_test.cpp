@@ -471,11 +471,11 @@ TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
     };
     const TCommandRun text = with({});
     ASSERT_EQ(text.Exit, 0) << text.Err;
-    EXPECT_NE(text.Out.find("\n186 distinct pairs searched: "), std::string::npos) << "6 polynomials x 31 offsets\n" << text.Out;
+    EXPECT_NE(text.Out.find("\n96 distinct pairs searched: "), std::string::npos) << "6 polynomials x 16 offsets\n" << text.Out;
     const TCommandRun one = with({"--jobs", "1", "--format", "csv"}), many = with({"--jobs", "9", "--format", "csv"});
     EXPECT_EQ(one.Out, many.Out);
     EXPECT_EQ(std::count(one.Out.begin(), one.Out.end(), '\n'), 4);
-    EXPECT_TRUE(with({"--format", "json"}).Out.starts_with("{\"searched\":186,\"results\":[{\"polynomial\":"));
+    EXPECT_TRUE(with({"--format", "json"}).Out.starts_with("{\"searched\":96,\"results\":[{\"polynomial\":"));
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// The figures of one configuration: its exact sums turned into means, the
+// percentiles of its errors, and what independent random streams give.
+#include "model/pair.h"
+#include "model/pair_counts.h"
+
+#include "model/streams.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::uint64_t Ones2, std::uint64_t Length) {
+    return StochasticCrossCorrelation(Both, Ones1 - Both, Ones2 - Both, Length - Ones1 - Ones2 + Both);
+}
+
+double BinomialMeanAbsoluteError(std::uint64_t N, double P) {
+    if (N == 0 || P <= 0 || P >= 1) return 0;
+    // E|K - np| = 2 v C(n, v) p^v q^(n - v + 1), v = floor(np) + 1 (de Moivre).
+    const double n = static_cast<double>(N);
+    const double v = std::floor(n * P) + 1;
+    if (v > n) return 0;
+    const double log_term = std::log(2 * v) + std::lgamma(n + 1) - std::lgamma(v + 1) - std::lgamma(n - v + 1) +
+                            v * std::log(P) + (n - v + 1) * std::log1p(-P);
+    return std::exp(log_term) / n;
+}
+
+TPairFigures FiguresOfSums(const TPairSums& Sums, int WidthA, int WidthB) {
+    TPairFigures figures;
+    figures.Length = Sums.Length;
+    figures.WidthA = WidthA;
+    figures.WidthB = WidthB;
+    figures.Sums = Sums;
+    // An error is |num| / (N x Scale); long double keeps the whole sums' digits.
+    const long double unit = static_cast<long double>(Sums.Length) * static_cast<long double>(Sums.Scale);
+    const auto pairs = static_cast<long double>(Sums.Pairs);
+    figures.Mae = static_cast<double>(static_cast<long double>(Sums.Absolute) / (unit * pairs));
+    figures.Rmse = static_cast<double>(std::sqrt(static_cast<long double>(Sums.Squared) / pairs) / unit);
+    figures.MaxError = static_cast<double>(static_cast<long double>(Sums.Largest) / unit);
+    figures.MaxErrorA = Sums.LargestA;
+    figures.MaxErrorB = Sums.LargestB;
+    figures.SccDefined = Sums.SccDefined;
+    if (Sums.SccDefined > 0) {
+        figures.MeanScc = Sums.Scc / static_cast<double>(Sums.SccDefined);
+        figures.MeanAbsScc = std::ldexp(static_cast<double>(Sums.AbsSccFixed), -SccFixedBits) /
+                             static_cast<double>(Sums.SccDefined);
+    }
+    return figures;
+}
+
+void AddBernoulli(TPairFigures& Figures, TCompareType Compare, TGate Gate, bool OneReference) {
+    const int references_a = 1 << Figures.WidthA, references_b = OneReference ? 1 : 1 << Figures.WidthB;
+    double absolute = 0, squared = 0;
+    for (int a = 0; a < references_a; ++a)
+        for (int b = 0; b < references_b; ++b) {
+            const double x = IntendedProbability(Compare, a, Figures.WidthA);
+            const double y = OneReference ? x : IntendedProbability(Compare, b, Figures.WidthB);
+            const double p = GateValue(Gate, x, y);
+            absolute += BinomialMeanAbsoluteError(Figures.Length, p);
+            squared += p * (1 - p) / static_cast<double>(Figures.Length);
+        }
+    const double pairs = static_cast<double>(references_a) * references_b;
+    Figures.BernoulliMae = absolute / pairs;
+    Figures.BernoulliRmse = std::sqrt(squared / pairs);
+}
+
+namespace {
+
+struct TPairGridOf {
+    TJointCounts Counts;
+    TExactGrid Grid;
+    int WidthA = 0, WidthB = 0;  // WidthB 0: a alone
+};
+
+TPairGridOf Prepare(const TPairSetup& Setup) {
+    TPairGridOf prepared;
+    prepared.Counts = CountWindow(Setup);
+    prepared.WidthA = SourceWidth(Setup.First, Setup.First);
+    prepared.WidthB = OneReference(Setup) ? 0 : SourceWidth(Setup.Second, Setup.First);
+    prepared.Grid = MakeExactGrid(Setup.Compare, Setup.Gate, prepared.WidthA, prepared.WidthB, prepared.Counts.Length);
+    return prepared;
+}
+
+}  // namespace
+
+TErrorPercentiles PercentilesOf(std::vector<std::uint64_t> Errors, std::uint64_t Unit) {
+    TErrorPercentiles percentiles;
+    if (Errors.empty()) return percentiles;
+    std::sort(Errors.begin(), Errors.end());
+    // Nearest rank: the smallest error at or above p per cent of the cells.
+    const auto rank = [&](std::uint64_t p) {
+        const std::uint64_t n = Errors.size(), r = (p * n + 99) / 100;
+        return static_cast<double>(static_cast<long double>(Errors[static_cast<std::size_t>(std::max<std::uint64_t>(r, 1) - 1)]) /
+                                   static_cast<long double>(Unit));
+    };
+    percentiles.P50 = rank(50);
+    percentiles.P95 = rank(95);
+    percentiles.P99 = rank(99);
+    return percentiles;
+}
+
+TPairFigures PairFigures(const TPairSetup& Setup) {
+    const TPairGridOf prepared = Prepare(Setup);
+    std::vector<std::uint64_t> errors;
+    TSumsWanted wanted;
+    wanted.Squared = wanted.Largest = wanted.Scc = true;
+    wanted.Errors = &errors;
+    TPairFigures figures = FiguresOfSums(SumGrid(prepared.Counts, Setup.Compare, Setup.Gate, prepared.Grid, wanted),
+                                         prepared.WidthA, prepared.WidthB);
+    figures.Percentiles = PercentilesOf(std::move(errors), prepared.Counts.Length * prepared.Grid.Scale);
+    AddBernoulli(figures, Setup.Compare, Setup.Gate, OneReference(Setup));
+    if (Setup.Gate == TGate::Mux && prepared.Counts.Length > 0)
+        figures.SelectOnes = static_cast<double>(prepared.Counts.SelectOnes) / static_cast<double>(prepared.Counts.Length);
+    return figures;
+}
+
+std::vector<TPairCell> PairGrid(const TPairSetup& Setup) {
+    const TPairGridOf prepared = Prepare(Setup);
+    std::vector<TPairCell> cells;
+    cells.reserve(prepared.Grid.ExactTimesLength.size());
+    TSumsWanted wanted;
+    wanted.Cells = &cells;
+    (void)SumGrid(prepared.Counts, Setup.Compare, Setup.Gate, prepared.Grid, wanted);
+    return cells;
+}
