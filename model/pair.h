@@ -170,6 +170,7 @@ struct TSearchSetup {
     std::optional<std::uint64_t> Cycles;  // none: one period
     TSource Select;  // Mux: an Lfsr's start is searched; another source is taken as it is
     std::size_t Top = 10;
+    bool Percentiles = false;  // the listed results' error percentiles too
     unsigned Jobs = 1;  // computing threads, the calling one among them
 };
 

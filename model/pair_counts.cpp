@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 std::uint64_t IntendedNumerator(TCompareType Type, int Reference, int Width) {
     const std::uint64_t states = std::uint64_t{1} << Width, r = static_cast<std::uint64_t>(std::max(Reference, 0));
@@ -93,12 +94,18 @@ TExactGrid MakeExactGrid(TCompareType Compare, TGate Gate, int WidthA, int Width
         return 0;
     };
     const int references_a = 1 << WidthA, references_b = grid.ReferencesB();
-    grid.ExactTimesLength.resize(static_cast<std::size_t>(references_a) * static_cast<std::size_t>(references_b));
+    const std::size_t cells = static_cast<std::size_t>(references_a) * static_cast<std::size_t>(references_b);
+    grid.Exact.resize(cells);
+    grid.ExactTimesLength.resize(cells);
     for (int a = 0; a < references_a; ++a)
         for (int b = 0; b < references_b; ++b) {
             const int reference_b = WidthB == 0 ? a : b;
-            grid.ExactTimesLength[static_cast<std::size_t>(a * references_b + b)] = static_cast<std::int64_t>(
-                exact(IntendedNumerator(Compare, a, WidthA), IntendedNumerator(Compare, reference_b, width_b)) * Length);
+            const auto e = static_cast<std::int64_t>(
+                exact(IntendedNumerator(Compare, a, WidthA), IntendedNumerator(Compare, reference_b, width_b)));
+            const auto i = static_cast<std::size_t>(a * references_b + b);
+            grid.Exact[i] = e;
+            grid.ExactTimesLength[i] = e * static_cast<std::int64_t>(Length);
+            grid.ExactSquared += static_cast<TWideSum>(e) * static_cast<TWideSum>(e);
         }
     return grid;
 }
@@ -114,47 +121,152 @@ std::int64_t GateOnes(std::int64_t Both, std::int64_t OnesA, std::int64_t OnesB,
     else return Length - (OnesA + OnesB - 2 * Both);
 }
 
-// One row of the grid: the sum of |num| = |ones x Scale - E x N| over its
-// cells, and each |num| into `Errors` where asked. Built for AVX2 too where
-// the compiler can choose at run time.
-template <TGate Gate>
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-std::uint64_t RowAbsolute(const std::int32_t* Both, const std::int32_t* OnesB, std::int32_t OnesA, std::int32_t Length,
-                          const std::int64_t* Exact, int Shift, int Count, std::uint64_t* Errors) {
-    std::uint64_t sum = 0;
-    if (Errors) {
-        for (int b = 0; b < Count; ++b) {
-            const std::int64_t num = (GateOnes<Gate>(Both[b], OnesA, OnesB[b], Length) << Shift) - Exact[b];
-            const auto magnitude = static_cast<std::uint64_t>(num < 0 ? -num : num);
-            Errors[b] = magnitude;
-            sum += magnitude;
-        }
-        return sum;
-    }
-    for (int b = 0; b < Count; ++b) {
-        const std::int64_t num = (GateOnes<Gate>(Both[b], OnesA, OnesB[b], Length) << Shift) - Exact[b];
-        sum += static_cast<std::uint64_t>(num < 0 ? -num : num);
-    }
-    return sum;
+constexpr double SccFixedOne = static_cast<double>(std::uint64_t{1} << SccFixedBits);
+
+// SCC from whole counts, each product exact in a double (counts below 2^24):
+// the same for a pair of streams and its mirror.
+inline double CountScc(double Both, double OnesA, double OnesB, double Length) {
+    const double product = OnesA * OnesB, covariance = Length * Both - product;
+    if (covariance == 0) return 0;
+    const double bound = covariance > 0 ? Length * std::min(OnesA, OnesB) - product
+                                        : product - Length * std::max(OnesA + OnesB - Length, 0.0);
+    return covariance / bound;
 }
 
-// A multiplexer's row: its 1s are the first's where the select is 0 and the
-// second's where it is 1, each counted on its own.
+// One row's sums. Squares come from sum(ones^2) and sum(ones x E), which
+// stay within 64 bits where num^2 would not: sum(num^2) = D^2 sum(ones^2) -
+// 2 D N sum(ones E) + N^2 sum(E^2).
+struct TRowSums {
+    std::uint64_t Absolute = 0, OnesSquared = 0, OnesTimesExact = 0, Largest = 0;
+    std::uint64_t AbsSccFixed = 0, SccDefined = 0;
+    double Scc = 0;
+};
+
+// Where a row is, for its kernel: the joint 1s (or a multiplexer's halves),
+// each column's 1s, and each cell's E and E x N.
+struct TRowInput {
+    const std::int32_t* Both = nullptr;
+    const std::int32_t* OnesB = nullptr;
+    std::int32_t OnesA = 0;
+    std::int64_t FirstLow = 0;               // Mux
+    const std::int64_t* SecondHigh = nullptr;  // Mux
+    const std::int64_t* Exact = nullptr;     // E
+    const std::int64_t* ExactTimesLength = nullptr;
+    std::int32_t Length = 0;
+    int Shift = 0;
+    int Count = 0;
+    std::uint64_t VaryingColumns = 0;  // the columns whose stream is not constant
+};
+
+// Four doubles and four counts: two vector registers on any x86-64, one with AVX2.
+typedef double TQuad __attribute__((vector_size(32)));
+typedef std::int32_t TQuadCount __attribute__((vector_size(16)));
+typedef std::int64_t TQuadMask __attribute__((vector_size(32)));
+
+// The SCCs of four cells of a row, added to `Sum`, and their |SCC| rounded
+// to whole multiples of 2^-44 (integers below 2^53, so that their double sums
+// are exact in any order) added to `Fixed`.
+__attribute__((always_inline)) inline void SccQuad(const TRowInput& In, int At, TQuad& Sum, TQuad& Fixed) {
+    const double n = In.Length, oa = In.OnesA, magic_value = 4503599627370496.0;  // 2^52: rounds to a whole number
+    const TQuad length = {n, n, n, n}, ones_a = {oa, oa, oa, oa}, zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
+    const TQuad fixed_one = {SccFixedOne, SccFixedOne, SccFixedOne, SccFixedOne};
+    const TQuad magic = {magic_value, magic_value, magic_value, magic_value};
+    TQuadCount both_counts, ones_counts;
+    std::memcpy(&both_counts, In.Both + At, sizeof both_counts);
+    std::memcpy(&ones_counts, In.OnesB + At, sizeof ones_counts);
+    const TQuad both = __builtin_convertvector(both_counts, TQuad), ones_b = __builtin_convertvector(ones_counts, TQuad);
+    const TQuad product = ones_a * ones_b, covariance = length * both - product;
+    const TQuad smaller = ones_a < ones_b ? ones_a : ones_b;
+    const TQuad overlap = ones_a + ones_b - length;
+    const TQuad bound = covariance > zero ? length * smaller - product : product - length * (overlap > zero ? overlap : zero);
+    const TQuadMask ok = (ones_b != zero) & (ones_b != length) & (covariance != zero);
+    const TQuad scc = (ok ? covariance : zero) / (ok ? bound : one);
+    const TQuad magnitude = scc < zero ? -scc : scc;
+    Sum += scc;
+    Fixed += (magnitude * fixed_one + magic) - magic;
+}
+
+// A row's SCCs, four cells a step: the signed sum, the sum of |SCC| rounded
+// to whole multiples of 2^-44 (integers below 2^53, so their double sums
+// are exact in any order), and how many are defined (neither input constant;
+// the row's own input is not).
+__attribute__((always_inline)) inline void RowScc(const TRowInput& In, double& Sum, std::uint64_t& Fixed,
+                                                 std::uint64_t& Defined, std::uint64_t Varying) {
+    const double magic_value = 4503599627370496.0;  // 2^52: adding and taking it away rounds to a whole number
+    const TQuad zero = {0, 0, 0, 0};
+    // Two chains of sums, so that each add waits for the one two steps back.
+    TQuad sum0 = zero, sum1 = zero, fixed0 = zero, fixed1 = zero;
+    int b = 0;
+    for (; b + 8 <= In.Count; b += 8) {
+        SccQuad(In, b, sum0, fixed0);
+        SccQuad(In, b + 4, sum1, fixed1);
+    }
+    for (; b + 4 <= In.Count; b += 4) SccQuad(In, b, sum0, fixed0);
+    for (int lane = 0; lane < 4; ++lane) {
+        Sum += sum0[lane] + sum1[lane];
+        Fixed += static_cast<std::uint64_t>(fixed0[lane]) + static_cast<std::uint64_t>(fixed1[lane]);
+    }
+    for (; b < In.Count; ++b) {
+        const std::int32_t ones_b = In.OnesB[b];
+        if (ones_b == 0 || ones_b == In.Length) continue;
+        const double scc = CountScc(In.Both[b], In.OnesA, ones_b, In.Length);
+        Sum += scc;
+        Fixed += static_cast<std::uint64_t>(((std::abs(scc) * SccFixedOne + magic_value) - magic_value));
+    }
+    Defined += Varying;
+}
+
+template <TGate Gate, bool Squares, bool Largest, bool Scc>
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-std::uint64_t MuxRowAbsolute(std::int64_t FirstLowTimesScale, const std::int64_t* SecondHighTimesScale,
-                             const std::int64_t* Exact, int Count, std::uint64_t* Errors) {
-    std::uint64_t sum = 0;
-    for (int b = 0; b < Count; ++b) {
-        const std::int64_t num = FirstLowTimesScale + SecondHighTimesScale[b] - Exact[b];
+TRowSums RowSums(const TRowInput& In) {
+    TRowSums sums;
+    std::uint64_t absolute = 0, squared = 0, times_exact = 0, largest = 0, scc_fixed = 0, scc_defined = 0;
+    double scc_sum = 0;
+    const bool row_varies = In.OnesA != 0 && In.OnesA != In.Length;
+    for (int b = 0; b < In.Count; ++b) {
+        std::int64_t ones;
+        if constexpr (Gate == TGate::Mux) ones = In.FirstLow + In.SecondHigh[b];
+        else ones = GateOnes<Gate>(In.Both[b], In.OnesA, In.OnesB[b], In.Length);
+        const std::int64_t num = (ones << In.Shift) - In.ExactTimesLength[b];
         const auto magnitude = static_cast<std::uint64_t>(num < 0 ? -num : num);
-        if (Errors) Errors[b] = magnitude;
-        sum += magnitude;
+        absolute += magnitude;
+        if constexpr (Squares) {
+            squared += static_cast<std::uint64_t>(ones * ones);
+            times_exact += static_cast<std::uint64_t>(ones * In.Exact[b]);
+        }
+        if constexpr (Largest) largest = magnitude > largest ? magnitude : largest;
     }
-    return sum;
+    if constexpr (Scc) {
+        if (row_varies) RowScc(In, scc_sum, scc_fixed, scc_defined, In.VaryingColumns);
+    }
+    sums.Absolute = absolute;
+    sums.OnesSquared = squared;
+    sums.OnesTimesExact = times_exact;
+    sums.Largest = largest;
+    sums.AbsSccFixed = scc_fixed;
+    sums.SccDefined = scc_defined;
+    sums.Scc = scc_sum;
+    return sums;
+}
+
+template <TGate Gate>
+using TRowKernel = TRowSums (*)(const TRowInput&);
+
+template <TGate Gate>
+TRowKernel<Gate> KernelFor(bool Squares, bool Largest, bool Scc) {
+    const int choice = (Squares ? 4 : 0) | (Largest ? 2 : 0) | (Scc ? 1 : 0);
+    switch (choice) {
+    case 0: return RowSums<Gate, false, false, false>;
+    case 1: return RowSums<Gate, false, false, true>;
+    case 2: return RowSums<Gate, false, true, false>;
+    case 3: return RowSums<Gate, false, true, true>;
+    case 4: return RowSums<Gate, true, false, false>;
+    case 5: return RowSums<Gate, true, false, true>;
+    case 6: return RowSums<Gate, true, true, false>;
+    default: return RowSums<Gate, true, true, true>;
+    }
 }
 
 int Log2(std::uint64_t PowerOfTwo) {
@@ -171,14 +283,14 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
     const int shift = Log2(Grid.Scale);
     const auto length = static_cast<std::int32_t>(Counts.Length);
     const int b_shift = Threshold(Compare, 0);  // b's threshold is b + b_shift
+    const bool every_cell = Wanted.Errors || Wanted.Cells;
+    const bool joint = Gate != TGate::Mux || Wanted.Scc || Wanted.Cells;
 
     TPairSums sums;
     sums.Length = Counts.Length;
     sums.Scale = Grid.Scale;
     sums.Pairs = static_cast<std::uint64_t>(references_a) * static_cast<std::uint64_t>(row_cells);
     if (Wanted.Errors) Wanted.Errors->assign(sums.Pairs, 0);
-    const bool per_cell = Wanted.Squared || Wanted.Largest || Wanted.Errors || Wanted.Cells;
-    std::vector<std::uint64_t> errors(static_cast<std::size_t>(references_b));
 
     // The second stream's 1s for each reference b.
     std::vector<std::int32_t> ones_b(static_cast<std::size_t>(references_b));
@@ -189,29 +301,31 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
             ones_b[static_cast<std::size_t>(b)] = Compare == ctEqualTo ? Counts.Columns[static_cast<std::size_t>(b + 1)]
                                                                        : below_bucket[static_cast<std::size_t>(b + b_shift)];
     }
-    // A multiplexer's halves, times the scale.
+    // A multiplexer's halves: the first's 1s where the select is 0, the second's where it is 1.
     std::vector<std::int64_t> first_low(static_cast<std::size_t>(references_a)), second_high(static_cast<std::size_t>(references_b));
     if constexpr (Gate == TGate::Mux) {
         const auto by_reference = [&](const std::vector<std::int32_t>& histogram, std::vector<std::int64_t>& out) {
             std::vector<std::int64_t> below(Buckets + 1, 0);
             for (std::size_t v = 0; v < Buckets; ++v) below[v + 1] = below[v] + histogram[v];
             for (std::size_t r = 0; r < out.size(); ++r)
-                out[r] = (Compare == ctEqualTo ? histogram[r + 1] : below[r + static_cast<std::size_t>(b_shift)]) << shift;
+                out[r] = Compare == ctEqualTo ? histogram[r + 1] : below[r + static_cast<std::size_t>(b_shift)];
         };
         by_reference(Counts.FirstWhereSelectLow, first_low);
         by_reference(Counts.SecondWhereSelectHigh, second_high);
     }
+    const TRowKernel<Gate> kernel = KernelFor<Gate>(Wanted.Squared, Wanted.Largest, Wanted.Scc);
+    std::uint64_t varying = 0;
+    for (int c = 0; c < row_cells; ++c) varying += ones_b[static_cast<std::size_t>(c)] != 0 && ones_b[static_cast<std::size_t>(c)] != length;
+    TWideSum ones_squared = 0, ones_times_exact = 0;
 
     // below[j]: cycles with the first's bucket below the row's threshold and the second's below j.
     std::vector<std::int32_t> below(Buckets + 1, 0), equal_row(Buckets + 1, 0);
     int next_row = 0;
     std::int32_t ones_below = 0;
-    const std::int64_t* exact = Grid.ExactTimesLength.data();
     for (int a = 0; a < references_a; ++a) {
         const std::int32_t* both = nullptr;
         std::int32_t ones_a = 0;
-        // The joint counts are needed for every gate but the multiplexer, and for SCC.
-        if (Gate != TGate::Mux || Wanted.Scc || Wanted.Cells) {
+        if (joint) {
             if (Compare == ctEqualTo) {
                 const auto u = static_cast<std::size_t>(a + 1);
                 std::fill(equal_row.begin(), equal_row.end(), 0);
@@ -232,56 +346,78 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
                 both = below.data() + b_shift;
             }
         }
-        const std::int64_t* exact_row = exact + static_cast<std::ptrdiff_t>(a) * row_cells;
         // The diagonal takes the cell b = a alone.
         const int first_b = diagonal ? a : 0;
-        std::uint64_t* row_errors = per_cell ? errors.data() : nullptr;
-        std::uint64_t row_sum = 0;
-        if constexpr (Gate == TGate::Mux)
-            row_sum = MuxRowAbsolute(first_low[static_cast<std::size_t>(a)], second_high.data() + first_b, exact_row,
-                                     row_cells, row_errors);
-        else
-            row_sum = RowAbsolute<Gate>(both + first_b, ones_b.data() + first_b, ones_a, length, exact_row, shift,
-                                        row_cells, row_errors);
-        sums.Absolute += row_sum;
-        if (per_cell) {
-            for (int c = 0; c < row_cells; ++c) {
-                const std::uint64_t e = errors[static_cast<std::size_t>(c)];
-                if (Wanted.Squared) sums.Squared += static_cast<TWideSum>(e) * e;
-                if (e > sums.Largest) sums.Largest = e, sums.LargestA = a, sums.LargestB = diagonal ? a : c;
-                if (Wanted.Errors) (*Wanted.Errors)[static_cast<std::size_t>(a * row_cells + c)] = e;
-            }
-        }
-        if (Wanted.Scc || Wanted.Cells) {
+        const std::size_t row_at = static_cast<std::size_t>(a) * static_cast<std::size_t>(row_cells);
+        TRowInput in;
+        in.Both = both ? both + first_b : nullptr;
+        in.OnesB = ones_b.data() + first_b;
+        in.OnesA = ones_a;
+        in.FirstLow = first_low[static_cast<std::size_t>(a)];
+        in.SecondHigh = second_high.data() + first_b;
+        in.Exact = Grid.Exact.data() + row_at;
+        in.ExactTimesLength = Grid.ExactTimesLength.data() + row_at;
+        in.Length = length;
+        in.Shift = shift;
+        in.Count = row_cells;
+        in.VaryingColumns = diagonal ? (ones_b[static_cast<std::size_t>(a)] != 0 && ones_b[static_cast<std::size_t>(a)] != length) : varying;
+        const TRowSums row = kernel(in);
+        sums.Absolute += row.Absolute;
+        ones_squared += row.OnesSquared;
+        ones_times_exact += row.OnesTimesExact;
+        if (row.Largest > sums.Largest) {
+            // The first cell of the row that has it: a row better than all before it is rare.
             for (int c = 0; c < row_cells; ++c) {
                 const auto b = static_cast<std::size_t>(first_b + c);
-                const std::optional<double> scc =
-                    SccOfCounts(static_cast<std::uint64_t>(both[b]), static_cast<std::uint64_t>(ones_a),
-                                static_cast<std::uint64_t>(ones_b[b]), Counts.Length);
-                if (scc) {
-                    sums.Scc += *scc;
-                    sums.AbsSccFixed += static_cast<std::uint64_t>(std::llround(std::ldexp(std::abs(*scc), SccFixedBits)));
-                    ++sums.SccDefined;
-                }
-                if (Wanted.Cells) {
-                    const std::int64_t ones = Gate == TGate::Mux
-                                                  ? (first_low[static_cast<std::size_t>(a)] + second_high[b]) >> shift
-                                                  : GateOnes<Gate == TGate::Mux ? TGate::And : Gate>(both[b], ones_a, ones_b[b], length);
-                    const double scale = static_cast<double>(Grid.Scale);
-                    const double exact_value = static_cast<double>(exact_row[c]) / static_cast<double>(Counts.Length) / scale;
-                    const double estimate = static_cast<double>(ones) / static_cast<double>(Counts.Length);
-                    Wanted.Cells->push_back({a, static_cast<int>(b), static_cast<std::uint64_t>(ones), estimate, exact_value,
-                                             static_cast<double>(errors[static_cast<std::size_t>(c)]) /
-                                                 (static_cast<double>(Counts.Length) * scale),
-                                             scc});
+                const std::int64_t ones = Gate == TGate::Mux
+                                              ? first_low[static_cast<std::size_t>(a)] + second_high[b]
+                                              : GateOnes<Gate == TGate::Mux ? TGate::And : Gate>(both[b], ones_a, ones_b[b], length);
+                const std::int64_t num = (ones << shift) - Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)];
+                if (static_cast<std::uint64_t>(num < 0 ? -num : num) == row.Largest) {
+                    sums.Largest = row.Largest, sums.LargestA = a, sums.LargestB = static_cast<int>(b);
+                    break;
                 }
             }
         }
+        sums.AbsSccFixed += row.AbsSccFixed;
+        sums.SccDefined += row.SccDefined;
+        sums.Scc += row.Scc;
+
+        if (every_cell) {
+            for (int c = 0; c < row_cells; ++c) {
+                const auto b = static_cast<std::size_t>(first_b + c);
+                const std::int64_t ones = Gate == TGate::Mux
+                                              ? first_low[static_cast<std::size_t>(a)] + second_high[b]
+                                              : GateOnes<Gate == TGate::Mux ? TGate::And : Gate>(both[b], ones_a, ones_b[b], length);
+                const std::int64_t num = (ones << shift) - Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)];
+                const auto magnitude = static_cast<std::uint64_t>(num < 0 ? -num : num);
+                if (Wanted.Errors) (*Wanted.Errors)[row_at + static_cast<std::size_t>(c)] = magnitude;
+                if (Wanted.Cells) {
+                    std::optional<double> scc;
+                    if (ones_a != 0 && ones_a != length && ones_b[b] != 0 && ones_b[b] != length)
+                        scc = CountScc(both[b], ones_a, ones_b[b], length);
+                    const double unit = static_cast<double>(Counts.Length) * static_cast<double>(Grid.Scale);
+                    Wanted.Cells->push_back({a, static_cast<int>(b), static_cast<std::uint64_t>(ones),
+                                             static_cast<double>(ones) / static_cast<double>(Counts.Length),
+                                             static_cast<double>(Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)]) / unit,
+                                             static_cast<double>(magnitude) / unit, scc});
+                }
+            }
+        }
+    }
+    if (Wanted.Squared) {
+        const TWideSum d = Grid.Scale, n = Counts.Length;
+        sums.Squared = d * d * ones_squared - 2 * d * n * ones_times_exact + n * n * Grid.ExactSquared;
     }
     return sums;
 }
 
 }  // namespace
+
+std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::uint64_t Ones2, std::uint64_t Length) {
+    if (Ones1 == 0 || Ones2 == 0 || Ones1 == Length || Ones2 == Length) return std::nullopt;
+    return CountScc(static_cast<double>(Both), static_cast<double>(Ones1), static_cast<double>(Ones2), static_cast<double>(Length));
+}
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                   const TSumsWanted& Wanted) {

@@ -71,7 +71,8 @@ TJointCounts CountWindow(const TPairSetup& Setup);
 struct TExactGrid {
     int WidthA = 0, WidthB = 0;
     std::uint64_t Scale = 1, Length = 0;
-    std::vector<std::int64_t> ExactTimesLength;
+    std::vector<std::int64_t> Exact, ExactTimesLength;
+    TWideSum ExactSquared = 0;  // the sum of E^2
     int ReferencesB() const { return WidthB == 0 ? 1 : 1 << WidthB; }
 };
 TExactGrid MakeExactGrid(TCompareType Compare, TGate Gate, int WidthA, int WidthB, std::uint64_t Length);

@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::uint64_t Ones2, std::uint64_t Length) {
-    return StochasticCrossCorrelation(Both, Ones1 - Both, Ones2 - Both, Length - Ones1 - Ones2 + Both);
-}
-
 double BinomialMeanAbsoluteError(std::uint64_t N, double P) {
     if (N == 0 || P <= 0 || P >= 1) return 0;
     // E|K - np| = 2 v C(n, v) p^v q^(n - v + 1), v = floor(np) + 1 (de Moivre).
@@ -84,12 +80,14 @@ TPairGridOf Prepare(const TPairSetup& Setup) {
 TErrorPercentiles PercentilesOf(std::vector<std::uint64_t> Errors, std::uint64_t Unit) {
     TErrorPercentiles percentiles;
     if (Errors.empty()) return percentiles;
-    std::sort(Errors.begin(), Errors.end());
-    // Nearest rank: the smallest error at or above p per cent of the cells.
+    // Nearest rank: the error at rank ceil(p n / 100), each found past the last.
+    auto from = Errors.begin();
     const auto rank = [&](std::uint64_t p) {
-        const std::uint64_t n = Errors.size(), r = (p * n + 99) / 100;
-        return static_cast<double>(static_cast<long double>(Errors[static_cast<std::size_t>(std::max<std::uint64_t>(r, 1) - 1)]) /
-                                   static_cast<long double>(Unit));
+        const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1);
+        const auto at = Errors.begin() + static_cast<std::ptrdiff_t>(r - 1);
+        std::nth_element(from, at, Errors.end());
+        from = at;
+        return static_cast<double>(static_cast<long double>(*at) / static_cast<long double>(Unit));
     };
     percentiles.P50 = rank(50);
     percentiles.P95 = rank(95);

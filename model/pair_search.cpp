@@ -347,11 +347,11 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             std::vector<std::uint64_t> errors;
             TSumsWanted full;
             full.Squared = full.Largest = full.Scc = true;
-            full.Errors = &errors;
+            if (Setup.Percentiles) full.Errors = &errors;
             const TPairSums sums = plan.Evaluate(c, full, local.Points, local.Bits, local.Counts);
             TSearchResult& result = outcome.Results[i];
             result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
-            result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
+            if (Setup.Percentiles) result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
             result.Figures.BernoulliMae = bernoulli.BernoulliMae;
             result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
             if (mux && plan.Length > 0)

@@ -312,6 +312,7 @@ TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
         setup.Cycles = c.Cycles;
         setup.Select = Model(c.Select);
         setup.Top = 12;
+        setup.Percentiles = true;
         setup.Jobs = 3;
         const TSearchOutcome outcome = SearchPairs(setup);
         EXPECT_EQ(outcome.Searched, distinct.size());
