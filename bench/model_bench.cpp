@@ -61,13 +61,13 @@ BENCHMARK(BM_StepAndFormatLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("compare");
 void BM_SummarizeAll256Polynomials(benchmark::State& state) {
     for (auto _ : state)
         for (TRegister polynomial = 0; polynomial < 256; ++polynomial)
-            benchmark::DoNotOptimize(Summarize(0x01, polynomial, 0x40, ctLessThan));
+            benchmark::DoNotOptimize(Summarize({0x01, polynomial, 0x40, ctLessThan}));
     state.counters["per_summary"] = PerItem(state, 256);
 }
 BENCHMARK(BM_SummarizeAll256Polynomials);
 
 void BM_SummarizeMaximal(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Summarize(0x01, 0xB8, 0x40, ctLessThan));
+    for (auto _ : state) benchmark::DoNotOptimize(Summarize({0x01, 0xB8, 0x40, ctLessThan}));
 }
 BENCHMARK(BM_SummarizeMaximal)->Unit(benchmark::kMicrosecond);
 
@@ -78,13 +78,13 @@ BENCHMARK(BM_PolynomialTable)->Unit(benchmark::kMicrosecond);
 
 void BM_StreamAccuracy(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(StreamAccuracy(0x01, 0xB8, 0x40, ctLessThan, std::nullopt, std::nullopt));
+        benchmark::DoNotOptimize(StreamAccuracy({0x01, 0xB8, 0x40, ctLessThan}, std::nullopt, std::nullopt));
 }
 BENCHMARK(BM_StreamAccuracy)->Unit(benchmark::kMicrosecond);
 
 void BM_CorrelateStreams(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(CorrelateStreams(0x01, 0xB8, {0x40, ctLessThan, false}, {0xA0, ctLessThan, true}));
+        benchmark::DoNotOptimize(CorrelateStreams({0x01, 0xB8, 0x40, ctLessThan}, {0xA0, ctLessThan, true}));
 }
 BENCHMARK(BM_CorrelateStreams)->Unit(benchmark::kMicrosecond);
 

@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
 
     TSearchSetup setup;
     setup.Polynomials = TSearchPolynomials::Maximal;
-    setup.Start = 1;
+    setup.Generator.Start = 1;
     setup.Width = 8;
-    setup.Compare = ctLessThan;
+    setup.Generator.CompareType = ctLessThan;
     setup.Gate = TGate::And;
     setup.Jobs = std::max(1u, std::thread::hardware_concurrency());
 

@@ -7,15 +7,14 @@
 namespace {
 
 THardwareDesign DesignOf(const TTraceOptions& o) {
-    return {o.Start, o.Polynomial, o.Seed, o.CompareType, o.LoadPort, o.SeedPort, o.ModuleName, o.Reset,
-            o.ResetActiveLow};
+    return {o.Generator, o.LoadPort, o.SeedPort, o.ModuleName, o.Reset, o.ResetActiveLow};
 }
 
 // The command line that makes the same file.
 std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
-    std::string command = "kavrel-trace " + std::string(report) + " --start " + IntToBinStr(o.Start) + " --poly " +
-                          IntToBinStr(o.Polynomial) + " --seed " + IntToBinStr(o.Seed) + " --compare " +
-                          std::string(CompareOptionName(o.CompareType));
+    std::string command = "kavrel-trace " + std::string(report) + " --start " + IntToBinStr(o.Generator.Start) + " --poly " +
+                          IntToBinStr(o.Generator.Polynomial) + " --seed " + IntToBinStr(o.Generator.Seed) + " --compare " +
+                          std::string(CompareOptionName(o.Generator.CompareType));
     if (o.LoadPort) command += " --load-port";
     if (o.SeedPort) command += " --seed-port";
     if (o.ModuleName != DefaultModuleName) command += " --module-name " + o.ModuleName;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,8 +20,16 @@ inline std::string Decimal(double value) { return Printed("%.6f", value == 0 ? 0
 
 inline std::string JsonText(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A number as JSON: the shortest decimal that reads back as the same double,
+// without an exponent; never -0.
+inline std::string JsonDouble(double value) {
+    char text[400];
+    const auto [end, fault] = std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::fixed);
+    return fault == std::errc{} ? std::string(text, end) : Printed("%.17g", value);
+}
+
 // A figure that may be undefined: null where it is.
-inline std::string JsonNumber(const std::optional<double>& value) { return value ? Decimal(*value) : "null"; }
+inline std::string JsonNumber(const std::optional<double>& value) { return value ? JsonDouble(*value) : "null"; }
 
 inline std::string Count(unsigned long long count, std::string_view unit) {
     return std::to_string(count) + " " + std::string(unit) + (count == 1 ? "" : "s");

@@ -14,8 +14,8 @@ std::string Comparator(TRegister seed, TCompareType type, bool inverted) {
 }
 
 std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
-    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", " +
-                       Comparator(o.Seed, o.CompareType, false) + "\n";
+    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " + IntToBinStr(o.Generator.Polynomial) + ", " +
+                       Comparator(o.Generator.Seed, o.Generator.CompareType, false) + "\n";
     text += Row("target", Decimal(a.Target.Value()) + (o.Target ? "" : " (what the seed stands for)"));
     text += Row("tolerance", Decimal(a.Tolerance.Value()) + (o.Tolerance ? "" : " (half the quantum 1/2^width)"));
     text += Row("stream lengths", "1 to " + std::to_string(a.Points.size()) + " (transient " +
@@ -44,14 +44,14 @@ std::string AccuracyCsv(const TStreamAccuracy& a) {
 }
 
 std::string AccuracyJson(const TStreamAccuracy& a) {
-    std::string text = "{\"target\":" + Decimal(a.Target.Value()) + ",\"tolerance\":" + Decimal(a.Tolerance.Value()) +
+    std::string text = "{\"target\":" + JsonDouble(a.Target.Value()) + ",\"tolerance\":" + JsonDouble(a.Tolerance.Value()) +
                        ",\"transient\":" + std::to_string(a.Transient) + ",\"period\":" + std::to_string(a.Period) +
-                       ",\"max_error\":" + Decimal(a.MaxError) + ",\"error_at_period\":" + Decimal(a.ErrorAtPeriod) +
+                       ",\"max_error\":" + JsonDouble(a.MaxError) + ",\"error_at_period\":" + JsonDouble(a.ErrorAtPeriod) +
                        ",\"settles_at\":" + (a.SettlesAt ? LongCountText(*a.SettlesAt) : "null") + ",\"points\":[";
     for (const TAccuracyPoint& point : a.Points)
         text += std::string(point.Length == 1 ? "" : ",") + "{\"n\":" + std::to_string(point.Length) +
-                ",\"ones\":" + std::to_string(point.Ones) + ",\"estimate\":" + Decimal(point.Estimate) +
-                ",\"error\":" + Decimal(point.Error) + "}";
+                ",\"ones\":" + std::to_string(point.Ones) + ",\"estimate\":" + JsonDouble(point.Estimate) +
+                ",\"error\":" + JsonDouble(point.Error) + "}";
     return text + "]}\n";
 }
 
@@ -59,7 +59,7 @@ std::string AccuracyJson(const TStreamAccuracy& a) {
 
 std::string AccuracyReport(const TTraceOptions& o) {
     const TStreamAccuracy accuracy =
-        StreamAccuracy(o.Start, o.Polynomial, o.Seed, o.CompareType, o.Target, o.Tolerance);
+        StreamAccuracy(o.Generator, o.Target, o.Tolerance);
     switch (o.Format) {
     case TReportFormat::Csv: return AccuracyCsv(accuracy);
     case TReportFormat::Json: return AccuracyJson(accuracy);
@@ -69,20 +69,19 @@ std::string AccuracyReport(const TTraceOptions& o) {
 }
 
 std::string CorrelationReport(const TTraceOptions& o) {
-    const TComparator first{o.Seed, o.CompareType, false}, second{o.Seed2, o.CompareType2, o.Invert2};
-    const TStreamCorrelation c =
-        o.SecondRegister ? CorrelateRegisters(o.Start, o.Polynomial, o.Start2, o.Polynomial2, first, second)
-                         : CorrelateStreams(o.Start, o.Polynomial, first, second);
+    const TComparator second{o.Seed2, o.CompareType2, o.Invert2};
+    const TStreamCorrelation c = o.SecondRegister ? CorrelateRegisters(o.Generator, o.Start2, o.Polynomial2, second)
+                                                  : CorrelateStreams(o.Generator, second);
     if (o.Format == TReportFormat::Json)
         return "{\"period\":" + std::to_string(c.Period) + ",\"both\":" + std::to_string(c.Both) +
                ",\"first_only\":" + std::to_string(c.FirstOnly) + ",\"second_only\":" + std::to_string(c.SecondOnly) +
                ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
-    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) +
+    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " + IntToBinStr(o.Generator.Polynomial) +
                        (o.SecondRegister ? "; second register: start " + IntToBinStr(o.Start2) + ", polynomial " +
                                                IntToBinStr(o.Polynomial2) + "; over one joint period, "
                                          : ", over ") +
                        Count(c.Period, "cycle") + "\n";
-    text += Row("first comparator", Comparator(o.Seed, o.CompareType, false));
+    text += Row("first comparator", Comparator(o.Generator.Seed, o.Generator.CompareType, false));
     text += Row("second comparator", Comparator(o.Seed2, o.CompareType2, o.Invert2));
     text += Row("both give 1", Count(c.Both, "cycle"));
     text += Row("first only", Count(c.FirstOnly, "cycle"));

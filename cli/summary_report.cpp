@@ -59,11 +59,11 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
         return Printed("  %-22.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
     };
     const unsigned long long full = (1ULL << s.Width) - 1;
-    std::string text = "start " + IntToBinStr(o.Start) + ", polynomial " + IntToBinStr(o.Polynomial) + ", seed " +
-                       IntToBinStr(o.Seed) + "\n";
+    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " + IntToBinStr(o.Generator.Polynomial) + ", seed " +
+                       IntToBinStr(o.Generator.Seed) + "\n";
     text += row("register width", s.Width == 0 ? std::string("none: polynomial 0 has no highest bit")
                                                : Count(static_cast<unsigned long long>(s.Width), "bit") + " (mask " +
-                                                     IntToBinStr(HighestBitMask(o.Polynomial)) + ")");
+                                                     IntToBinStr(HighestBitMask(o.Generator.Polynomial)) + ")");
     text += row("transient", Cycles(s.Transient));
     text += row("period", Cycles(s.Period));
     text += row("maximal-length", s.Width == 0        ? std::string("no")
@@ -88,10 +88,10 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
 
 std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto number = [](std::uint64_t value) { return std::to_string(value); };
-    const auto fraction = [&](std::uint64_t count) { return Decimal(Fraction(count, s.Period)); };
+    const auto fraction = [&](std::uint64_t count) { return JsonDouble(Fraction(count, s.Period)); };
     std::string text = "{";
-    text += "\"start\":" + JsonText(IntToBinStr(o.Start)) + ",\"polynomial\":" + JsonText(IntToBinStr(o.Polynomial)) +
-            ",\"seed\":" + JsonText(IntToBinStr(o.Seed)) + ",";
+    text += "\"start\":" + JsonText(IntToBinStr(o.Generator.Start)) + ",\"polynomial\":" + JsonText(IntToBinStr(o.Generator.Polynomial)) +
+            ",\"seed\":" + JsonText(IntToBinStr(o.Generator.Seed)) + ",";
     text += "\"width\":" + std::to_string(s.Width) + ",\"transient\":" + number(s.Transient) +
             ",\"period\":" + number(s.Period) + ",\"maximal_length\":" + (s.MaximalLength ? "true" : "false") + ",";
     text += "\"output_ones\":" + number(s.OutputOnes) + ",\"output_ones_fraction\":" + fraction(s.OutputOnes) + ",";
@@ -113,6 +113,6 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
 }  // namespace
 
 std::string SummaryReport(const TTraceOptions& o) {
-    const TSequenceSummary summary = Summarize(o.Start, o.Polynomial, o.Seed, o.CompareType);
+    const TSequenceSummary summary = Summarize(o.Generator);
     return o.Format == TReportFormat::Json ? SummaryJson(o, summary) : SummaryTable(o, summary);
 }

@@ -37,7 +37,7 @@ std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
 
 std::string Report(const TTraceOptions& options, TOutput& err) {
     switch (options.Action) {
-    case TTraceAction::Help: return std::string(TraceUsage) + "\n" + std::string(release::BugReports);
+    case TTraceAction::Help: return TraceUsage() + "\n" + std::string(release::BugReports);
     case TTraceAction::Version: return release::VersionText("kavrel-trace");
     case TTraceAction::Summary: return SummaryReport(options);
     case TTraceAction::Polynomials: return PolynomialsReport(options);

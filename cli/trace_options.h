@@ -20,10 +20,7 @@ enum class TReportFormat { Text, Json, Csv };
 
 struct TTraceOptions {
     TTraceAction Action = TTraceAction::Listing;
-    TRegister Start = 0;
-    TRegister Polynomial = 0;
-    TRegister Seed = 0;
-    TCompareType CompareType = ctEqualTo;
+    TGeneratorSettings Generator;
     std::uint64_t Cycles = 0;
     bool CyclesGiven = false;
     TReportFormat Format = TReportFormat::Text;
@@ -52,6 +49,15 @@ struct TTraceOptions {
     TGate Gate = TGate::And;
     TSourceKind Source = TSourceKind::Lfsr;
     TSourceKind Source2 = TSourceKind::Lfsr;
+    int Rotation2 = 0;  // --source2 rotate:K
+    // A multiplexer's select: its source, and a register's polynomial and start.
+    TSourceKind Source3 = TSourceKind::Lfsr;
+    TRegister Polynomial3 = 0;
+    TRegister Start3 = 0;
+    bool Square = false;  // the second stream is the first, Delay cycles earlier
+    std::uint64_t Delay = 1;
+    bool Shared = false;  // --search: the second stream reads the first register
+    std::uint64_t SobolSkip = 0;
     TSearchPolynomials SearchPolynomials = TSearchPolynomials::Given;
     TSearchOrder Order = TSearchOrder::Mae;
     std::size_t Top = 10;
@@ -75,4 +81,5 @@ std::string QuotedArgument(std::string_view text);
 std::string_view CompareOptionName(TCompareType type);
 std::string_view GateOptionName(TGate gate);
 
-extern const std::string_view TraceUsage;
+// --help: made from the interface's table (interface.h).
+std::string TraceUsage();

@@ -1,87 +1,86 @@
-#include "cli/trace_options.h"
+// --help, made from the interface's table and laid out as GNU programs lay
+// it out: the usage line, what the program does, each report and option with
+// its words two spaces or more after it, lines under 80 columns (help2man
+// makes the manual page from it).
+#include "cli/interface.h"
 
-// As GNU programs lay it out: the usage line, what the program does, each
-// option with its text two spaces or more after it, and where bugs go
-// (help2man makes the manual page from it).
-const std::string_view TraceUsage =
-    "Usage: kavrel-trace [REPORT] [OPTION]...\n"
-    "Model an 8-bit generator: a shift register, a polynomial register, a seed\n"
-    "register and a comparator. Without a report, print the trace listing: a\n"
-    "header, then one row per clock cycle with the shift register, the output bit\n"
-    "and the comparator's output.\n"
-    "\n"
-    "Reports, one at a time:\n"
-    "      --summary          what the sequence does over its whole life:\n"
-    "                           transient, period, bit and comparator counts,\n"
-    "                           runs, autocorrelation, linear complexity\n"
-    "      --polynomials      every non-zero polynomial with its Q(x), taps and\n"
-    "                           period\n"
-    "      --verilog          the generator as a synthesizable Verilog-2005 module\n"
-    "      --vhdl             the generator as a VHDL-2008 entity\n"
-    "      --testbench        the module's self-checking bench, in Verilog, or\n"
-    "                           beside --vhdl the entity's, in VHDL\n"
-    "      --vcd              the listing's run as a waveform (Value Change Dump)\n"
-    "      --accuracy         the comparator stream's estimate against its length\n"
-    "      --correlate        two comparators on one register, or on two: overlaps\n"
-    "                           and SCC\n"
-    "      --pair             two streams combined by a gate, over every pair of\n"
-    "                           references: the error, SCC, and what independent\n"
-    "                           random streams give\n"
-    "      --search           the second register's start (and the polynomials)\n"
-    "                           that make --pair most accurate\n"
-    "\n"
-    "The generator:\n"
-    "      --start=BITS       the shift register at cycle 0 (default: the seed,\n"
-    "                           as the window's locked field); what papers on\n"
-    "                           stochastic computing call the LFSR's seed\n"
-    "      --poly=BITS        the polynomial register (default 00001000)\n"
-    "      --seed=BITS        the seed register: the comparator's reference, the\n"
-    "                           number the stream stands for (default 00000001)\n"
-    "      --compare=TYPE     equal, less-equal or less (default equal)\n"
-    "      --cycles=N         clock cycles, 0 to 4294967295 (default 16); a test\n"
-    "                           bench's rows, 1 to 65536; --pair: the stream's\n"
-    "                           length from cycle 0, 1 to 16777216 (default: one\n"
-    "                           joint period after both transients)\n"
-    "\n"
-    "Report options, each for the reports named in brackets:\n"
-    "      --format=FORMAT    text (the default) or json; csv too for --accuracy,\n"
-    "                           --pair and --search [summary, polynomials,\n"
-    "                           accuracy, correlate, pair, search]\n"
-    "      --width=W          only the polynomials of width W, 1 to 8\n"
-    "                           [polynomials]; the width searched, default 8 [search]\n"
-    "      --maximal          only the maximal-length polynomials [polynomials]\n"
-    "      --load-port        a run-time load of a start value as inputs\n"
-    "                           [verilog, vhdl, testbench]\n"
-    "      --seed-port        the seed register as an input, not a parameter\n"
-    "                           [verilog, vhdl, testbench]\n"
-    "      --target=P         the probability to reach, 0 to 1 (default: what\n"
-    "                           the seed and compare type stand for) [accuracy]\n"
-    "      --tolerance=E      the error to settle within (default 1/2^(width+1),\n"
-    "                           half the quantum) [accuracy]\n"
-    "      --seed2=BITS       the second comparator's seed [correlate]\n"
-    "      --compare2=TYPE    its compare type (default: --compare's) [correlate]\n"
-    "      --invert2          it compares the register's complement [correlate]\n"
-    "      --poly2=BITS       a second register's polynomial (default: the\n"
-    "                           first's) [correlate, pair]\n"
-    "      --start2=BITS      its start (default: the first's) [correlate, pair]\n"
-    "      --op=GATE          and, or or xor [pair, search]\n"
-    "      --source=SOURCE    the first stream's values: lfsr (the default),\n"
-    "                           sobol or counter (bit-reversed) [pair]\n"
-    "      --source2=SOURCE   the second stream's values [pair]\n"
-    "      --search-polynomials=WHICH  given (the first's for both, the\n"
-    "                           default), same (each maximal one with itself) or\n"
-    "                           maximal (every ordered pair of them) [search]\n"
-    "      --by=FIGURE        rank by mae (the default), rmse, max or scc (mean\n"
-    "                           |SCC|) [search]\n"
-    "      --top=K            the best K (default 10) [search]\n"
-    "      --jobs=N           threads (default: every core) [search]\n"
-    "\n"
-    "      --help             display this help and exit\n"
-    "      --version          output version information and exit\n"
-    "\n"
-    "BITS is 8 characters, bit 7 first: '0' is a 0 bit, any other character a 1\n"
-    "bit. P and E are decimals with at most 15 places. An option's value may\n"
-    "follow it as the next argument or after '='.\n"
-    "\n"
-    "Exit status: 0 when the listing or report is written; 1 when standard output\n"
-    "cannot be written; 2 when the arguments are refused.\n";
+namespace {
+
+constexpr std::size_t Width = 79, WordsAt = 25, MoreAt = 27;
+
+// `head` (an option and its value), then `words` filled into lines of at
+// most Width columns, the first at WordsAt (or two spaces past a long head),
+// the rest at MoreAt.
+std::string Entry(const std::string& head, std::string_view words) {
+    std::string text = "      " + head, line;
+    text += text.size() + 2 <= WordsAt ? std::string(WordsAt - text.size(), ' ') : "  ";
+    std::size_t column = text.size();
+    bool first_word = true;
+    for (std::size_t at = 0; at < words.size();) {
+        std::size_t end = words.find(' ', at);
+        if (end == std::string_view::npos) end = words.size();
+        const std::string_view word = words.substr(at, end - at);
+        if (!first_word && column + 1 + word.size() > Width) {
+            text += "\n" + std::string(MoreAt, ' ');
+            column = MoreAt;
+        } else if (!first_word) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+        first_word = false;
+        at = end + 1;
+    }
+    return text + "\n";
+}
+
+// [summary, polynomials]: the reports that read an option.
+std::string Readers(const TOptionSpec& option) {
+    std::string list;
+    for (const TTraceAction action : option.ReadBy) {
+        std::string name = ReaderName(action);
+        if (name.starts_with("--")) name = name.substr(2);
+        else if (name.starts_with("the ")) name = name.substr(4);
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    return list.empty() ? list : " [" + list + "]";
+}
+
+std::string Head(const TOptionSpec& option) {
+    return std::string(option.Name) + (option.Value.empty() ? "" : "=" + std::string(option.Value));
+}
+
+}  // namespace
+
+std::string TraceUsage() {
+    std::string text =
+        "Usage: kavrel-trace [REPORT] [OPTION]...\n"
+        "Model an 8-bit generator: a shift register, a polynomial register, a seed\n"
+        "register and a comparator. Without a report, print the trace listing: a\n"
+        "header, then one row per clock cycle with the shift register, the output bit\n"
+        "and the comparator's output.\n"
+        "\n"
+        "Reports, one at a time:\n";
+    for (const TReportSpec& report : ReportSpecs()) text += Entry(std::string(report.Option), report.Help);
+    text += "\nThe generator:\n";
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Generator) text += Entry(Head(option), std::string(option.Help) + Readers(option));
+    text += "\nReport options, each for the reports named in brackets:\n";
+    for (const TOptionSpec& option : OptionSpecs())
+        if (!option.Generator) text += Entry(Head(option), std::string(option.Help) + Readers(option));
+    text += "\n";
+    text += Entry("--help", "display this help and exit");
+    text += Entry("--version", "output version information and exit");
+    text +=
+        "\n"
+        "BITS is 8 characters, bit 7 first: '0' is a 0 bit, any other character a 1\n"
+        "bit. P and E are decimals (digits and a point) with at most 15 places.\n"
+        "An option's value may follow it as the next argument or after '='.\n"
+        "A lone -- ends the options.\n"
+        "\n"
+        "Exit status: 0 when the listing or report is written; 1 when standard output\n"
+        "cannot be written or the program cannot go on; 2 when the arguments are\n"
+        "refused.\n";
+    return text;
+}

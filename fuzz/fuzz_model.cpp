@@ -63,7 +63,7 @@ void CheckRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, in
 
 void CheckSummary(const TPlainCycle& cycle, std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type) {
     const int mask_bit = PlainMaskBit(polynomial);
-    const TSequenceSummary s = Summarize(start, polynomial, seed, static_cast<TCompareType>(type));
+    const TSequenceSummary s = Summarize({start, polynomial, seed, static_cast<TCompareType>(type)});
     Require(s.Transient == cycle.Transient);
     Require(s.Period == cycle.Period);
     Require(s.Width == PlainWidth(polynomial));
@@ -99,7 +99,7 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
     double intended = type == 0 ? 1 / states : type == 1 ? (seed + 1) / states : seed / states;
     if (intended > 1) intended = 1;
     const TStreamAccuracy a =
-        StreamAccuracy(start, polynomial, seed, static_cast<TCompareType>(type), std::nullopt, std::nullopt);
+        StreamAccuracy({start, polynomial, seed, static_cast<TCompareType>(type)}, std::nullopt, std::nullopt);
     Require(a.Target.Value() == intended && a.Tolerance.Value() == 1 / (2 * states));
     Require(a.Points.size() == cycle.Transient + cycle.Period);
     std::uint64_t ones = 0;
@@ -134,7 +134,7 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
         second += !x && y;
         neither += !x && !y;
     }
-    const TStreamCorrelation c = CorrelateStreams(start, polynomial, {seed, static_cast<TCompareType>(type), false},
+    const TStreamCorrelation c = CorrelateStreams({start, polynomial, seed, static_cast<TCompareType>(type)},
                                                   {seed2, static_cast<TCompareType>(type2), invert2});
     Require(c.Both == both && c.FirstOnly == first && c.SecondOnly == second && c.Neither == neither);
     const double nn = static_cast<double>(cycle.Period);

@@ -161,7 +161,9 @@ TLinearRecurrence ShortestRecurrence(const std::vector<bool>& sequence) {
     return {static_cast<int>(length), coefficients};
 }
 
-TSequenceSummary Summarize(TRegister start, TRegister polynomial, TRegister seed, TCompareType chosen) {
+TSequenceSummary Summarize(const TGeneratorSettings& settings) {
+    const TRegister start = settings.Start, polynomial = settings.Polynomial, seed = settings.Seed;
+    const TCompareType chosen = settings.CompareType;
     const TStepper step = StepperOf(polynomial);
     const TSequenceCycle cycle = BrentCycle(start, step);
     TSequenceSummary summary;

@@ -51,7 +51,7 @@ struct TSequenceSummary {
 // Width bits.
 TSequenceCycle FindCycle(TRegister start, TRegister polynomial);
 
-TSequenceSummary Summarize(TRegister start, TRegister polynomial, TRegister seed, TCompareType chosen);
+TSequenceSummary Summarize(const TGeneratorSettings& settings);
 
 // The mask's bit position + 1; 0 for polynomial 0.
 int RegisterWidth(TRegister polynomial);

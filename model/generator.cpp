@@ -23,6 +23,14 @@ TGeneratorState Step(const TGenerator& generator, const TGeneratorState& state) 
             Compare(generator.CompareType, state.Register, generator.Seed)};
 }
 
+std::vector<TTraceRow> RunGenerator(const TGeneratorSettings& settings, int cycle_count) {
+    return RunGenerator(settings.Start, settings.Polynomial, settings.Seed, settings.CompareType, cycle_count);
+}
+
+TGenerator MakeGenerator(const TGeneratorSettings& settings) {
+    return MakeGenerator(settings.Polynomial, settings.Seed, settings.CompareType);
+}
+
 std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed,
                                     TCompareType compare_type, int cycle_count) {
     std::vector<TTraceRow> rows;

@@ -48,6 +48,17 @@ std::string IntToBinStr(TRegister value);
 // runs then output 0 every cycle and step by a plain left shift.
 TRegister HighestBitMask(TRegister polynomial);
 
+// The four settings a run is made from, as the window's fields and buttons
+// hold them: where the shift register starts, the polynomial, the seed the
+// comparator takes, and how it compares.
+struct TGeneratorSettings {
+    TRegister Start = 0;
+    TRegister Polynomial = 0;
+    TRegister Seed = 0;
+    TCompareType CompareType = ctEqualTo;
+    friend bool operator==(const TGeneratorSettings&, const TGeneratorSettings&) = default;
+};
+
 struct TTraceRow {
     std::uint32_t Cycle = 0;
     TRegister Register = 0;   // at the start of the cycle, before the step
@@ -117,6 +128,8 @@ constexpr TRegister StepRegister(TRegister value, TRegister polynomial, TRegiste
 // Exactly `cycle_count` rows in cycle order; none for a count of 0 or less.
 std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed,
                                     TCompareType compare_type, int cycle_count);
+std::vector<TTraceRow> RunGenerator(const TGeneratorSettings& settings, int cycle_count);
+TGenerator MakeGenerator(const TGeneratorSettings& settings);
 
 extern const std::string TraceHeader;
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 int RegisterBits(const THardwareDesign& Design) {
-    const int width = RegisterWidth(Design.Polynomial);
+    const int width = RegisterWidth(Design.Generator.Polynomial);
     if (width == 0) return 32;
-    const auto start = static_cast<std::uint32_t>(Design.Start);
+    const auto start = static_cast<std::uint32_t>(Design.Generator.Start);
     return (start >> width) == 0 ? width : 32;
 }
 
@@ -21,25 +21,25 @@ std::string DesignComment(const THardwareDesign& Design, std::string_view Produc
     for (const char ch : ProducedBy) produced += (ch == '\n' || ch == '\r') ? ' ' : ch;
     text += c + "Produced by: " + produced + "\n";
 
-    const TPolynomialEntry entry = DescribePolynomial(Design.Polynomial);
+    const TPolynomialEntry entry = DescribePolynomial(Design.Generator.Polynomial);
     if (entry.Width == 0) {
         text += c + "Polynomial 00000000: no highest bit, so no mask: the output bit is always 0\n";
     } else {
         std::string taps;
         for (const int tap : entry.Taps) taps += (taps.empty() ? "" : ", ") + std::to_string(tap);
-        text += c + "Polynomial " + IntToBinStr(Design.Polynomial) + ": Q(x) = " + entry.Characteristic + ", taps (" +
+        text += c + "Polynomial " + IntToBinStr(Design.Generator.Polynomial) + ": Q(x) = " + entry.Characteristic + ", taps (" +
                 taps + "), " + (entry.MaximalLength ? "maximal-length" : "not maximal-length") + "\n";
     }
-    const TSequenceSummary summary = Summarize(Design.Start, Design.Polynomial, Design.Seed, Design.CompareType);
-    text += c + "From start " + IntToBinStr(Design.Start) + ": transient " + std::to_string(summary.Transient) +
+    const TSequenceSummary summary = Summarize(Design.Generator);
+    text += c + "From start " + IntToBinStr(Design.Generator.Start) + ": transient " + std::to_string(summary.Transient) +
             ", period " + std::to_string(summary.Period) + "\n";
     char probability[32];
     std::snprintf(probability, sizeof probability, "%.6f",
-                  IntendedProbability(Design.CompareType, Design.Seed, entry.Width));
-    text += c + "Comparator: register " + std::string(CompareTypeName(Design.CompareType)) + " seed " +
-            IntToBinStr(Design.Seed) + (Design.SeedPort ? " (the seed input; this is the bench's)" : "") +
+                  IntendedProbability(Design.Generator.CompareType, Design.Generator.Seed, entry.Width));
+    text += c + "Comparator: register " + std::string(CompareTypeName(Design.Generator.CompareType)) + " seed " +
+            IntToBinStr(Design.Generator.Seed) + (Design.SeedPort ? " (the seed input; this is the bench's)" : "") +
             ": stands for probability " + probability + "; gives 1 in " +
-            std::to_string(CountOf(summary, Design.CompareType).Ones) + " of " + std::to_string(summary.Period) +
+            std::to_string(CountOf(summary, Design.Generator.CompareType).Ones) + " of " + std::to_string(summary.Period) +
             " cycles of a period\n";
     const int bits = RegisterBits(Design);
     text += c + "Register: " + std::to_string(bits) + " bits" +
@@ -178,27 +178,27 @@ std::vector<TBenchStep> BenchPlan(const THardwareDesign& Design, std::uint64_t R
     const std::uint32_t within = bits == 32 ? 0xFFu : (std::uint32_t{1} << bits) - 1;
     // Two load values other than the start, within what load_value holds.
     const auto load_value = [&](std::uint32_t pattern) {
-        auto value = static_cast<TRegister>((static_cast<std::uint32_t>(Design.Start) ^ pattern) & within);
-        return value == Design.Start ? static_cast<TRegister>(static_cast<std::uint32_t>(Design.Start) ^ 1u) : value;
+        auto value = static_cast<TRegister>((static_cast<std::uint32_t>(Design.Generator.Start) ^ pattern) & within);
+        return value == Design.Generator.Start ? static_cast<TRegister>(static_cast<std::uint32_t>(Design.Generator.Start) ^ 1u) : value;
     };
     const TRegister first_load = load_value(0x5Au), second_load = load_value(0xA5u);
 
     std::vector<TBenchStep> plan;
-    TGeneratorState state = StartState(Design.Start);
+    TGeneratorState state = StartState(Design.Generator.Start);
     bool valid = false;
     // One edge: the inputs in `step`; what comes out follows from the model.
     const auto edge = [&](TBenchStep step) {
         if (step.Reset) {
-            state = StartState(Design.Start);
+            state = StartState(Design.Generator.Start);
             valid = false;
         } else if (Design.LoadPort && step.Load) {
             state = StartState(step.LoadValue);
             valid = false;
         } else if (step.ClockEnable) {
-            state = Step(MakeGenerator(Design.Polynomial, step.Seed, Design.CompareType), state);
+            state = Step(MakeGenerator(Design.Generator.Polynomial, step.Seed, Design.Generator.CompareType), state);
             valid = true;
         }
-        const TTraceRow row = CurrentRow(MakeGenerator(Design.Polynomial, step.Seed, Design.CompareType), state);
+        const TTraceRow row = CurrentRow(MakeGenerator(Design.Generator.Polynomial, step.Seed, Design.Generator.CompareType), state);
         step.Expected = {row.Register, row.OutputBit, row.CompareOut, valid};
         if (!Design.LoadPort) step.Load = false, step.LoadValue = 0;
         plan.push_back(step);
@@ -208,7 +208,7 @@ std::vector<TBenchStep> BenchPlan(const THardwareDesign& Design, std::uint64_t R
         TBenchStep step;
         step.Reset = reset;
         step.ClockEnable = clock_enable;
-        step.Seed = Design.Seed;
+        step.Seed = Design.Generator.Seed;
         return step;
     };
     const auto loading = [](TBenchStep step, TRegister value) {
@@ -254,7 +254,7 @@ std::vector<TBenchStep> BenchPlan(const THardwareDesign& Design, std::uint64_t R
         // alternate: a seed held from an earlier edge gives itself away.
         for (int i = 0; i < 8; ++i) {
             TBenchStep step = inputs(false, true);
-            step.Seed = SeedGiving(Design.CompareType, state.Register, i % 2 == 0, Design.Seed ^ 0x3C);
+            step.Seed = SeedGiving(Design.Generator.CompareType, state.Register, i % 2 == 0, Design.Generator.Seed ^ 0x3C);
             edge(step);
         }
         steps(2);

@@ -24,10 +24,8 @@ inline constexpr std::string_view DefaultModuleName = "kavrel_generator";
 enum class TResetKind { Sync, Async };
 
 struct THardwareDesign {
-    TRegister Start = 0;
-    TRegister Polynomial = 0;
-    TRegister Seed = 0;  // the comparator's reference: the number the stream stands for
-    TCompareType CompareType = ctEqualTo;
+    // Seed: the comparator's reference, the number the stream stands for.
+    TGeneratorSettings Generator;
     bool LoadPort = false;  // a run-time load of a start value, as an input
     bool SeedPort = false;  // the comparator's reference as an input, not a parameter
     // The module's name (its bench is NAME_tb), so that variants coexist in one design.

@@ -160,11 +160,12 @@ enum class TSearchKind { Pair, Square, Shared, Mux };
 
 struct TSearchSetup {
     TSearchKind Kind = TSearchKind::Pair;
-    TRegister Polynomial = 0;  // the first register's, for Given
-    TRegister Start = 0;       // the first register's start; the second's is searched
+    // The first register's start (the second's is searched), its polynomial
+    // (for Given) and every comparator's compare type; the seed is the
+    // references', which take every value.
+    TGeneratorSettings Generator{0, 0, 0, ctLessThan};
     int Width = 8;             // the width whose maximal polynomials Same and Maximal take
     TSearchPolynomials Polynomials = TSearchPolynomials::Given;
-    TCompareType Compare = ctLessThan;
     TGate Gate = TGate::And;
     TSearchOrder Order = TSearchOrder::Mae;
     std::optional<std::uint64_t> Cycles;  // none: one period

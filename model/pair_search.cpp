@@ -177,7 +177,7 @@ struct TSearchPlan {
                                                           Setup.Select.Bits));
                 }
                 const int select_width = Setup.Select.Kind == TSourceKind::Lfsr ? RegisterWidth(SelectRing.Polynomial) : Setup.Select.Bits;
-                (*SelectBits)[t] = Compare(Setup.Compare, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
+                (*SelectBits)[t] = Compare(Setup.Generator.CompareType, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
             }
         }
     }
@@ -197,7 +197,7 @@ struct TSearchPlan {
                 else ++Counts.FirstWhereSelectLow[Scratch[t].first];
             }
         }
-        return SumGrid(Counts, Setup.Compare, Setup.Gate, Grid, Wanted);
+        return SumGrid(Counts, Setup.Generator.CompareType, Setup.Gate, Grid, Wanted);
     }
 
     // The order ties go by: (polynomial, start, polynomial2, start2), then how the second is read.
@@ -238,17 +238,17 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     TSearchPlan plan(Setup);
     std::vector<TRegister> polynomials;
     if (Setup.Polynomials == TSearchPolynomials::Given) {
-        polynomials.push_back(Setup.Polynomial);
+        polynomials.push_back(Setup.Generator.Polynomial);
     } else {
         for (TRegister p = 1 << (Setup.Width - 1); p < (1 << Setup.Width); ++p)
             if (IsMaximalLength(p)) polynomials.push_back(p);
     }
-    for (const TRegister p : polynomials) plan.Rings.push_back(RingOf(p, Setup.Start));
+    for (const TRegister p : polynomials) plan.Rings.push_back(RingOf(p, Setup.Generator.Start));
     plan.Width = RegisterWidth(polynomials.front());
     plan.PeriodWindow = !Setup.Cycles;
     const bool mux = Setup.Kind == TSearchKind::Mux;
     const bool select_searched = mux && Setup.Select.Kind == TSourceKind::Lfsr;
-    if (select_searched) plan.SelectRing = RingOf(Setup.Select.Polynomial, Setup.Start);
+    if (select_searched) plan.SelectRing = RingOf(Setup.Select.Polynomial, Setup.Generator.Start);
     // Every ring of one search has the same period (one polynomial, or the maximal ones of one width).
     const std::uint64_t period = plan.Rings.front().Values.size();
     plan.Length = Setup.Cycles ? *Setup.Cycles : period;
@@ -294,7 +294,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         }
         }
     }
-    plan.Grid = MakeExactGrid(Setup.Compare, Setup.Gate, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width,
+    plan.Grid = MakeExactGrid(Setup.Generator.CompareType, Setup.Gate, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width,
                               plan.Length);
 
     // Each configuration's criterion, on every core.
@@ -337,7 +337,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     bernoulli.Length = plan.Length;
     bernoulli.WidthA = plan.Width;
     bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
-    if (top > 0) AddBernoulli(bernoulli, Setup.Compare, Setup.Gate, Setup.Kind == TSearchKind::Square);
+    if (top > 0) AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
     outcome.Results.resize(top);
     OnThreads(
         Setup.Jobs, top,
@@ -359,7 +359,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             const TRing& first = plan.Rings[c.First];
             const TRing& second = plan.Rings[c.Second];
             result.Polynomial = first.Polynomial;
-            result.Start = Setup.Start;
+            result.Start = Setup.Generator.Start;
             result.Polynomial2 = second.Polynomial;
             switch (Setup.Kind) {
             case TSearchKind::Pair:

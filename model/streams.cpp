@@ -77,8 +77,10 @@ TLong FirstHolding(TLong alpha, TLong beta) { return alpha >= 0 ? 0 : (-alpha + 
 
 }  // namespace
 
-TStreamAccuracy StreamAccuracy(TRegister start, TRegister polynomial, TRegister seed, TCompareType type,
-                               std::optional<TFraction> target, std::optional<TFraction> tolerance) {
+TStreamAccuracy StreamAccuracy(const TGeneratorSettings& settings, std::optional<TFraction> target,
+                               std::optional<TFraction> tolerance) {
+    const TRegister start = settings.Start, polynomial = settings.Polynomial, seed = settings.Seed;
+    const TCompareType type = settings.CompareType;
     const int width = RegisterWidth(polynomial);
     const TSequenceCycle cycle = FindCycle(start, polynomial);
     TStreamAccuracy accuracy;
@@ -172,13 +174,14 @@ void CountPair(TStreamCorrelation& correlation, bool x, bool y) {
 
 }  // namespace
 
-TStreamCorrelation CorrelateStreams(TRegister start, TRegister polynomial, const TComparator& first,
-                                    const TComparator& second) {
-    return CorrelateRegisters(start, polynomial, start, polynomial, first, second);
+TStreamCorrelation CorrelateStreams(const TGeneratorSettings& generator, const TComparator& second) {
+    return CorrelateRegisters(generator, generator.Start, generator.Polynomial, second);
 }
 
-TStreamCorrelation CorrelateRegisters(TRegister start, TRegister polynomial, TRegister start2, TRegister polynomial2,
-                                      const TComparator& first, const TComparator& second) {
+TStreamCorrelation CorrelateRegisters(const TGeneratorSettings& generator, TRegister start2, TRegister polynomial2,
+                                      const TComparator& second) {
+    const TRegister start = generator.Start, polynomial = generator.Polynomial;
+    const TComparator first{generator.Seed, generator.CompareType, false};
     const TSequenceCycle cycle = FindCycle(start, polynomial), cycle2 = FindCycle(start2, polynomial2);
     const TRegister mask = HighestBitMask(polynomial), mask2 = HighestBitMask(polynomial2);
     const std::uint64_t from = std::max(cycle.Transient, cycle2.Transient);

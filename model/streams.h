@@ -62,8 +62,8 @@ struct TStreamAccuracy {
 // `target` defaults to what the seed stands for; `tolerance` to half the
 // quantum, 1 / 2^(w+1): within it, the estimate rounds to the target's
 // nearest multiple of 1 / 2^w, so the stream reads back as its seed.
-TStreamAccuracy StreamAccuracy(TRegister start, TRegister polynomial, TRegister seed, TCompareType type,
-                               std::optional<TFraction> target, std::optional<TFraction> tolerance);
+TStreamAccuracy StreamAccuracy(const TGeneratorSettings& settings, std::optional<TFraction> target,
+                               std::optional<TFraction> tolerance);
 
 struct TComparator {
     TRegister Seed = 0;
@@ -77,14 +77,14 @@ struct TStreamCorrelation {
     std::optional<double> Scc;  // stochastic cross-correlation, -1 .. +1; none where a stream is constant
 };
 
-// Two comparators on one register over one period of its cycle.
-TStreamCorrelation CorrelateStreams(TRegister start, TRegister polynomial, const TComparator& first,
-                                    const TComparator& second);
+// Two comparators on one register over one period of its cycle: the
+// generator's own, and a second.
+TStreamCorrelation CorrelateStreams(const TGeneratorSettings& generator, const TComparator& second);
 
-// Two comparators on two registers, over one joint period (the lcm of the
-// two periods) after both transients.
-TStreamCorrelation CorrelateRegisters(TRegister start, TRegister polynomial, TRegister start2, TRegister polynomial2,
-                                      const TComparator& first, const TComparator& second);
+// The generator's comparator and a second one on a second register, over one
+// joint period (the lcm of the two periods) after both transients.
+TStreamCorrelation CorrelateRegisters(const TGeneratorSettings& generator, TRegister start2, TRegister polynomial2,
+                                      const TComparator& second);
 
 // Stochastic cross-correlation from the overlap counts: +1 for the largest
 // overlap the two fractions allow, -1 for the smallest, 0 for independence;

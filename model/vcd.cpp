@@ -27,8 +27,8 @@ std::string Unknown(char Identifier) { return std::string("x") + Identifier + "\
 std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState& State) {
     const THardwareDesign& d = Run.Design;
     const int bits = RegisterBits(d);
-    const TGenerator generator = MakeGenerator(d.Polynomial, d.Seed, d.CompareType);
-    State = {StartState(d.Start), {}, 0};
+    const TGenerator generator = MakeGenerator(d.Generator.Polynomial, d.Generator.Seed, d.Generator.CompareType);
+    State = {StartState(d.Generator.Start), {}, 0};
     State.Shown = RowOf(generator, State.Generator);
     std::string produced;
     for (const char c : ProducedBy) produced += (c == '\n' || c == '\r' || c == '$') ? ' ' : c;
@@ -44,7 +44,7 @@ std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState
     text += std::string("$var wire 1 ") + ValidId + " compare_valid $end\n";
     text += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
     // Without a mask (polynomial 0) the output bit is 0 whatever the register holds.
-    const bool masked = HighestBitMask(d.Polynomial) != 0;
+    const bool masked = HighestBitMask(d.Generator.Polynomial) != 0;
     text += Scalar(false, ClockId) + "bx " + RegisterId + "\n" + (masked ? Unknown(OutputId) : Scalar(false, OutputId)) +
             Unknown(CompareId) + Unknown(ValidId) + "$end\n";
     return text;
@@ -53,7 +53,7 @@ std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState
 std::string VcdRows(const TVcdRun& Run, TVcdState& State, std::uint64_t Count) {
     const THardwareDesign& d = Run.Design;
     const int bits = RegisterBits(d);
-    const TGenerator generator = MakeGenerator(d.Polynomial, d.Seed, d.CompareType);
+    const TGenerator generator = MakeGenerator(d.Generator.Polynomial, d.Generator.Seed, d.Generator.CompareType);
     std::string text;
     for (std::uint64_t i = 0; i < Count && State.Row < Run.Rows; ++i, ++State.Row) {
         // Row 0 comes with the reset edge, every value new.
@@ -62,7 +62,7 @@ std::string VcdRows(const TVcdRun& Run, TVcdState& State, std::uint64_t Count) {
         const TCircuitRow row = RowOf(generator, State.Generator);
         text += "#" + std::to_string(5 + 10 * State.Row) + "\n" + Scalar(true, ClockId);
         if (first || row.Register != State.Shown.Register) text += Vector(row.Register, bits);
-        const bool output_known = HighestBitMask(d.Polynomial) == 0;
+        const bool output_known = HighestBitMask(d.Generator.Polynomial) == 0;
         if ((first && !output_known) || row.OutputBit != State.Shown.OutputBit) text += Scalar(row.OutputBit, OutputId);
         if (first || row.CompareOut != State.Shown.CompareOut) text += Scalar(row.CompareOut, CompareId);
         if (first || row.CompareValid != State.Shown.CompareValid) text += Scalar(row.CompareValid, ValidId);

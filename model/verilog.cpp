@@ -232,15 +232,15 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     text.Fill("@BODY@", std::string(narrow ? NarrowBody : WideBody));
     text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + " (this module is made for that width)"
                                     : std::string("any bit"));
-    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Polynomial, 8));
+    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
     text.Fill("@SEED_PARAMETER@",
               Design.SeedPort ? std::string()
                               : "    // The seed register: the comparator's reference, the number the stream\n"
                                 "    // stands for (the register's start is START).\n"
-                                "    parameter SEED = " + VerilogBinary(Design.Seed, 8) + ",\n");
-    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.CompareType)));
+                                "    parameter SEED = " + VerilogBinary(Design.Generator.Seed, 8) + ",\n");
+    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
     // Sized as the register it starts, so that every bit of it can be read.
-    text.Fill("@START@", std::to_string(narrow ? 8 : 32) + "'b" + BinaryDigits(Design.Start, 8));
+    text.Fill("@START@", std::to_string(narrow ? 8 : 32) + "'b" + BinaryDigits(Design.Generator.Start, 8));
     std::string ports;
     if (Design.LoadPort)
         ports += "    // Synchronous: the register takes load_value and compare_valid goes low.\n"
@@ -327,14 +327,14 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
         drive += "            load_value = load_values[step];\n";
     }
     if (Design.SeedPort) {
-        regs += "    reg [7:0] seed = " + VerilogBinary(Design.Seed, 8) + ";\n";
+        regs += "    reg [7:0] seed = " + VerilogBinary(Design.Generator.Seed, 8) + ";\n";
         tables += "    reg [7:0] seeds [0:STEPS - 1];\n";
         drive += "            seed = seeds[step];\n";
     }
     text.Fill("@BENCH_REGS@", regs);
     text.Fill("@INPUT_TABLES@", tables);
     text.Fill("@DRIVE_TABLES@", drive);
-    text.Fill("@SEED_OVERRIDE@", Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Seed, 8) + "),\n");
+    text.Fill("@SEED_OVERRIDE@", Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Generator.Seed, 8) + "),\n");
     std::string connections;
     if (Design.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
     if (Design.SeedPort) connections += "        .seed(seed),\n";
@@ -365,9 +365,9 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
                           : bits == 32 ? std::string("shift_register[7:0]")
                                        : "{" + std::to_string(8 - bits) + "'b" + std::string(static_cast<std::size_t>(8 - bits), '0') +
                                              ", shift_register}");
-    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Polynomial, 8));
-    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.CompareType)));
-    text.Fill("@START@", std::to_string(bits == 32 ? 32 : 8) + "'b" + BinaryDigits(Design.Start, 8));
+    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
+    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
+    text.Fill("@START@", std::to_string(bits == 32 ? 32 : 8) + "'b" + BinaryDigits(Design.Generator.Start, 8));
     text.Fill("@HEADER@", TraceHeader);
     text.Fill("@ROW_TAIL@", RowTailFormat("%b"));
     text.Fill("@TOP@", std::to_string(bits - 1));

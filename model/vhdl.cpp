@@ -287,14 +287,14 @@ std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view Produc
     text.Fill("@VERDICT@", std::string(narrow ? NarrowVerdict : WideVerdict));
     text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + "\n        -- (this entity is made for that width)"
                                     : std::string("any bit"));
-    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Polynomial, 8));
+    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, 8));
     text.Fill("@SEED_GENERIC@",
               Design.SeedPort ? std::string()
                               : "        -- The seed register: the comparator's reference, the number the\n"
                                 "        -- stream stands for (the register's start is START).\n"
-                                "        SEED : natural := " + VhdlBinary(Design.Seed, 8) + ";\n");
-    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.CompareType)));
-    text.Fill("@START@", VhdlBinary(Design.Start, 8));
+                                "        SEED : natural := " + VhdlBinary(Design.Generator.Seed, 8) + ";\n");
+    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
+    text.Fill("@START@", VhdlBinary(Design.Generator.Start, 8));
     std::string ports;
     if (Design.LoadPort)
         ports += "        -- Synchronous: the register takes load_value and compare_valid goes low.\n"
@@ -354,8 +354,8 @@ std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows
                  (i + 1 < plan.size() ? ",\n" : "\n");
     }
     text.Fill("@PLAN@", steps);
-    text.Fill("@SEED_BITS@", VhdlBits(Design.Seed, 8));
-    text.Fill("@SEED_MAP@", Design.SeedPort ? std::string() : "SEED => " + VhdlBinary(Design.Seed, 8) + ", ");
+    text.Fill("@SEED_BITS@", VhdlBits(Design.Generator.Seed, 8));
+    text.Fill("@SEED_MAP@", Design.SeedPort ? std::string() : "SEED => " + VhdlBinary(Design.Generator.Seed, 8) + ", ");
     std::string ports;
     if (Design.LoadPort) ports += "load => load, load_value => load_value, ";
     if (Design.SeedPort) ports += "seed => seed, ";
@@ -363,9 +363,9 @@ std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows
     text.Fill("@COLUMN@", bits == 8    ? std::string("shift_register")
                           : bits == 32 ? std::string("shift_register(7 downto 0)")
                                        : "\"" + std::string(static_cast<std::size_t>(8 - bits), '0') + "\" & shift_register");
-    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Polynomial, 8));
-    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.CompareType)));
-    text.Fill("@START@", VhdlBinary(Design.Start, 8));
+    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, 8));
+    text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
+    text.Fill("@START@", VhdlBinary(Design.Generator.Start, 8));
     text.Fill("@HEADER@", TraceHeader);
     text.Fill("@ROW_TAIL@", RowTailExpression([](std::string_view run) { return "\"" + std::string(run) + "\""; },
                                               "to_string(column)", "to_string(output_bit)", "to_string(compare_out)",

@@ -23,11 +23,17 @@ function expect
     return 0
 end
 
-expect "kavrel-trace --comp" "--compare --compare2"
+expect "kavrel-trace --comp" "--compare" "--compare2"
+expect "kavrel-trace --correlate --comp" "--compare --compare2"
 expect "kavrel-trace --compare " "equal less-equal less"
 expect "kavrel-trace --compare=" "--compare=equal --compare=less-equal --compare=less"
-expect "kavrel-trace --pair --op " "and or xor"
-expect "kavrel-trace --" "--summary --verilog --poly --help"
-expect "kavrel-trace --summary --" "--format --version" "--verilog --pair"
+expect "kavrel-trace --pair --op " "and or xor xnor mux"
+expect "kavrel-trace --" "--summary --verilog --poly --help --cycles" "--format --top"
+# One report per command, and only the options it reads, with its own formats.
+expect "kavrel-trace --summary --" "--format --version" "--verilog --pair --cycles --top"
+expect "kavrel-trace --summary --format " "text json" "csv"
+expect "kavrel-trace --accuracy --format " "text csv json"
+expect "kavrel-trace --search --" "--top --jobs --square --shared --cycles" "--delay --poly2"
+expect "kavrel-trace --vhdl --testbench --" "--module-name --reset-active" "--format"
 test $failures -eq 0; and echo "fish completion: every case completes as wanted"
 exit $failures

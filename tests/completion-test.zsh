@@ -43,14 +43,19 @@ expect() {
   return 0
 }
 sleep 0.5
-expect "kavrel-trace --comp" "--compare --compare2"
+expect "kavrel-trace --comp" "--compare" "--compare2"
+expect "kavrel-trace --correlate --comp" "--compare --compare2"
 expect "kavrel-trace --compare " "equal less-equal less"
 expect "kavrel-trace --compare=" "equal less-equal less"
-expect "kavrel-trace --pair --op " "and or xor"
+expect "kavrel-trace --pair --op " "and or xor xnor mux"
 expect "kavrel-trace --search --by " "mae rmse max scc"
-expect "kavrel-trace --" "--summary --verilog --poly --help"
-# One report per command.
-expect "kavrel-trace --summary --" "--format --version" "--verilog --pair --summary"
+expect "kavrel-trace --" "--summary --verilog --poly --help --cycles" "--format --top"
+# One report per command, and only the options it reads, with its own formats.
+expect "kavrel-trace --summary --" "--format --version" "--verilog --pair --summary --cycles --top"
+expect "kavrel-trace --summary --format " "text json" "csv"
+expect "kavrel-trace --accuracy --format " "text csv json"
+expect "kavrel-trace --search --" "--top --jobs --square --shared --cycles" "--delay --poly2"
+expect "kavrel-trace --testbench --" "--vhdl --module-name --reset-active" "--format"
 zpty -d shell
 (( failures == 0 )) && print "zsh completion: every case completes as wanted"
 exit $failures

@@ -21,7 +21,7 @@ class SummaryOfKnownSequences : public testing::TestWithParam<KnownCase> {};
 
 TEST_P(SummaryOfKnownSequences, FindsTransientPeriodAndWidth) {
     const KnownCase& c = GetParam();
-    const TSequenceSummary s = Summarize(c.start, c.polynomial, 1, ctEqualTo);
+    const TSequenceSummary s = Summarize({c.start, c.polynomial, 1, ctEqualTo});
     EXPECT_EQ(s.Transient, c.transient);
     EXPECT_EQ(s.Period, c.period);
     EXPECT_EQ(s.Width, c.width);
@@ -44,13 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Summarize, MaximalSequenceCountsEveryNonZeroValueOnce) {
     for (const TRegister seed : {1, 2, 64, 128, 200, 255}) {
-        const TSequenceSummary s = Summarize(0x01, 0xB8, seed, ctLessThan);
+        const TSequenceSummary s = Summarize({0x01, 0xB8, seed, ctLessThan});
         EXPECT_EQ(CountOf(s, ctLessThan).Ones, static_cast<std::uint64_t>(seed - 1)) << seed;
         EXPECT_EQ(CountOf(s, ctLessOrEqual).Ones, static_cast<std::uint64_t>(seed)) << seed;
         EXPECT_EQ(CountOf(s, ctEqualTo).Ones, 1U) << seed;
         EXPECT_EQ(s.Chosen, ctLessThan);
     }
-    const TSequenceSummary s = Summarize(0x01, 0xB8, 1, ctEqualTo);
+    const TSequenceSummary s = Summarize({0x01, 0xB8, 1, ctEqualTo});
     EXPECT_EQ(s.OutputOnes, 128U) << "an m-sequence has one more 1 than 0";
     EXPECT_EQ(s.LongestOnes, 8U);
     EXPECT_EQ(s.LongestZeros, 7U);
@@ -59,7 +59,7 @@ TEST(Summarize, MaximalSequenceCountsEveryNonZeroValueOnce) {
 // The same figures counted the slow way, from a stored listing.
 void ExpectAgreesWithTheRun(TRegister start, TRegister polynomial) {
     SCOPED_TRACE(testing::Message() << "start " << start << ", polynomial " << polynomial);
-    const TSequenceSummary s = Summarize(start, polynomial, 0x40, ctLessOrEqual);
+    const TSequenceSummary s = Summarize({start, polynomial, 0x40, ctLessOrEqual});
     const auto rows = RunGenerator(start, polynomial, 0x40, ctLessOrEqual, static_cast<int>(s.Transient + 2 * s.Period + 1));
     const auto at = [&](std::uint64_t i) { return rows[s.Transient + i]; };
     ASSERT_EQ(at(0).Register, at(s.Period).Register) << "the cycle closes";

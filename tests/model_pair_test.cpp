@@ -302,11 +302,11 @@ TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
         SortPlainly(sorted, order);
         TSearchSetup setup;
         setup.Kind = c.Kind;
-        setup.Polynomial = c.Polynomial;
-        setup.Start = c.Start;
+        setup.Generator.Polynomial = c.Polynomial;
+        setup.Generator.Start = c.Start;
         setup.Width = c.Width;
         setup.Polynomials = c.Polynomials;
-        setup.Compare = static_cast<TCompareType>(c.Type);
+        setup.Generator.CompareType = static_cast<TCompareType>(c.Type);
         setup.Gate = static_cast<TGate>(c.Gate);
         setup.Order = order;
         setup.Cycles = c.Cycles;
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {
     TSearchSetup setup;
-    setup.Start = 0x01;
+    setup.Generator.Start = 0x01;
     setup.Width = 6;
     setup.Polynomials = TSearchPolynomials::Same;
     setup.Order = TSearchOrder::Scc;
@@ -394,7 +394,7 @@ TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {
 
 TEST(SearchPairs, CountsEachConfigurationOnceWithItsMirrorAtWidthEight) {
     TSearchSetup setup;
-    setup.Start = 0x01;
+    setup.Generator.Start = 0x01;
     setup.Polynomials = TSearchPolynomials::Maximal;
     setup.Top = 3;
     setup.Jobs = 4;
@@ -406,7 +406,7 @@ TEST(SearchPairs, CountsEachConfigurationOnceWithItsMirrorAtWidthEight) {
 
 TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
     TSearchSetup setup;
-    setup.Start = 0x01;
+    setup.Generator.Start = 0x01;
     setup.Width = 5;
     setup.Polynomials = TSearchPolynomials::Maximal;
     setup.Top = 7;

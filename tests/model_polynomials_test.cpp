@@ -60,7 +60,7 @@ TEST(PolynomialTable, CountsThePrimitivePolynomialsOfEachWidth) {
 TEST(Summarize, MaximalPolynomialsHaveTheClassicProperties) {
     for (const TPolynomialEntry& entry : PolynomialTable(8, true)) {
         SCOPED_TRACE(entry.Characteristic);
-        const TSequenceSummary s = Summarize(0x01, entry.Polynomial, 0x40, ctLessThan);
+        const TSequenceSummary s = Summarize({0x01, entry.Polynomial, 0x40, ctLessThan});
         const TRunHistogram expected_zeros = {{1, 32}, {2, 16}, {3, 8}, {4, 4}, {5, 2}, {6, 1}, {7, 1}};
         const TRunHistogram expected_ones = {{1, 32}, {2, 16}, {3, 8}, {4, 4}, {5, 2}, {6, 1}, {8, 1}};
         EXPECT_EQ(s.ZeroRuns, expected_zeros);
@@ -101,7 +101,7 @@ TEST(ShortestRecurrence, RegeneratesThePeriodicOutputOfEveryPolynomial) {
 }
 
 TEST(Summarize, ShortSequencesHaveNoShiftToCorrelate) {
-    const TSequenceSummary zero = Summarize(0x01, 0x00, 0x01, ctEqualTo);
+    const TSequenceSummary zero = Summarize({0x01, 0x00, 0x01, ctEqualTo});
     EXPECT_EQ(zero.Period, 1u);
     EXPECT_FALSE(zero.AutocorrelationMin);
     EXPECT_EQ(zero.LinearComplexity, 0) << "the all-0 sequence";
@@ -110,7 +110,7 @@ TEST(Summarize, ShortSequencesHaveNoShiftToCorrelate) {
     EXPECT_TRUE(zero.OneRuns.empty());
 
     // Defaults: 0001 repeating, one 1-run and one 3-long 0-run; shifts give -2/4 or 0.
-    const TSequenceSummary defaults = Summarize(0x01, 0x08, 0x01, ctEqualTo);
+    const TSequenceSummary defaults = Summarize({0x01, 0x08, 0x01, ctEqualTo});
     EXPECT_EQ(defaults.ZeroRuns, (TRunHistogram{{3, 1}}));
     EXPECT_EQ(defaults.OneRuns, (TRunHistogram{{1, 1}}));
     EXPECT_DOUBLE_EQ(*defaults.AutocorrelationMin, 0.0);

@@ -25,7 +25,7 @@ TEST(StreamAccuracy, OnesAreTheListingsCompareColumnShiftedByOneRow) {
     for (const Case& c : {Case{0x01, 0xB8, 0x40, ctLessThan}, Case{0xFF, 0x08, 0x03, ctLessOrEqual},
                           Case{0x01, 0x00, 0x01, ctEqualTo}, Case{0x5A, 0xFF, 0x80, ctLessThan}}) {
         SCOPED_TRACE(testing::Message() << "polynomial " << c.polynomial << ", start " << c.start);
-        const TStreamAccuracy a = StreamAccuracy(c.start, c.polynomial, c.seed, c.type, std::nullopt, std::nullopt);
+        const TStreamAccuracy a = StreamAccuracy({c.start, c.polynomial, c.seed, c.type}, std::nullopt, std::nullopt);
         ASSERT_EQ(a.Points.size(), a.Transient + a.Period);
         const auto rows = RunGenerator(c.start, c.polynomial, c.seed, c.type, static_cast<int>(a.Points.size() + 1));
         std::uint64_t ones = 0;
@@ -42,12 +42,12 @@ TEST(StreamAccuracy, OnesAreTheListingsCompareColumnShiftedByOneRow) {
 TEST(StreamAccuracy, AtTheFullPeriodAgreesWithTheSummary) {
     for (const TPolynomialEntry& entry : PolynomialTable(8, true))
         for (const TCompareType type : {ctEqualTo, ctLessOrEqual, ctLessThan}) {
-            const TStreamAccuracy a = StreamAccuracy(0x01, entry.Polynomial, 0x40, type, std::nullopt, std::nullopt);
-            const TSequenceSummary s = Summarize(0x01, entry.Polynomial, 0x40, type);
+            const TStreamAccuracy a = StreamAccuracy({0x01, entry.Polynomial, 0x40, type}, std::nullopt, std::nullopt);
+            const TSequenceSummary s = Summarize({0x01, entry.Polynomial, 0x40, type});
             EXPECT_EQ(a.Points.back().Ones, CountOf(s, type).Ones) << entry.Characteristic;
         }
     // "Less Than" at a maximal width: (s - 1) / 255 rather than s / 256, shown and not hidden.
-    const TStreamAccuracy a = StreamAccuracy(0x01, 0xB8, 0x40, ctLessThan, std::nullopt, std::nullopt);
+    const TStreamAccuracy a = StreamAccuracy({0x01, 0xB8, 0x40, ctLessThan}, std::nullopt, std::nullopt);
     EXPECT_DOUBLE_EQ(a.ErrorAtPeriod, 0.25 - 63.0 / 255);
     EXPECT_EQ(a.Tolerance.Numerator * 512, a.Tolerance.Denominator) << "half the quantum, 1/2^(w+1)";
 }
@@ -95,7 +95,7 @@ TEST(StreamAccuracy, SettlesExactlyAndForEveryLongerStream) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " within " << c.tolerance);
-        const TStreamAccuracy a = StreamAccuracy(c.start, c.polynomial, c.seed, c.type, Decimal(c.target), Decimal(c.tolerance));
+        const TStreamAccuracy a = StreamAccuracy({c.start, c.polynomial, c.seed, c.type}, Decimal(c.target), Decimal(c.tolerance));
         const auto walked = SettlesByWalking(c.start, c.polynomial, c.seed, c.type, Decimal(c.target), Decimal(c.tolerance), 200000);
         ASSERT_EQ(a.SettlesAt.has_value(), walked.has_value());
         if (walked) {
@@ -105,7 +105,7 @@ TEST(StreamAccuracy, SettlesExactlyAndForEveryLongerStream) {
             EXPECT_EQ(static_cast<std::uint64_t>(a.SettlesAt.value_or(0)), *c.settles);
         }
     }
-    const TStreamAccuracy tie = StreamAccuracy(0xD4, 0x8E, 0xB7, ctLessThan, Decimal("0.905"), Decimal("0.205"));
+    const TStreamAccuracy tie = StreamAccuracy({0xD4, 0x8E, 0xB7, ctLessThan}, Decimal("0.905"), Decimal("0.205"));
     const TAccuracyPoint& at240 = tie.Points[239];
     EXPECT_EQ(std::abs(static_cast<long long>(at240.Ones * 1000) - 240 * 905), 240 * 205) << "an error equal to the tolerance";
     // Over every maximal polynomial, seed and a few starts: the exact answer is the walked one.
@@ -113,7 +113,7 @@ TEST(StreamAccuracy, SettlesExactlyAndForEveryLongerStream) {
         for (const TRegister seed : {0x01, 0x40, 0xB7})
             for (const TRegister start : {0x01, 0xBE})
                 for (const TCompareType type : {ctEqualTo, ctLessOrEqual, ctLessThan}) {
-                    const TStreamAccuracy a = StreamAccuracy(start, entry.Polynomial, seed, type, std::nullopt, std::nullopt);
+                    const TStreamAccuracy a = StreamAccuracy({start, entry.Polynomial, seed, type}, std::nullopt, std::nullopt);
                     const auto walked = SettlesByWalking(start, entry.Polynomial, seed, type, a.Target, a.Tolerance, 20000);
                     ASSERT_EQ(a.SettlesAt.has_value(), walked.has_value()) << entry.Characteristic << " seed " << seed;
                     if (walked) {
@@ -124,7 +124,7 @@ TEST(StreamAccuracy, SettlesExactlyAndForEveryLongerStream) {
 
 TEST(StreamAccuracy, TheDefaultToleranceKeepsAnAllZeroStreamFromSettling) {
     // "Equal To" seed 0 on a maximal register: never 1, yet its target is 1/256.
-    const TStreamAccuracy a = StreamAccuracy(0x01, 0xB8, 0x00, ctEqualTo, std::nullopt, std::nullopt);
+    const TStreamAccuracy a = StreamAccuracy({0x01, 0xB8, 0x00, ctEqualTo}, std::nullopt, std::nullopt);
     EXPECT_EQ(a.Points.back().Ones, 0u);
     EXPECT_FALSE(a.SettlesAt) << "half the quantum is less than the target";
 }
@@ -160,12 +160,12 @@ TEST(CorrelateStreams, TwoSeedsOnOneRegisterAreFullyCorrelatedAndTheComplementUn
     for (const TPolynomialEntry& entry : PolynomialTable(8, true)) {
         SCOPED_TRACE(entry.Characteristic);
         const TStreamCorrelation same =
-            CorrelateStreams(0x01, entry.Polynomial, {0x40, ctLessThan, false}, {0xA0, ctLessThan, false});
+            CorrelateStreams({0x01, entry.Polynomial, 0x40, ctLessThan}, {0xA0, ctLessThan, false});
         EXPECT_EQ(same.Scc, 1.0);
         EXPECT_EQ(same.Both + same.FirstOnly + same.SecondOnly + same.Neither, 255u);
         EXPECT_EQ(same.FirstOnly, 0u);
         const TStreamCorrelation inverted =
-            CorrelateStreams(0x01, entry.Polynomial, {0x40, ctLessThan, false}, {0xA0, ctLessThan, true});
+            CorrelateStreams({0x01, entry.Polynomial, 0x40, ctLessThan}, {0xA0, ctLessThan, true});
         EXPECT_EQ(inverted.Scc, -1.0) << "the complement: as little overlap as the fractions allow";
         EXPECT_EQ(inverted.Both, 0u);
         EXPECT_EQ(inverted.Both + inverted.SecondOnly, 160u) << "the complement takes every value once too";

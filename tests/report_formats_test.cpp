@@ -1,7 +1,9 @@
 // Every JSON report parsed and each of its keys held to the text report (or
 // the CSV) of the same options: a figure that one form gets wrong, or a key
 // that goes unread, fails here. The text forms are checked by hand elsewhere.
+#include "cli/reference.h"
 #include "command.h"
+#include "model/pair.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -75,7 +77,23 @@ std::uint64_t FirstNumber(const std::string& text) {
     return std::stoull(match.str());
 }
 
-double Six(double value) { return std::round(value * 1e6) / 1e6; }
+// A JSON figure as the text and CSV forms show it: six decimals, never -0.
+std::string Six(const json& value) {
+    char text[64];
+    const double x = value.get<double>();
+    std::snprintf(text, sizeof text, "%.6f", x == 0 ? 0.0 : x);
+    return text;
+}
+
+template <typename... TValues>
+std::string Printed(const char* format, TValues... values) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// The first word of a text row.
+std::string Word(const std::string& text) { return text.substr(0, text.find(' ')); }
 
 const std::vector<std::vector<std::string>> Generators = {
     {},
@@ -112,7 +130,8 @@ TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
         EXPECT_EQ(j["period"], period);
         EXPECT_EQ(j["maximal_length"], rows.at("maximal-length").starts_with("yes"));
         EXPECT_EQ(j["output_ones"], FirstNumber(rows.at("output bit 1")));
-        EXPECT_DOUBLE_EQ(j["output_ones_fraction"].get<double>(), Six(double(FirstNumber(rows.at("output bit 1"))) / double(period)));
+        EXPECT_EQ(j["output_ones_fraction"].get<double>(), double(FirstNumber(rows.at("output bit 1"))) / double(period))
+            << "the same double";
         EXPECT_EQ(j["longest_run_zeros"], FirstNumber(rows.at("longest run of 0s")));
         EXPECT_EQ(j["longest_run_ones"], FirstNumber(rows.at("longest run of 1s")));
         for (const auto& [key, name] : {std::pair{"zeros", "runs of 0s"}, std::pair{"ones", "runs of 1s"}}) {
@@ -138,7 +157,7 @@ TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
             const std::regex fraction("([-+]?[0-9]+)/([0-9]+)");
             for (auto it = std::sregex_iterator(autocorrelation.begin(), autocorrelation.end(), fraction);
                  it != std::sregex_iterator(); ++it)
-                fractions.push_back(Six(std::stod((*it)[1].str()) / std::stod((*it)[2].str())));
+                fractions.push_back(std::stod((*it)[1].str()) / std::stod((*it)[2].str()));
             ASSERT_FALSE(fractions.empty()) << autocorrelation;
             EXPECT_DOUBLE_EQ(j["autocorrelation"]["min"].get<double>(), fractions.front());
             EXPECT_DOUBLE_EQ(j["autocorrelation"]["max"].get<double>(), fractions.back());
@@ -150,7 +169,7 @@ TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
             const json& count = j["comparator"][key];
             EXPECT_EQ(Keys(count), (std::set<std::string>{"ones", "fraction", "chosen"}));
             EXPECT_EQ(count["ones"], FirstNumber(rows.at(name))) << name;
-            EXPECT_DOUBLE_EQ(count["fraction"].get<double>(), Six(double(FirstNumber(rows.at(name))) / double(period)));
+            EXPECT_EQ(count["fraction"].get<double>(), double(FirstNumber(rows.at(name))) / double(period));
             EXPECT_EQ(count["chosen"], text.Chosen.contains(name)) << name;
         }
     }
@@ -171,15 +190,15 @@ TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
             EXPECT_EQ(Keys(j), (std::set<std::string>{"target", "tolerance", "transient", "period", "max_error",
                                                        "error_at_period", "settles_at", "points"}));
             const auto& rows = text.Rows;
-            EXPECT_DOUBLE_EQ(j["target"].get<double>(), std::stod(rows.at("target")));
-            EXPECT_DOUBLE_EQ(j["tolerance"].get<double>(), std::stod(rows.at("tolerance")));
+            EXPECT_EQ(Six(j["target"]), Word(rows.at("target")));
+            EXPECT_EQ(Six(j["tolerance"]), Word(rows.at("tolerance")));
             std::smatch lengths;
             ASSERT_TRUE(std::regex_match(rows.at("stream lengths"), lengths,
                                          std::regex(R"(1 to ([0-9]+) \(transient ([0-9]+) \+ period ([0-9]+)\))")));
             EXPECT_EQ(j["transient"], std::stoull(lengths[2].str()));
             EXPECT_EQ(j["period"], std::stoull(lengths[3].str()));
-            EXPECT_DOUBLE_EQ(j["max_error"].get<double>(), std::stod(rows.at("largest error")));
-            EXPECT_DOUBLE_EQ(j["error_at_period"].get<double>(), std::stod(rows.at("error at the end")));
+            EXPECT_EQ(Six(j["max_error"]), Word(rows.at("largest error")));
+            EXPECT_EQ(Six(j["error_at_period"]), Word(rows.at("error at the end")));
             const std::string& settles = rows.at("within tolerance");
             if (settles.starts_with("never")) EXPECT_TRUE(j["settles_at"].is_null());
             else EXPECT_EQ(j["settles_at"], FirstNumber(settles));
@@ -195,14 +214,15 @@ TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
                 EXPECT_EQ(Keys(point), (std::set<std::string>{"n", "ones", "estimate", "error"}));
                 std::ostringstream row;
                 row << point["n"].get<std::uint64_t>() << "," << point["ones"].get<std::uint64_t>() << ",";
-                char numbers[64];
-                std::snprintf(numbers, sizeof numbers, "%.6f,%.6f", point["estimate"].get<double>(), point["error"].get<double>());
-                EXPECT_EQ(line, row.str() + numbers);
+                EXPECT_EQ(line, row.str() + Six(point["estimate"]) + "," + Six(point["error"]));
+                EXPECT_EQ(point["estimate"].get<double>(),
+                          double(point["ones"].get<std::uint64_t>()) / double(point["n"].get<std::uint64_t>()))
+                    << "the same double";
             }
             EXPECT_FALSE(std::getline(csv, line)) << "a CSV row more than the JSON's points";
             const json& last = j["points"].back();
             char end[96];
-            std::snprintf(end, sizeof end, "(estimate %.6f, %llu of %llu)", last["estimate"].get<double>(),
+            std::snprintf(end, sizeof end, "(estimate %s, %llu of %llu)", Six(last["estimate"]).c_str(),
                           static_cast<unsigned long long>(last["ones"].get<std::uint64_t>()),
                           static_cast<unsigned long long>(last["n"].get<std::uint64_t>()));
             EXPECT_NE(rows.at("error at the end").find(end), std::string::npos) << rows.at("error at the end");
@@ -231,7 +251,7 @@ TEST(ReportFormats, CorrelationJsonHoldsWhatTheTextSays) {
             EXPECT_EQ(j["neither"], FirstNumber(text.Rows.at("neither")));
             const std::string& scc = text.Rows.at("SCC");
             if (scc.starts_with("undefined")) EXPECT_TRUE(j["scc"].is_null());
-            else EXPECT_DOUBLE_EQ(j["scc"].get<double>(), std::stod(scc));
+            else EXPECT_EQ(Printed("%+.6f", j["scc"].get<double>()), Word(scc));
         }
 }
 
@@ -274,69 +294,197 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
         {"--pair", "--op", "and", "--poly", "10111000", "--start2", "01000101", "--compare", "less"},
         {"--pair", "--op", "or", "--poly", "00001001", "--poly2", "00000110", "--compare", "less-equal"},
         {"--pair", "--op", "xor", "--poly", "00000000", "--poly2", "00001001"},
+        {"--pair", "--op", "xnor", "--poly", "00010010", "--source2", "reverse", "--compare", "less"},
+        {"--pair", "--op", "mux", "--poly", "00001001", "--start2", "00000111", "--source3", "lfsr", "--poly3", "00001100",
+         "--compare", "less"},
+        {"--pair", "--op", "and", "--poly", "00010010", "--square", "--delay", "5", "--compare", "less"},
         {"--pair", "--op", "and", "--source", "sobol", "--source2", "sobol", "--cycles", "255", "--compare", "less"}};
     for (const auto& args : pairs) {
         SCOPED_TRACE(Joined(args));
         const std::string report = Output(args);
-        const TTextReport text = ReadText(report, {"MAE", "RMSE", "largest error", "mean SCC", "mean |SCC|"});
+        const TTextReport text = ReadText(report, {"MAE", "RMSE", "largest error", "|error| percentiles", "mean SCC", "mean |SCC|"});
         const json j = Json(args);
-        EXPECT_EQ(Keys(j), (std::set<std::string>{"op", "length", "mae", "rmse", "max_error", "max_error_at", "mean_scc",
-                                                   "mean_abs_scc", "bernoulli"}));
+        std::set<std::string> keys = {"op", "length", "mae", "rmse", "max_error", "max_error_at", "mean_scc",
+                                      "mean_abs_scc", "error_percentiles", "bernoulli"};
+        if (args[2] == "xnor") keys.insert("bipolar");
+        if (args[2] == "mux") keys.insert("select_ones_fraction");
+        EXPECT_EQ(Keys(j), keys);
         EXPECT_EQ(j["op"], args[2]);
         EXPECT_NE(report.find(" over " + std::to_string(j["length"].get<int>()) + " cycles"), std::string::npos);
         std::istringstream mae(text.Rows.at("MAE")), rmse(text.Rows.at("RMSE"));
-        double mae_pair = 0, mae_bernoulli = 0, rmse_pair = 0, rmse_bernoulli = 0;
+        std::string mae_pair, mae_bernoulli, rmse_pair, rmse_bernoulli;
         mae >> mae_pair >> mae_bernoulli;
         rmse >> rmse_pair >> rmse_bernoulli;
-        EXPECT_DOUBLE_EQ(j["mae"].get<double>(), mae_pair);
-        EXPECT_DOUBLE_EQ(j["rmse"].get<double>(), rmse_pair);
+        EXPECT_EQ(Six(j["mae"]), mae_pair);
+        EXPECT_EQ(Six(j["rmse"]), rmse_pair);
         EXPECT_EQ(Keys(j["bernoulli"]), (std::set<std::string>{"mae", "rmse"}));
-        EXPECT_DOUBLE_EQ(j["bernoulli"]["mae"].get<double>(), mae_bernoulli);
-        EXPECT_DOUBLE_EQ(j["bernoulli"]["rmse"].get<double>(), rmse_bernoulli);
+        EXPECT_EQ(Six(j["bernoulli"]["mae"]), mae_bernoulli);
+        EXPECT_EQ(Six(j["bernoulli"]["rmse"]), rmse_bernoulli);
         std::smatch at;
         ASSERT_TRUE(std::regex_match(text.Rows.at("largest error"), at, std::regex(R"(([0-9.]+) at a = ([0-9]+), b = ([0-9]+))")));
-        EXPECT_DOUBLE_EQ(j["max_error"].get<double>(), std::stod(at[1].str()));
+        EXPECT_EQ(Six(j["max_error"]), at[1].str());
         EXPECT_EQ(j["max_error_at"], (json{{"a", std::stoi(at[2].str())}, {"b", std::stoi(at[3].str())}}));
+        std::smatch percentiles;
+        ASSERT_TRUE(std::regex_match(text.Rows.at("|error| percentiles"), percentiles,
+                                     std::regex(R"(p50 ([0-9.]+), p95 ([0-9.]+), p99 ([0-9.]+) \(nearest rank\))")));
+        EXPECT_EQ(Six(j["error_percentiles"]["p50"]), percentiles[1].str());
+        EXPECT_EQ(Six(j["error_percentiles"]["p95"]), percentiles[2].str());
+        EXPECT_EQ(Six(j["error_percentiles"]["p99"]), percentiles[3].str());
+        EXPECT_LE(j["error_percentiles"]["p99"].get<double>(), j["max_error"].get<double>());
         if (text.Rows.at("mean SCC").starts_with("undefined")) {
             EXPECT_TRUE(j["mean_scc"].is_null() && j["mean_abs_scc"].is_null());
         } else {
-            EXPECT_DOUBLE_EQ(j["mean_scc"].get<double>(), std::stod(text.Rows.at("mean SCC")));
-            EXPECT_DOUBLE_EQ(j["mean_abs_scc"].get<double>(), std::stod(text.Rows.at("mean |SCC|")));
+            EXPECT_EQ(Printed("%+.6f", j["mean_scc"].get<double>()), Word(text.Rows.at("mean SCC")));
+            EXPECT_EQ(Six(j["mean_abs_scc"]), Word(text.Rows.at("mean |SCC|")));
+        }
+        if (args[2] == "xnor") {
+            EXPECT_DOUBLE_EQ(j["bipolar"]["mae"].get<double>(), 2 * j["mae"].get<double>());
+            EXPECT_NE(report.find("(2p - 1) = (2x - 1)(2y - 1)"), std::string::npos) << "the bipolar reading, said";
+        }
+        if (args[2] == "mux") {
+            EXPECT_DOUBLE_EQ(j["select_ones_fraction"].get<double>(), 7.0 / 15) << "a register of width 4 below 8 in 7 of its 15 values";
         }
     }
 }
 
+// Each JSON search, and its CSV, for each kind of search.
 TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
-    const std::vector<std::string> args = {"--search", "--op", "xor", "--search-polynomials", "maximal", "--width", "4",
-                                           "--compare", "less", "--top", "6"};
-    const json j = Json(args);
-    EXPECT_EQ(Keys(j), (std::set<std::string>{"searched", "results"}));
-    EXPECT_EQ(j["searched"], 15 + 2 * 8) << "each configuration once with its mirror";
-    std::istringstream csv(Output(args, {"--format", "csv"}));
-    std::string line;
-    std::getline(csv, line);
-    EXPECT_EQ(line, "rank,polynomial,start,polynomial2,start2,offset,mae,rmse,max_error,mean_scc,mean_abs_scc");
-    ASSERT_EQ(j["results"].size(), 6u);
-    int rank = 0;
-    for (const json& r : j["results"]) {
-        ASSERT_TRUE(std::getline(csv, line));
-        EXPECT_EQ(Keys(r), (std::set<std::string>{"polynomial", "start", "polynomial2", "start2", "offset", "mae", "rmse",
-                                                   "max_error", "mean_scc"}));
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        ASSERT_EQ(cells.size(), 11u) << line;
-        EXPECT_EQ(cells[0], std::to_string(++rank));
-        EXPECT_EQ(r["polynomial"], cells[1]);
-        EXPECT_EQ(r["start"], cells[2]);
-        EXPECT_EQ(r["polynomial2"], cells[3]);
-        EXPECT_EQ(r["start2"], cells[4]);
-        EXPECT_EQ(r["offset"], std::stoi(cells[5]));
-        EXPECT_DOUBLE_EQ(r["mae"].get<double>(), std::stod(cells[6]));
-        EXPECT_DOUBLE_EQ(r["rmse"].get<double>(), std::stod(cells[7]));
-        EXPECT_DOUBLE_EQ(r["max_error"].get<double>(), std::stod(cells[8]));
-        EXPECT_DOUBLE_EQ(r["mean_scc"].get<double>(), std::stod(cells[9]));
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> searches = {
+        {{"--search", "--op", "xor", "--search-polynomials", "maximal", "--width", "4", "--compare", "less", "--top", "6"},
+         {"polynomial", "start", "polynomial2", "start2", "offset"}},
+        {{"--search", "--op", "mux", "--source3", "lfsr", "--poly", "00001001", "--compare", "less", "--top", "4"},
+         {"polynomial", "start", "start2", "offset", "select_start"}},
+        {{"--search", "--square", "--op", "and", "--poly", "00010010", "--top", "5"}, {"polynomial", "start", "delay"}},
+        {{"--search", "--shared", "--op", "or", "--poly", "00010010", "--top", "5"}, {"polynomial", "start", "reading"}}};
+    for (const auto& [args, columns] : searches) {
+        SCOPED_TRACE(Joined(args));
+        const json j = Json(args);
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"length", "width", "searched", "mirrors_folded", "bernoulli", "sobol", "results"}));
+        EXPECT_EQ(Keys(j["sobol"]), (std::set<std::string>{"mae", "rmse", "points", "first_index"}));
+        EXPECT_EQ(j["sobol"]["points"], j["length"]);
+        std::istringstream csv(Output(args, {"--format", "csv"}));
+        std::string line, header = "rank";
+        for (const std::string& column : columns) header += "," + column;
+        std::getline(csv, line);
+        EXPECT_EQ(line, header + ",mae,rmse,max_error,mean_scc,mean_abs_scc");
+        int rank = 0;
+        for (const json& r : j["results"]) {
+            ASSERT_TRUE(std::getline(csv, line));
+            std::set<std::string> keys(columns.begin(), columns.end());
+            keys.insert({"mae", "rmse", "max_error", "mean_scc", "mean_abs_scc", "error_percentiles"});
+            if (args[2] == "mux") keys.insert("select_ones_fraction");
+            EXPECT_EQ(Keys(r), keys);
+            std::vector<std::string> cells;
+            std::istringstream fields(line);
+            for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+            ASSERT_GE(cells.size(), columns.size() + 5) << line;
+            EXPECT_EQ(cells[0], std::to_string(++rank));
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                EXPECT_EQ(r[columns[c]].is_string() ? r[columns[c]].get<std::string>() : std::to_string(r[columns[c]].get<int>()),
+                          cells[c + 1]) << columns[c];
+            const std::size_t at = columns.size() + 1;
+            EXPECT_EQ(Six(r["mae"]), cells[at]);
+            EXPECT_EQ(Six(r["rmse"]), cells[at + 1]);
+            EXPECT_EQ(Six(r["max_error"]), cells[at + 2]);
+        }
+        EXPECT_FALSE(std::getline(csv, line)) << "a CSV row more than the JSON's results";
     }
+}
+
+// The leaves of a JSON value as paths: "a.b" inside objects, "[]" for an
+// array's members; an array of numbers is a leaf.
+void Paths(const json& value, const std::string& at, std::set<std::string>& out) {
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) Paths(member, at.empty() ? key : at + "." + key, out);
+    } else if (value.is_array() && !value.empty() && (value.front().is_object() || value.front().is_array())) {
+        for (const json& member : value) Paths(member, at + "[]", out);
+    } else {
+        out.insert(at);
+    }
+}
+
+// Whether a documented path (an upper-case segment: any key) names an actual one.
+bool Names(std::string_view documented, std::string_view actual) {
+    const auto segments = [](std::string_view path) {
+        std::vector<std::string> parts;
+        std::string part;
+        for (const char c : path) {
+            if (c == '.') parts.push_back(part), part.clear();
+            else part += c;
+        }
+        parts.push_back(part);
+        return parts;
+    };
+    const std::vector<std::string> d = segments(documented), a = segments(actual);
+    if (d.size() != a.size()) return false;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const bool any = !d[i].empty() && std::all_of(d[i].begin(), d[i].end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+        if (!any && d[i] != a[i]) return false;
+    }
+    return true;
+}
+
+// The manual's reference (kavrel-trace(1), made from cli/reference.cpp) names
+// every JSON key and CSV column the reports write, and each of them is written.
+TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
+    const std::vector<std::pair<TTraceAction, std::vector<std::string>>> runs = {
+        {TTraceAction::Summary, {"--summary", "--poly", "10111000"}},
+        {TTraceAction::Polynomials, {"--polynomials", "--width", "3"}},
+        {TTraceAction::Accuracy, {"--accuracy", "--poly", "00001001"}},
+        {TTraceAction::Correlate, {"--correlate", "--seed2", "00000011"}},
+        {TTraceAction::Pair, {"--pair", "--op", "xnor", "--poly", "00001001"}},
+        {TTraceAction::Pair, {"--pair", "--op", "mux", "--poly", "00001001", "--source3", "counter"}},
+        {TTraceAction::Search, {"--search", "--op", "and", "--poly", "00001001"}},
+        {TTraceAction::Search, {"--search", "--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"}},
+        {TTraceAction::Search, {"--search", "--square", "--op", "and", "--poly", "00001001", "--top", "2"}},
+        {TTraceAction::Search, {"--search", "--shared", "--op", "and", "--poly", "00001001", "--top", "2"}}};
+    std::map<std::pair<TTraceAction, TReportFormat>, std::set<std::string>> written;
+    for (const auto& [report, args] : runs) {
+        SCOPED_TRACE(Joined(args));
+        Paths(Json(args), "", written[{report, TReportFormat::Json}]);
+        if (report == TTraceAction::Accuracy || report == TTraceAction::Pair || report == TTraceAction::Search) {
+            std::istringstream csv(Output(args, {"--format", "csv"}));
+            std::string header, column;
+            std::getline(csv, header);
+            std::istringstream columns(header);
+            while (std::getline(columns, column, ',')) written[{report, TReportFormat::Csv}].insert(column);
+        }
+    }
+    for (const auto& [where, paths] : written)
+        for (const std::string& path : paths) {
+            const bool documented = std::any_of(FieldSpecs().begin(), FieldSpecs().end(), [&](const TFieldSpec& field) {
+                return field.Report == where.first && field.Format == where.second && Names(field.Name, path);
+            });
+            EXPECT_TRUE(documented) << path << " is written but not in the reference";
+        }
+    for (const TFieldSpec& field : FieldSpecs()) {
+        const auto& paths = written[{field.Report, field.Format}];
+        EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return Names(field.Name, path); }))
+            << field.Name << " is in the reference but no report writes it";
+    }
+}
+
+// A JSON figure reads back as the very double the model worked out.
+TEST(ReportFormats, JsonNumbersReadBackAsTheModelsDoubles) {
+    TRegister start2 = 1;
+    for (int i = 0; i < 53; ++i) start2 = StepRegister(start2, 0xB8, 0x80);
+    TPairSetup setup;
+    setup.First = {TSourceKind::Lfsr, 0xB8, 0x01};
+    setup.Second = {TSourceKind::Lfsr, 0xB8, start2};
+    setup.Compare = ctLessThan;
+    const TPairFigures f = PairFigures(setup);
+    const json j = Json({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--start2", IntToBinStr(start2),
+                         "--compare", "less"});
+    EXPECT_EQ(j["mae"].get<double>(), f.Mae);
+    EXPECT_EQ(j["rmse"].get<double>(), f.Rmse);
+    EXPECT_EQ(j["max_error"].get<double>(), f.MaxError);
+    EXPECT_EQ(j["mean_abs_scc"].get<double>(), *f.MeanAbsScc);
+    EXPECT_EQ(j["bernoulli"]["mae"].get<double>(), f.BernoulliMae);
+    EXPECT_EQ(j["error_percentiles"]["p95"].get<double>(), f.Percentiles.P95);
+    // Written in the shortest form, without an exponent.
+    const std::string text = Output({"--pair", "--op", "and", "--poly", "10111000", "--format", "json"});
+    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9][eE][-+]?[0-9]"))) << text;
+    EXPECT_NE(text.find("\"p50\":0.0000152587890625,"), std::string::npos) << "2^-16 in full, its shortest form: " << text;
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Every shell file of the project, held to shellcheck (.shellcheckrc at the
-# root): the scripts by their shebang, the sourced files and the completion by
-# their name.
-#   tests/shellcheck-all.sh
+# root): the scripts by their shebang, the sourced files by their name, and
+# the files given (the bash completion the build makes).
+#   tests/shellcheck-all.sh [FILE]...
 set -euo pipefail
-cd "$(dirname "$0")/.."
 files=()
+for file in "$@"; do files+=("$(realpath "$file")"); done
+cd "$(dirname "$0")/.."
 while IFS= read -r -d '' file; do
   case $file in
   *.sh | *.bash) files+=("$file") ;;

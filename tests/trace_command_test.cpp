@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
                  "\"width\":8,\"transient\":0,\"period\":255,\"maximal_length\":true,\"output_ones\":128,"},
         JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
-                 "\"less\":{\"ones\":63,\"fraction\":0.247059,\"chosen\":true}"},
+                 "\"less\":{\"ones\":63,\"fraction\":0.24705882352941178,\"chosen\":true}"},
         JsonCase{{"--start", "11111111"}, "\"transient\":28,\"period\":1,"},
         JsonCase{{"--poly", "00000000"}, "\"width\":0,\"transient\":32,\"period\":1,"},
         JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
@@ -220,7 +220,7 @@ TEST(TraceSummary, ClassicPropertiesOfAMaximalSequenceInJson) {
     const TProcessResult result = Trace({"--summary", "--format", "json", "--poly", "10111000"});
     EXPECT_NE(result.Out.find("\"runs\":{\"zeros\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"7\":1},"
                               "\"ones\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"8\":1}},"
-                              "\"autocorrelation\":{\"min\":-0.003922,\"max\":-0.003922},\"linear_complexity\":8,"),
+                              "\"autocorrelation\":{\"min\":-0.00392156862745098,\"max\":-0.00392156862745098},\"linear_complexity\":8,"),
               std::string::npos)
         << result.Out;
 }
@@ -353,16 +353,16 @@ TEST(TraceStreams, AccuracyAndCorrelationGiveTheKnownAnswers) {
     EXPECT_TRUE(csv.Out.ends_with("\n255,63,0.247059,0.002941\n"));
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 256);
     const TProcessResult json = with({"--accuracy", "--format", "json", "--target", "0.25", "--tolerance", "0.01"});
-    EXPECT_TRUE(json.Out.starts_with("{\"target\":0.250000,\"tolerance\":0.010000,\"transient\":0,\"period\":255,"
-                                     "\"max_error\":0.250000,\"error_at_period\":0.002941,\"settles_at\":"))
+    EXPECT_TRUE(json.Out.starts_with("{\"target\":0.25,\"tolerance\":0.01,\"transient\":0,\"period\":255,"
+                                     "\"max_error\":0.25,\"error_at_period\":0.002941176470588225,\"settles_at\":"))
         << json.Out.substr(0, 200);
-    EXPECT_NE(json.Out.find("\"points\":[{\"n\":1,\"ones\":0,\"estimate\":0.000000,\"error\":0.250000},"),
+    EXPECT_NE(json.Out.find("\"points\":[{\"n\":1,\"ones\":0,\"estimate\":0,\"error\":0.25},"),
               std::string::npos);
 
     EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--format", "json"}).Out,
-              "{\"period\":255,\"both\":63,\"first_only\":0,\"second_only\":96,\"neither\":96,\"scc\":1.000000}\n");
+              "{\"period\":255,\"both\":63,\"first_only\":0,\"second_only\":96,\"neither\":96,\"scc\":1}\n");
     EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--invert2", "--format", "json"}).Out,
-              "{\"period\":255,\"both\":0,\"first_only\":63,\"second_only\":160,\"neither\":32,\"scc\":-1.000000}\n");
+              "{\"period\":255,\"both\":0,\"first_only\":63,\"second_only\":160,\"neither\":32,\"scc\":-1}\n");
     const TProcessResult text = with({"--correlate", "--seed2", "10100000", "--compare2", "less-equal"});
     EXPECT_NE(text.Out.find("  second comparator    register less-equal 10100000\n"), std::string::npos) << text.Out;
 }
@@ -427,8 +427,8 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
     const TCommandRun run = RunCommand({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--poly2",
                                         "10111000", "--start2", "01000101", "--compare", "less", "--format", "json"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_TRUE(run.Out.starts_with("{\"op\":\"and\",\"length\":255,\"mae\":0.002465,\"rmse\":0.003053,")) << run.Out;
-    EXPECT_NE(run.Out.find(",\"bernoulli\":{\"mae\":0.017316,"), std::string::npos) << run.Out;
+    EXPECT_TRUE(run.Out.starts_with("{\"op\":\"and\",\"length\":255,\"mae\":0.0024645851778925636,\"rmse\":0.0030529857297625883,")) << run.Out;
+    EXPECT_NE(run.Out.find(",\"bernoulli\":{\"mae\":0.017316139233418484,"), std::string::npos) << run.Out;
 
     const TCommandRun grid = RunCommand({"--pair", "--op", "xor", "--poly", "00001001", "--format", "csv"});
     ASSERT_EQ(grid.Exit, 0) << grid.Err;
@@ -444,7 +444,7 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--start2 names a register, which --source2 sobol has not"},
         {{"--pair", "--op", "and", "--source", "counter", "--poly", "10111000"},
          "--poly names a register, which --source counter has not"},
-        {{"--pair", "--op", "nand"}, "--op \"nand\" is not one of and, or, xor"},
+        {{"--pair", "--op", "nand"}, "--op \"nand\" is not one of and, or, xor, xnor, mux"},
         {{"--pair", "--op", "and", "--source", "halton"}, "--source \"halton\" is not one of lfsr, sobol, counter"},
         {{"--pair", "--op", "and", "--cycles", "0"}, "--cycles \"0\" is not a whole number from 1 to 16777216"},
         {{"--search", "--op", "or", "--by", "median"}, "--by \"median\" is not one of mae, rmse, max, scc"},
@@ -453,6 +453,61 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--search-polynomials \"all\" is not one of given, same, maximal"},
         {{"--op", "and"}, "--op goes with --pair or --search"},
         {{"--accuracy", "--target", "0.1234567890123456"}, "--target \"0.1234567890123456\" has more than 15 decimal places"},
+        // The circuits' combinations.
+        {{"--pair", "--op", "mux"}, "--op mux needs its select stream: --source3"},
+        {{"--search", "--op", "mux"}, "--op mux needs its select stream: --source3"},
+        {{"--pair", "--op", "and", "--source3", "sobol"}, "--source3 goes with --op mux"},
+        {{"--pair", "--op", "mux", "--source3", "sobol", "--poly3", "00001001"},
+         "--poly3 names a register, which --source3 sobol has not"},
+        {{"--pair", "--op", "and", "--square", "--start2", "00000011"},
+         "--square takes no second stream: its copy is the first's (--start2)"},
+        {{"--pair", "--op", "mux", "--source3", "lfsr", "--square"}, "--square and --op mux are two circuits; give one of them"},
+        {{"--pair", "--op", "and", "--delay", "3"}, "--delay goes with --square"},
+        {{"--pair", "--op", "and", "--square", "--delay", "0"}, "--delay \"0\" is not a whole number from 1 to 65535"},
+        {{"--pair", "--op", "and", "--source2", "rotate:0"}, "--source2 \"0\" is not a whole number from 1 to 31"},
+        {{"--pair", "--op", "and", "--poly", "10111000", "--source2", "rotate:8"},
+         "--source2 \"rotate:8\" rotates by 1 to 7 places, the first register's width less one"},
+        {{"--pair", "--op", "and", "--source", "sobol", "--source2", "reverse"},
+         "--source2 reverse reads the first register, which --source sobol has not"},
+        {{"--pair", "--op", "and", "--source2", "reverse", "--start2", "00000011"},
+         "--start2 names a register, which --source2 reverse has not"},
+        {{"--pair", "--op", "and", "--sobol-skip", "3"}, "--sobol-skip goes with a sobol or counter source"},
+        {{"--search", "--op", "and", "--shared", "--square"}, "--shared and --square are two searches; give one of them"},
+        {{"--search", "--op", "mux", "--source3", "lfsr", "--search-polynomials", "maximal"},
+         "--op mux searches one polynomial's starts: --search-polynomials given or same"},
+        {{"--search", "--op", "and", "--square", "--search-polynomials", "maximal"},
+         "--square searches one polynomial's delays: --search-polynomials given or same"},
+        {{"--search", "--op", "mux", "--source3", "lfsr", "--start3", "00000011"}, "--start3 goes with --pair"},
+        {{"--search", "--op", "and", "--delay", "2"}, "--delay goes with --pair"},
+        {{"--pair", "--op", "and", "--shared"}, "--shared goes with --search"},
+        {{"--search", "--op", "and", "--cycles", "0"}, "--cycles \"0\" is not a whole number from 1 to 65536"},
+        // --cycles where no report reads it.
+        {{"--summary", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
+        {{"--polynomials", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
+        {{"--verilog", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
+        {{"--accuracy", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
+        // -- ends the options, and the command takes no other arguments.
+        {{"--", "--summary"}, "unexpected argument \"--summary\"; see --help"},
+        {{"--summary", "--", "x"}, "unexpected argument \"x\"; see --help"},
+        // The hardware's names.
+        {{"--verilog", "--module-name", "module"},
+         "--module-name \"module\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--vhdl", "--module-name", "Entity"},
+         "--module-name \"Entity\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--verilog", "--module-name", "two__parts"},
+         "--module-name \"two__parts\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--testbench", "--module-name", "_hidden"},
+         "--module-name \"_hidden\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--verilog", "--module-name", "gen\xc3\xa9"},
+         "--module-name \"gen\\xc3\\xa9\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
+         "single underscores, and no keyword"},
+        {{"--verilog", "--reset", "both"}, "--reset \"both\" is not one of sync, async"},
+        {{"--vhdl", "--reset-active", "0"}, "--reset-active \"0\" is not one of high, low"},
+        {{"--summary", "--module-name", "g"}, "--module-name goes with --verilog, --vhdl or --testbench"},
     };
     for (const auto& [args, message] : refused) {
         const TCommandRun result = RunCommand(args);
@@ -460,6 +515,21 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
     }
+}
+
+TEST(TraceCommand, AloneDoubleDashEndsTheOptions) {
+    EXPECT_EQ(RunCommand({"--"}).Out, RunCommand({}).Out);
+    EXPECT_EQ(RunCommand({"--poly", "10111000", "--"}).Out, RunCommand({"--poly", "10111000"}).Out);
+}
+
+TEST(TraceSearch, ThreadsThatCannotStartAreDoneWithout) {
+    // Each thread reserves its stack: under a 1 GB address space most of 1024 cannot start.
+    const std::string search = std::string(KAVREL_TRACE_PATH) + " --search --op and --width 6 --search-polynomials same --format csv";
+    const TProcessResult limited = RunProcess("/bin/sh", {"-c", "ulimit -v 1000000; exec " + search + " --jobs 1024"});
+    const TProcessResult one = RunProcess("/bin/sh", {"-c", "exec " + search + " --jobs 1"});
+    EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
+    EXPECT_EQ(limited.Err, "");
+    EXPECT_EQ(limited.Out, one.Out) << "the same answer on fewer threads";
 }
 
 TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
@@ -471,11 +541,12 @@ TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
     };
     const TCommandRun text = with({});
     ASSERT_EQ(text.Exit, 0) << text.Err;
-    EXPECT_NE(text.Out.find("\n96 distinct pairs searched: "), std::string::npos) << "6 polynomials x 16 offsets\n" << text.Out;
+    EXPECT_NE(text.Out.find("\n96 distinct configurations searched: each once with its mirror"), std::string::npos)
+        << "6 polynomials x 16 offsets\n" << text.Out;
     const TCommandRun one = with({"--jobs", "1", "--format", "csv"}), many = with({"--jobs", "9", "--format", "csv"});
     EXPECT_EQ(one.Out, many.Out);
     EXPECT_EQ(std::count(one.Out.begin(), one.Out.end(), '\n'), 4);
-    EXPECT_TRUE(with({"--format", "json"}).Out.starts_with("{\"searched\":96,\"results\":[{\"polynomial\":"));
+    EXPECT_TRUE(with({"--format", "json"}).Out.starts_with("{\"length\":31,\"width\":5,\"searched\":96,\"mirrors_folded\":true,"));
 }
 
 }  // namespace
