@@ -164,19 +164,23 @@ void ReadSecondSource(TReading& r, std::string_view option, std::string_view tex
         r.Options.Source2 = TSourceKind::Reversed;
         return;
     }
-    if (text.starts_with("rotate:")) {
-        // Its range is the first register's width less one, checked once the polynomial is read.
-        if (const auto places = ReadWhole(r, option, text.substr(7), 1, 31)) {
-            r.Options.Source2 = TSourceKind::Rotated;
-            r.Options.Rotation2 = static_cast<int>(*places);
-        }
+    // rotate:K, K a whole number; its range (the first register's width less
+    // one) is checked once the polynomial is read.
+    const std::string_view places = text.starts_with("rotate:") ? text.substr(7) : std::string_view{};
+    int rotation = 0;
+    const auto [end, fault] = std::from_chars(places.data(), places.data() + places.size(), rotation);
+    if (!places.empty() && places.front() >= '0' && places.front() <= '9' && fault == std::errc{} &&
+        end == places.data() + places.size()) {
+        r.Options.Source2 = TSourceKind::Rotated;
+        r.Options.Rotation2 = rotation;
         return;
     }
-    if (const auto kind = ReadName(r, option, text,
-                                   TNames<TSourceKind, 5>{{{"lfsr", TSourceKind::Lfsr}, {"sobol", TSourceKind::Sobol},
-                                                           {"counter", TSourceKind::Counter}, {"rotate:K", TSourceKind::Rotated},
-                                                           {"reverse", TSourceKind::Reversed}}}))
-        r.Options.Source2 = *kind;
+    for (const auto& [name, kind] : SourceNames)
+        if (name == text) {
+            r.Options.Source2 = kind;
+            return;
+        }
+    r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of lfsr, sobol, counter, rotate:K, reverse");
 }
 
 }  // namespace

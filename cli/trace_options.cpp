@@ -124,7 +124,7 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
             reading.Fault("--source2 " + std::string(given.Value("--source2")) + " reads the first register, which --source " +
                           std::string(given.Value("--source")) + " has not");
         const int width = RegisterWidth(options.Generator.Polynomial);
-        if (options.Source2 == TSourceKind::Rotated && options.Rotation2 >= width)
+        if (options.Source2 == TSourceKind::Rotated && (options.Rotation2 < 1 || options.Rotation2 >= width))
             reading.Fault("--source2 " + QuotedArgument(given.Value("--source2")) + " rotates by 1 to " +
                           std::to_string(std::max(width - 1, 0)) + " places, the first register's width less one");
     }

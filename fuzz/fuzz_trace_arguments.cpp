@@ -11,6 +11,7 @@
 #include "cli/trace_options.h"
 #include "model/release.h"
 #include "plain_reports.h"
+#include "plain_search.h"
 
 #include <cctype>
 #include <cerrno>
@@ -128,14 +129,14 @@ struct TPlainArguments {
 
 const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog", "--vhdl", "--testbench",
                                               "--vcd", "--accuracy", "--correlate", "--pair", "--search"};
-const std::set<std::string> FlagNames = {"--maximal", "--invert2", "--load-port", "--seed-port"};
+const std::set<std::string> FlagNames = {"--maximal", "--invert2", "--load-port", "--seed-port", "--square", "--shared"};
 // Every option in the order --help lists them, with the reports that read it (none: all of them).
 const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
     {"--start", {}},
     {"--poly", {}},
     {"--seed", {}},
     {"--compare", {}},
-    {"--cycles", {"the listing", "--testbench", "--vcd", "--pair"}},
+    {"--cycles", {"the listing", "--testbench", "--vcd", "--pair", "--search"}},
     {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate", "--pair", "--search"}},
     {"--width", {"--polynomials", "--search"}},
     {"--maximal", {"--polynomials"}},
@@ -154,6 +155,13 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--op", {"--pair", "--search"}},
     {"--source", {"--pair"}},
     {"--source2", {"--pair"}},
+    {"--source3", {"--pair", "--search"}},
+    {"--poly3", {"--pair", "--search"}},
+    {"--start3", {"--pair"}},
+    {"--square", {"--pair", "--search"}},
+    {"--delay", {"--pair"}},
+    {"--shared", {"--search"}},
+    {"--sobol-skip", {"--pair", "--search"}},
     {"--search-polynomials", {"--search"}},
     {"--by", {"--search"}},
     {"--top", {"--search"}},
@@ -164,9 +172,9 @@ const std::map<std::string, std::string> Formats = {
     {"pair", "text, json, csv"}, {"search", "text, json, csv"}};
 // The options that take one of a list of names, and the list.
 const std::map<std::string, std::vector<std::string>> NamedValues = {
-    {"--op", {"and", "or", "xor"}},
+    {"--op", {"and", "or", "xor", "xnor", "mux"}},
     {"--source", {"lfsr", "sobol", "counter"}},
-    {"--source2", {"lfsr", "sobol", "counter"}},
+    {"--source3", {"lfsr", "sobol", "counter"}},
     {"--search-polynomials", {"given", "same", "maximal"}},
     {"--by", {"mae", "rmse", "max", "scc"}},
     {"--reset", {"sync", "async"}},
@@ -313,12 +321,25 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         } else if (option == "--compare" || option == "--compare2") {
             if (!CompareNamed(value)) fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
         } else if (option == "--cycles") {
-            const std::uint64_t low = plain.Action == "testbench" || plain.Action == "pair" ? 1 : 0;
-            const std::uint64_t high = plain.Action == "testbench" ? 65536 : plain.Action == "pair" ? 16777216 : 4294967295ULL;
+            const std::uint64_t low = plain.Action == "testbench" || plain.Action == "pair" || plain.Action == "search" ? 1 : 0;
+            const std::uint64_t high = plain.Action == "testbench" || plain.Action == "search" ? 65536
+                                       : plain.Action == "pair"                                ? 16777216
+                                                                                               : 4294967295ULL;
             if (!WholeWithin(value, low, high))
                 fault(option + " " + Quoted(value) + " is not a whole number from " + std::to_string(low) + " to " +
                       std::to_string(high));
-        } else if (option == "--poly2" || option == "--start2") {
+        } else if (option == "--source2") {
+            // A source's name, or the first register rotated by K places or reversed.
+            const std::vector<std::string> names = {"lfsr", "sobol", "counter", "rotate:K", "reverse"};
+            // rotate:K with K digits that an int holds; its range is a rule between options.
+            const bool rotation = value.rfind("rotate:", 0) == 0 && WholeWithin(value.substr(7), 0, 2147483647);
+            if (!rotation && (std::find(names.begin(), names.end(), value) == names.end() || value == "rotate:K"))
+                fault(option + " " + Quoted(value) + " is not one of lfsr, sobol, counter, rotate:K, reverse");
+        } else if (option == "--delay") {
+            if (!WholeWithin(value, 1, 65535)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 65535");
+        } else if (option == "--sobol-skip") {
+            if (!WholeWithin(value, 0, 65535)) fault(option + " " + Quoted(value) + " is not a whole number from 0 to 65535");
+        } else if (option == "--poly2" || option == "--start2" || option == "--poly3" || option == "--start3") {
             const std::size_t n = Characters(value).size();
             if (n != 8)
                 fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
@@ -354,15 +375,58 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     if (plain.Action == "correlate" && !plain.Values.count("--seed2")) fault("--correlate needs --seed2");
     if ((plain.Action == "pair" || plain.Action == "search") && !plain.Values.count("--op"))
         fault("--" + plain.Action + " needs --op");
+    const auto given = [&](const std::string& option) { return plain.Values.count(option) || plain.Flags.count(option); };
+    const auto named = [&](const std::string& option, const std::string& otherwise) {
+        return plain.Values.count(option) ? plain.Values.at(option) : otherwise;
+    };
     // A source that is no register has no polynomial and no start.
     for (const auto& [source, register_options] :
          {std::pair<std::string, std::vector<std::string>>{"--source", {"--poly", "--start"}},
-          std::pair<std::string, std::vector<std::string>>{"--source2", {"--poly2", "--start2"}}}) {
-        const auto given = plain.Values.find(source);
-        if (plain.Action != "pair" || given == plain.Values.end() || (given->second != "sobol" && given->second != "counter"))
-            continue;
+          std::pair<std::string, std::vector<std::string>>{"--source2", {"--poly2", "--start2"}},
+          std::pair<std::string, std::vector<std::string>>{"--source3", {"--poly3", "--start3"}}}) {
+        if (named(source, "lfsr") == "lfsr") continue;
         for (const std::string& option : register_options)
-            if (plain.Values.count(option)) fault(option + " names a register, which " + source + " " + given->second + " has not");
+            if (plain.Values.count(option)) fault(option + " names a register, which " + source + " " + named(source, "") + " has not");
+    }
+    // The second stream read from the first register: it needs one, and a rotation within its width.
+    const std::string second = named("--source2", "lfsr");
+    if (second == "reverse" || second.rfind("rotate:", 0) == 0) {
+        if (named("--source", "lfsr") != "lfsr")
+            fault("--source2 " + second + " reads the first register, which --source " + named("--source", "") + " has not");
+        const int width = plain::PlainWidth(Bits(named("--poly", "00001000")));
+        if (second != "reverse" && WholeWithin(second.substr(7), 0, 2147483647)) {
+            const std::uint64_t places = std::stoull(second.substr(7));
+            if (places < 1 || places >= static_cast<std::uint64_t>(width))
+                fault("--source2 " + Quoted(second) + " rotates by 1 to " + std::to_string(std::max(width - 1, 0)) +
+                      " places, the first register's width less one");
+        }
+    }
+    const bool pair_or_search = plain.Action == "pair" || plain.Action == "search";
+    const bool mux = named("--op", "and") == "mux";
+    if (mux && pair_or_search && !given("--source3")) fault("--op mux needs its select stream: --source3");
+    if (!mux)
+        for (const std::string option : {"--source3", "--poly3", "--start3"})
+            if (given(option)) fault(option + " goes with --op mux");
+    const bool square = given("--square"), shared = given("--shared");
+    if (square) {
+        if (mux) fault("--square and --op mux are two circuits; give one of them");
+        for (const std::string option : {"--poly2", "--start2", "--source2"})
+            if (given(option)) fault("--square takes no second stream: its copy is the first's (" + option + ")");
+    }
+    if (given("--delay") && !square) fault("--delay goes with --square");
+    if (shared) {
+        if (square) fault("--shared and --square are two searches; give one of them");
+        if (mux) fault("--shared and --op mux are two circuits; give one of them");
+    }
+    if (plain.Action == "search" && named("--search-polynomials", "given") == "maximal") {
+        if (mux) fault("--op mux searches one polynomial's starts: --search-polynomials given or same");
+        if (square) fault("--square searches one polynomial's delays: --search-polynomials given or same");
+        if (shared) fault("--shared searches one polynomial's readings: --search-polynomials given or same");
+    }
+    if (plain.Action == "pair" && given("--sobol-skip")) {
+        const auto reference = [](const std::string& source) { return source == "sobol" || source == "counter"; };
+        if (!reference(named("--source", "lfsr")) && !reference(second) && !(mux && reference(named("--source3", "lfsr"))))
+            fault("--sobol-skip goes with a sobol or counter source");
     }
     plain.Error = error;
     return plain;
@@ -404,7 +468,17 @@ plain::TAsked Asked(const TPlainArguments& p) {
     };
     a.Gate = index("--op", "and");
     a.Source = index("--source", "lfsr");
-    a.Source2 = index("--source2", "lfsr");
+    // --source2: lfsr, sobol, counter (0, 1, 2), rotate:K (3), reverse (4).
+    const std::string second = value("--source2", "lfsr");
+    a.Source2 = second == "reverse" ? 4 : second.rfind("rotate:", 0) == 0 ? 3 : second == "sobol" ? 1 : second == "counter" ? 2 : 0;
+    a.Rotation2 = a.Source2 == 3 ? static_cast<int>(std::stoul(second.substr(7))) : 0;
+    a.Source3 = index("--source3", "lfsr");
+    a.Polynomial3 = p.Values.count("--poly3") ? Bits(p.Values.at("--poly3")) : a.Polynomial;
+    a.Start3 = p.Values.count("--start3") ? Bits(p.Values.at("--start3")) : a.Start;
+    a.Square = p.Flags.count("--square") > 0;
+    a.Shared = p.Flags.count("--shared") > 0;
+    a.Delay = std::stoull(value("--delay", "1"));
+    a.SobolSkip = std::stoull(value("--sobol-skip", "0"));
     a.SearchPolynomials = index("--search-polynomials", "given");
     a.Order = index("--by", "mae");
     a.Top = std::stoull(value("--top", "10"));
@@ -425,8 +499,8 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
         {"help", TTraceAction::Help},               {"version", TTraceAction::Version}};
     Require(o.Action == actions.at(a.Report));
     if (a.Report == "help" || a.Report == "version") return;
-    Require(o.Seed == a.Seed && o.Start == a.Start && o.Polynomial == a.Polynomial);
-    Require(static_cast<int>(o.CompareType) == a.Compare && o.Cycles == a.Cycles);
+    Require(o.Generator.Seed == a.Seed && o.Generator.Start == a.Start && o.Generator.Polynomial == a.Polynomial);
+    Require(static_cast<int>(o.Generator.CompareType) == a.Compare && o.Cycles == a.Cycles);
     Require((a.Format == "text" && o.Format == TReportFormat::Text) || (a.Format == "json" && o.Format == TReportFormat::Json) ||
             (a.Format == "csv" && o.Format == TReportFormat::Csv));
     Require(o.Width == a.Width && o.MaximalOnly == a.Maximal);
@@ -435,7 +509,9 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(o.CyclesGiven == a.CyclesGiven && o.SecondRegister == a.SecondRegister);
     Require(o.Polynomial2 == a.Polynomial2 && o.Start2 == a.Start2);
     Require(static_cast<int>(o.Gate) == a.Gate && static_cast<int>(o.Source) == a.Source &&
-            static_cast<int>(o.Source2) == a.Source2);
+            static_cast<int>(o.Source2) == a.Source2 && o.Rotation2 == a.Rotation2);
+    Require(static_cast<int>(o.Source3) == a.Source3 && o.Polynomial3 == a.Polynomial3 && o.Start3 == a.Start3);
+    Require(o.Square == a.Square && o.Shared == a.Shared && o.Delay == a.Delay && o.SobolSkip == a.SobolSkip);
     Require(static_cast<int>(o.SearchPolynomials) == a.SearchPolynomials && static_cast<int>(o.Order) == a.Order);
     Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
@@ -507,7 +583,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         expected = plain::ListingPrefix(asked, asked.Cycles > 400 ? fail_at + 1 : SIZE_MAX);
         whole = asked.Cycles <= 400;
     } else if (asked.Report == "help") {
-        expected = std::string(TraceUsage) + "\n" + std::string(release::BugReports);
+        expected = TraceUsage() + "\n" + std::string(release::BugReports);
     } else if (asked.Report == "version") {
         expected = "kavrel-trace (Kavrel Model) " + std::string(release::Version) + "\n" + std::string(release::Notice);
     } else if (asked.Report == "summary") {
@@ -520,13 +596,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         whole = decided;
     } else if (asked.Report == "correlate") {
         expected = plain::CorrelationReport(asked);
-    } else if (asked.Report == "pair" || asked.Report == "search") {
-        // Their figures are held to a plain computation in the tests
-        // (model_pair_test.cpp); here only the wide ones are left out, as slow.
-        if (asked.Report == "search" || asked.Cycles > 4096 || plain::PlainWidth(asked.Polynomial) > 5 ||
-            plain::PlainWidth(asked.Polynomial2) > 5 || asked.Source != 0 || asked.Source2 != 0)
-            return 0;
-        whole = false;
+    } else if (asked.Report == "pair") {
+        // A direct count over every pair of references, where that stays cheap;
+        // the text form is the JSON's figures with their words, left to the tests.
+        if (plain::PairCost(plain::PairSetupOf(asked)) > (1u << 20)) return 0;
+        if (asked.Format == "text") whole = false;
+        else expected = plain::PairReport(asked);
+    } else if (asked.Report == "search") {
+        // The best by brute force over every configuration, at small widths.
+        if (plain::SearchCost(asked) > (1u << 22)) return 0;
+        if (asked.Format == "csv") expected = plain::SearchCsv(asked);
+        else whole = false;
     } else {
         // The hardware and its waveform: the simulators' to judge, in make test.
         if (asked.Report == "vcd" && asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;

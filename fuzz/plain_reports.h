@@ -37,6 +37,10 @@ struct TAsked {
     bool CyclesGiven = false, SecondRegister = false;
     std::int32_t Polynomial2 = 0, Start2 = 0;
     int Gate = 0, Source = 0, Source2 = 0, SearchPolynomials = 0, Order = 0;
+    int Rotation2 = 0, Source3 = 0;
+    std::int32_t Polynomial3 = 0, Start3 = 0;
+    bool Square = false, Shared = false;
+    std::uint64_t Delay = 1, SobolSkip = 0;
     std::uint64_t Top = 10;
     unsigned Jobs = 0;
 };
@@ -405,7 +409,9 @@ inline bool SameReport(const std::string& got, const std::string& expected) {
             const double x = std::strtod(got.c_str() + i, &got_end), y = std::strtod(expected.c_str() + j, &expected_end);
             const std::string a = got.substr(i, static_cast<std::size_t>(got_end - got.c_str()) - i);
             const std::string b = expected.substr(j, static_cast<std::size_t>(expected_end - expected.c_str()) - j);
-            if (a != b && (a.find('.') == std::string::npos || std::abs(x - y) > 1.5e-6)) return false;
+            // Whole numbers exactly; a decimal (six places, or the shortest that reads back) within the last place.
+            const bool whole = a.find('.') == std::string::npos && b.find('.') == std::string::npos;
+            if (a != b && (whole || std::abs(x - y) > 1.5e-6)) return false;
             i += a.size();
             j += b.size();
             if (a.empty() || b.empty()) {  // a lone sign

@@ -210,6 +210,33 @@ TEST(FormLook, FixedBorderRefusesOtherSizesButMaximises) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000)) << "restored";
 }
 
+// A border or corner dragged either way: the size and the place the window
+// had are put back, for each edge and both corners that move it.
+TEST(FormLook, EveryDraggedEdgeIsPutBackWithThePlace) {
+    TTestForm form(nullptr);
+    QWidget& window = TWidgets::Of(form);
+    const QSize design(form.Scaled(300), form.Scaled(200));
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == design; }, 5000));
+    QTest::qWait(300);
+    const QRect home = window.geometry();
+    // (left, top, right, bottom) moved by: out is away from the window's middle.
+    const struct {
+        const char* Name;
+        QMargins Moved;
+    } drags[] = {{"right out", {0, 0, 60, 0}},   {"right in", {0, 0, -60, 0}},  {"bottom out", {0, 0, 0, 50}},
+                 {"bottom in", {0, 0, 0, -50}},  {"left out", {60, 0, 0, 0}},   {"left in", {-60, 0, 0, 0}},
+                 {"top out", {0, 40, 0, 0}},     {"top in", {0, -40, 0, 0}},    {"top-left out", {50, 30, 0, 0}},
+                 {"bottom-right in", {0, 0, -70, -60}}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.Name);
+        window.setGeometry(home.marginsAdded(drag.Moved));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == home; }, 5000))
+            << "at " << window.geometry().x() << "," << window.geometry().y() << " " << window.width() << "x" << window.height();
+    }
+}
+
 // weston's X11 manager maximises without saying so: a window given the whole
 // work area is taken as maximised and keeps it; anything less is put back.
 TEST(FormLook, AWindowFillingTheWorkAreaIsMaximisedWithoutTheState) {
