@@ -393,7 +393,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     if (second == "reverse" || second.rfind("rotate:", 0) == 0) {
         if (named("--source", "lfsr") != "lfsr")
             fault("--source2 " + second + " reads the first register, which --source " + named("--source", "") + " has not");
-        const int width = plain::PlainWidth(Bits(named("--poly", "00001000")));
+        const std::string polynomial = named("--poly", "00001000");
+        const int width = Characters(polynomial).size() == 8 ? plain::PlainWidth(Bits(polynomial)) : 0;
         if (second != "reverse" && WholeWithin(second.substr(7), 0, 2147483647)) {
             const std::uint64_t places = std::stoull(second.substr(7));
             if (places < 1 || places >= static_cast<std::uint64_t>(width))
@@ -577,6 +578,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // What the run must print, as far as it is looked at.
     std::string expected;
     bool whole = true;  // false: only a prefix is known
+    // false: a figure worked out another way may differ in its last place,
+    // and so in its length: the bytes before a failed write are not known.
+    bool exact = true;
     if (asked.Report == "listing") {
         // A long listing is looked at only up to where its output fails.
         if (asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;
@@ -596,12 +600,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         whole = decided;
     } else if (asked.Report == "correlate") {
         expected = plain::CorrelationReport(asked);
+        exact = asked.Format != "json";
     } else if (asked.Report == "pair") {
         // A direct count over every pair of references, where that stays cheap;
         // the text form is the JSON's figures with their words, left to the tests.
         if (plain::PairCost(plain::PairSetupOf(asked)) > (1u << 20)) return 0;
         if (asked.Format == "text") whole = false;
         else expected = plain::PairReport(asked);
+        exact = asked.Format == "csv";
     } else if (asked.Report == "search") {
         // The best by brute force over every configuration, at small widths.
         if (plain::SearchCost(asked) > (1u << 22)) return 0;
@@ -615,8 +621,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     TFailingOutput out(fails ? fail_at : SIZE_MAX, error), err(0xFFFF, 0);
     const int exit_code = RunTraceCommand(args, out, err);
-    const bool known = whole || asked.Report == "listing";
-    if (whole) Require(out.Failed == (fails && expected.size() > fail_at));
+    const bool known = (whole && exact) || asked.Report == "listing";
+    if (whole && exact) Require(out.Failed == (fails && expected.size() > fail_at));
     if (!out.Failed) {
         Require(exit_code == 0 && err.Text.empty() && !out.Text.empty() && out.Text.back() == '\n');
         if (whole) Require(plain::SameReport(out.Text, expected));

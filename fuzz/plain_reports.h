@@ -54,6 +54,33 @@ inline std::string Format(const char* format, ...) {
     return text;
 }
 
+// A JSON number: the fewest significant digits that read back as the same
+// double (tried from one up), written out in full without an exponent.
+inline std::string JsonNumber(double x) {
+    if (x == 0) return "0";
+    char scientific[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, x);
+        if (std::strtod(scientific, nullptr) == x) break;
+    }
+    // "-d.ddde+XX": the sign, the digits, and where the point goes.
+    std::string text(scientific), sign, mantissa;
+    if (text[0] == '-') sign = "-", text.erase(0, 1);
+    const std::size_t e = text.find('e');
+    for (const char c : text.substr(0, e))
+        if (c != '.') mantissa += c;
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string fixed;
+    if (exponent < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
+        fixed = mantissa + std::string(static_cast<std::size_t>(exponent) + 1 - mantissa.size(), '0');
+    } else {
+        fixed = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." + mantissa.substr(static_cast<std::size_t>(exponent) + 1);
+    }
+    return sign + fixed;
+}
+
 inline std::string RegisterText(std::int32_t value) {
     std::string text;
     for (int bit = 7; bit >= 0; --bit) text += ((static_cast<std::uint32_t>(value) >> bit) & 1u) ? '1' : '0';
@@ -115,7 +142,7 @@ inline std::string SummaryReport(const TAsked& a) {
                         "\",\"seed\":\"" + RegisterText(a.Seed) + "\",";
         j += Format("\"width\":%d,\"transient\":%llu,\"period\":%llu,\"maximal_length\":%s,", width,
                     (unsigned long long)cycle.Transient, (unsigned long long)n, maximal ? "true" : "false");
-        j += Format("\"output_ones\":%llu,\"output_ones_fraction\":%.6f,", (unsigned long long)ones, fraction(ones));
+        j += Format("\"output_ones\":%llu,\"output_ones_fraction\":", (unsigned long long)ones) + JsonNumber(fraction(ones)) + ",";
         j += Format("\"longest_run_zeros\":%llu,\"longest_run_ones\":%llu,", (unsigned long long)longest[0],
                     (unsigned long long)longest[1]);
         j += "\"runs\":{";
@@ -129,12 +156,13 @@ inline std::string SummaryReport(const TAsked& a) {
             j += "}";
         }
         j += "},\"autocorrelation\":{";
-        j += n > 1 ? Format("\"min\":%.6f,\"max\":%.6f", double(low) / double(n), double(high) / double(n))
+        j += n > 1 ? "\"min\":" + JsonNumber(double(low) / double(n)) + ",\"max\":" + JsonNumber(double(high) / double(n))
                    : std::string("\"min\":null,\"max\":null");
         j += Format("},\"linear_complexity\":%d,\"comparator\":{", facts.LinearComplexity);
         for (int t = 0; t < 3; ++t)
-            j += Format("%s\"%s\":{\"ones\":%llu,\"fraction\":%.6f,\"chosen\":%s}", t == 0 ? "" : ",", CompareOption(t),
-                        (unsigned long long)compare_ones[t], fraction(compare_ones[t]), t == a.Compare ? "true" : "false");
+            j += Format("%s\"%s\":{\"ones\":%llu,\"fraction\":%s,\"chosen\":%s}", t == 0 ? "" : ",", CompareOption(t),
+                        (unsigned long long)compare_ones[t], JsonNumber(fraction(compare_ones[t])).c_str(),
+                        t == a.Compare ? "true" : "false");
         return j + "}}\n";
     }
 
@@ -298,14 +326,16 @@ inline std::string AccuracyReport(const TAsked& a, bool& decided) {
         return text;
     }
     if (a.Format == "json") {
-        std::string text = Format("{\"target\":%.6f,\"tolerance\":%.6f,\"transient\":%llu,\"period\":%llu,"
-                                  "\"max_error\":%.6f,\"error_at_period\":%.6f,\"settles_at\":",
-                                  target, tolerance, (unsigned long long)cycle.Transient,
-                                  (unsigned long long)cycle.Period, error[largest_at], error[end]);
+        std::string text = "{\"target\":" + JsonNumber(target) + ",\"tolerance\":" + JsonNumber(tolerance) +
+                           Format(",\"transient\":%llu,\"period\":%llu,", (unsigned long long)cycle.Transient,
+                                  (unsigned long long)cycle.Period) +
+                           "\"max_error\":" + JsonNumber(error[largest_at]) + ",\"error_at_period\":" + JsonNumber(error[end]) +
+                           ",\"settles_at\":";
         text += (settles ? std::to_string(*settles) : "null") + ",\"points\":[";
         for (std::uint64_t n = 1; n <= end; ++n)
-            text += Format("%s{\"n\":%llu,\"ones\":%llu,\"estimate\":%.6f,\"error\":%.6f}", n == 1 ? "" : ",",
-                           (unsigned long long)n, (unsigned long long)ones[n], estimate[n], error[n]);
+            text += Format("%s{\"n\":%llu,\"ones\":%llu,\"estimate\":", n == 1 ? "" : ",", (unsigned long long)n,
+                           (unsigned long long)ones[n]) +
+                    JsonNumber(estimate[n]) + ",\"error\":" + JsonNumber(error[n]) + "}";
         return text + "]}\n";
     }
     const auto row = [](const std::string& name, const std::string& value) {
@@ -374,7 +404,7 @@ inline std::string CorrelationReport(const TAsked& a) {
         return Format("{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":",
                       (unsigned long long)n, (unsigned long long)both, (unsigned long long)first,
                       (unsigned long long)second, (unsigned long long)neither) +
-               (scc ? Format("%.6f", *scc) : std::string("null")) + "}\n";
+               (scc ? JsonNumber(*scc) : std::string("null")) + "}\n";
     const auto row = [](const std::string& name, const std::string& value) {
         return Format("  %-20s %s\n", name.c_str(), value.c_str());
     };
