@@ -3,6 +3,7 @@
 #include "cli/reports.h"
 
 #include "model/hardware.h"
+#include "model/sc_unit.h"
 
 namespace {
 
@@ -24,13 +25,50 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
     return command;
 }
 
+TUnitDesign UnitOf(const TTraceOptions& o) {
+    TUnitDesign design;
+    design.Generator = o.Generator;
+    design.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
+    design.Select = {TSourceKind::Lfsr, o.Polynomial3, o.Start3, 8, 0, 0};
+    design.Gate = o.Gate;
+    if (o.CyclesGiven) design.Cycles = o.Cycles;
+    design.ModuleName = o.ModuleName;
+    design.Reset = o.Reset;
+    design.ResetActiveLow = o.ResetActiveLow;
+    return design;
+}
+
+// The command line that makes the same unit.
+std::string UnitProducedBy(const TTraceOptions& o, std::string_view report) {
+    std::string command = "kavrel-trace " + std::string(report) + " --pair --op " + std::string(GateOptionName(o.Gate)) +
+                          " --start " + IntToBinStr(o.Generator.Start) + " --poly " + IntToBinStr(o.Generator.Polynomial) +
+                          " --compare " + std::string(CompareOptionName(o.Generator.CompareType));
+    if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
+    else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
+    else command += " --poly2 " + IntToBinStr(o.Polynomial2) + " --start2 " + IntToBinStr(o.Start2);
+    if (o.Gate == TGate::Mux) command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
+    if (o.CyclesGiven) command += " --cycles " + std::to_string(o.Cycles);
+    if (o.ModuleName != DefaultUnitName) command += " --module-name " + o.ModuleName;
+    if (o.Reset == TResetKind::Async) command += " --reset async";
+    if (o.ResetActiveLow) command += " --reset-active low";
+    return command;
+}
+
 }  // namespace
 
-std::string VerilogReport(const TTraceOptions& o) { return GeneratorVerilog(DesignOf(o), ProducedBy(o, "--verilog")); }
+std::string VerilogReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitVerilog(UnitOf(o), UnitProducedBy(o, "--verilog"));
+    return GeneratorVerilog(DesignOf(o), ProducedBy(o, "--verilog"));
+}
 
-std::string VhdlReport(const TTraceOptions& o) { return GeneratorVhdl(DesignOf(o), ProducedBy(o, "--vhdl")); }
+std::string VhdlReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitVhdl(UnitOf(o), UnitProducedBy(o, "--vhdl"));
+    return GeneratorVhdl(DesignOf(o), ProducedBy(o, "--vhdl"));
+}
 
 std::string TestbenchReport(const TTraceOptions& o) {
+    if (o.Unit && o.BenchInVhdl) return UnitVhdlBench(UnitOf(o), UnitProducedBy(o, "--testbench --vhdl"));
+    if (o.Unit) return UnitVerilogBench(UnitOf(o), UnitProducedBy(o, "--testbench"));
     if (o.BenchInVhdl) return GeneratorVhdlBench(DesignOf(o), o.Cycles, ProducedBy(o, "--testbench --vhdl"));
     return GeneratorVerilogBench(DesignOf(o), o.Cycles, ProducedBy(o, "--testbench"));
 }

@@ -129,8 +129,10 @@ void ReadCycles(TReading& r, std::string_view option, std::string_view text) {
     // A bench embeds its rows, and a pair counts every cycle for every pair
     // of references, a search for every configuration: they hold fewer.
     const TTraceAction action = r.Options.Action;
-    const bool from_one = action == Testbench || action == Pair || action == Search;
-    const std::uint64_t high = action == Testbench ? MaxBenchRows
+    const bool unit = r.Options.Unit;
+    const bool from_one = action == Testbench || action == Pair || action == Search || unit;
+    const std::uint64_t high = unit                ? MaxPairCycles
+                               : action == Testbench ? MaxBenchRows
                                : action == Pair    ? MaxPairCycles
                                : action == Search  ? MaxSearchCycles
                                                    : std::numeric_limits<std::uint32_t>::max();
@@ -204,7 +206,8 @@ const std::vector<TReportSpec>& ReportSpecs() {
          "two comparators: overlaps and SCC"},
         {"--pair", Pair, {"text", "json", "csv"},
          "two streams combined by a gate, over every pair of references: the error, SCC, and what independent "
-         "random streams give",
+         "random streams give; beside --verilog, --vhdl or --testbench the stochastic unit that counts them in "
+         "hardware",
          "two streams combined by a gate"},
         {"--search", Search, {"text", "json", "csv"},
          "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "

@@ -5,6 +5,7 @@
 
 #include "cli/interface.h"
 #include "model/analysis.h"
+#include "model/sc_unit.h"
 
 #include <algorithm>
 #include <map>
@@ -25,6 +26,8 @@ struct TGiven {
     const TReportSpec* Report = nullptr;
     // --testbench in a language: --verilog (the default) or --vhdl beside it.
     const TReportSpec* BenchLanguage = nullptr;
+    // --pair beside a hardware report: the stochastic unit.
+    bool Unit = false;
 
     TTraceAction Action() const { return Report ? Report->Action : Listing; }
     bool Has(std::string_view option) const { return Values.contains(option) || Flags.contains(option); }
@@ -57,6 +60,16 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
         const auto& reports = ReportSpecs();
         const auto report = std::find_if(reports.begin(), reports.end(), [&](const TReportSpec& r) { return r.Option == arg; });
         if (report != reports.end()) {
+            const auto hardware = [&](const TReportSpec* r) { return language(r) || r->Action == Testbench; };
+            if (given.Report && report->Action == Pair && hardware(given.Report)) {
+                given.Unit = true;  // --verilog --pair
+                continue;
+            }
+            if (given.Report && given.Report->Action == Pair && hardware(&*report) && !given.Unit) {
+                given.Unit = true;  // --pair --verilog
+                given.Report = &*report;
+                continue;
+            }
             if (given.Report == nullptr || given.Report == &*report) {
                 given.Report = &*report;
             } else if (given.Report->Action == Testbench && language(&*report) &&
@@ -107,6 +120,18 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
     const auto has = [&](std::string_view option) { return given.Has(option); };
     if (action == Correlate && !has("--seed2")) reading.Fault("--correlate needs --seed2");
     if ((pair || search) && !has("--op")) reading.Fault(std::string(given.Report->Option) + " needs --op");
+    if (options.Unit) {
+        // The unit is registers, a gate and a counter.
+        const std::string unit = std::string(given.Report->Option) + " --pair";
+        if (!has("--op")) reading.Fault(unit + " needs --op");
+        for (const std::string_view option : {"--load-port", "--seed-port", "--square"})
+            if (has(option)) reading.Fault(std::string(option) + " is not built by " + unit);
+        for (const std::string_view source : {"--source", "--source2", "--source3"}) {
+            const std::string_view kind = given.Value(source);
+            if (kind == "sobol" || kind == "counter")
+                reading.Fault(std::string(source) + " " + std::string(kind) + " is not built by " + unit + ": it holds registers");
+        }
+    }
     // A source that is no register has no polynomial and no start.
     const auto register_of = [&](std::string_view source, TSourceKind kind, std::string_view polynomial, std::string_view start) {
         if (kind == TSourceKind::Lfsr) return;
@@ -130,7 +155,7 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
     }
     // A multiplexer's select.
     const bool mux = options.Gate == TGate::Mux;
-    if (mux && (pair || search) && !has("--source3")) reading.Fault("--op mux needs its select stream: --source3");
+    if (mux && (pair || search || options.Unit) && !has("--source3")) reading.Fault("--op mux needs its select stream: --source3");
     if (!mux)
         for (const std::string_view option : {"--source3", "--poly3", "--start3"})
             if (has(option)) reading.Fault(std::string(option) + " goes with --op mux");
@@ -150,7 +175,7 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
         if (options.Square) reading.Fault("--square searches one polynomial's delays: --search-polynomials given or same");
         if (options.Shared) reading.Fault("--shared searches one polynomial's readings: --search-polynomials given or same");
     }
-    if (pair && has("--sobol-skip")) {
+    if ((pair || options.Unit) && has("--sobol-skip")) {
         const auto reference = [](TSourceKind kind) { return kind == TSourceKind::Sobol || kind == TSourceKind::Counter; };
         if (!reference(options.Source) && !reference(options.Source2) && !(mux && reference(options.Source3)))
             reading.Fault("--sobol-skip goes with a sobol or counter source");
@@ -161,11 +186,17 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
 // it, then its value; then the rules between them.
 std::string ReadValues(const TGiven& given, TTraceOptions& options) {
     options.Action = given.Action();
+    options.Unit = given.Unit;
     TReading reading{options, {}};
     for (const TOptionSpec& option : OptionSpecs()) {
         if (!given.Has(option.Name)) continue;
-        if (!option.ReadBy.empty() &&
-            std::find(option.ReadBy.begin(), option.ReadBy.end(), options.Action) == option.ReadBy.end()) {
+        const auto reads = [&](TTraceAction action) {
+            return std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
+        };
+        // The unit reads the pair's own options, but no report form and no Sobol.
+        const bool unit_reads = options.Unit && reads(Pair) && option.Name != "--format" && option.Name != "--delay" &&
+                                option.Name != "--sobol-skip";
+        if (!option.ReadBy.empty() && !reads(options.Action) && !unit_reads) {
             reading.Fault(GoesWith(option));
             continue;
         }
@@ -218,5 +249,6 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     if (!given.Has("--poly3")) options.Polynomial3 = options.Generator.Polynomial;
     if (!given.Has("--start3")) options.Start3 = options.Generator.Start;
     if (options.Action == Search && !given.Has("--width")) options.Width = 8;
+    if (options.Unit && !given.Has("--module-name")) options.ModuleName = std::string(DefaultUnitName);
     return {options, {}};
 }

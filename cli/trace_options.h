@@ -31,6 +31,7 @@ struct TTraceOptions {
     bool LoadPort = false;
     bool SeedPort = false;
     bool BenchInVhdl = false;
+    bool Unit = false;  // beside --pair: the stochastic unit, its generators, gate and counter
     std::string ModuleName = std::string(DefaultModuleName);
     TResetKind Reset = TResetKind::Sync;
     bool ResetActiveLow = false;

@@ -511,6 +511,16 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--verilog", "--reset", "both"}, "--reset \"both\" is not one of sync, async"},
         {{"--vhdl", "--reset-active", "0"}, "--reset-active \"0\" is not one of high, low"},
         {{"--summary", "--module-name", "g"}, "--module-name goes with --verilog, --vhdl or --testbench"},
+        // The stochastic unit.
+        {{"--verilog", "--pair"}, "--verilog --pair needs --op"},
+        {{"--pair", "--vhdl", "--op", "and", "--load-port"}, "--load-port is not built by --vhdl --pair"},
+        {{"--verilog", "--pair", "--op", "and", "--square"}, "--square is not built by --verilog --pair"},
+        {{"--testbench", "--pair", "--op", "and", "--source2", "sobol"},
+         "--source2 sobol is not built by --testbench --pair: it holds registers"},
+        {{"--testbench", "--pair", "--op", "and", "--format", "json"},
+         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--verilog", "--pair", "--summary"}, "--verilog and --summary are two reports; give one of them"},
+        {{"--pair", "--verilog", "--op", "mux"}, "--op mux needs its select stream: --source3"},
     };
     for (const auto& [args, message] : refused) {
         const TCommandRun result = RunCommand(args);
@@ -518,6 +528,22 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
     }
+}
+
+TEST(TraceHardware, TheStochasticUnitIsNamedAndSaysWhatProducedIt) {
+    const TCommandRun unit = RunCommand({"--pair", "--verilog", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"});
+    ASSERT_EQ(unit.Exit, 0) << unit.Err;
+    EXPECT_NE(unit.Out.find("module kavrel_sc_unit (\n"), std::string::npos);
+    EXPECT_NE(unit.Out.find("module kavrel_sc_unit_first #("), std::string::npos) << "its generator, named for it";
+    EXPECT_EQ(unit.Out.find("module kavrel_sc_unit_second"), std::string::npos) << "the second stream reads the first register";
+    EXPECT_NE(unit.Out.find("// Produced by: kavrel-trace --verilog --pair --op xnor --start 00000001 --poly 00001001 "
+                            "--compare equal --source2 rotate:2\n"),
+              std::string::npos);
+    const TCommandRun named = RunCommand({"--testbench", "--vhdl", "--pair", "--op", "mux", "--source3", "lfsr", "--poly3",
+                                          "00001100", "--module-name", "my_unit", "--cycles", "30"});
+    ASSERT_EQ(named.Exit, 0) << named.Err;
+    EXPECT_NE(named.Out.find("entity my_unit_tb is"), std::string::npos);
+    EXPECT_NE(named.Out.find("constant EDGES : natural := 31;"), std::string::npos) << "N = 30, counted from cycle 0";
 }
 
 TEST(TraceCommand, AloneDoubleDashEndsTheOptions) {

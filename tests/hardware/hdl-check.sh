@@ -14,6 +14,12 @@
 #   hdl-check.sh TRACE ghdl        the VHDL entity and bench, for a subset
 #   hdl-check.sh TRACE lint        verilator -Wall, no warning, module and bench
 #   hdl-check.sh TRACE synth       yosys synthesizes every kind of module
+#   hdl-check.sh TRACE unit        the stochastic unit (--pair beside the
+#                                  hardware reports) for each gate, second
+#                                  source and reset style: its bench passes in
+#                                  Icarus, Verilator and GHDL, it lints clean
+#                                  and synthesizes, and a planted difference
+#                                  fails the bench
 #   hdl-check.sh TRACE refuse      parameters out of range stop elaboration in
 #                                  each tool, and a planted difference in the
 #                                  module fails each bench
@@ -311,8 +317,65 @@ refuse)
   printf '%s\n' "${faults[@]}" | xargs -P "$(nproc)" -L 1 bash -c 'planted "$@"' _
   echo "${#faults[@]} planted differences each fail the bench, with the row, in vvp, Verilator and ghdl"
   ;;
+unit)
+  # One configuration a line: its options.
+  printf '%s\n' "--op and --poly 10111000 --start2 01000101 --compare less" \
+    "--op or --poly 00001001 --poly2 00001100 --start2 00000101 --compare less-equal --reset async" \
+    "--op xor --poly 00010010 --source2 rotate:3 --compare less --reset-active low" \
+    "--op xnor --poly 00001100 --source2 reverse --compare equal --reset async --reset-active low" \
+    "--op mux --poly 00001001 --start2 00000111 --source3 lfsr --poly3 00001100 --compare less" \
+    "--op and --poly 00001001 --start 11110011 --poly2 00001100 --compare less --module-name unit_with_transient" \
+    "--op or --poly 00000110 --start2 00000011 --cycles 20 --compare less --module-name Twenty_Cycles" >"$work/units"
+  check_unit() {  # OPTIONS...: every simulator passes the unit's bench
+    local dir name
+    dir=$(mktemp -d -p "$work")
+    timeout 60 "$trace" --verilog --pair "$@" >"$dir/u.v"
+    timeout 60 "$trace" --testbench --pair "$@" >"$dir/tb.v"
+    timeout 60 "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
+    timeout 60 "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
+    name=$(grep -m 1 -o '^module [A-Za-z0-9_]*_tb' "$dir/tb.v" | cut -d' ' -f2)
+    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v"
+    if ! { timeout 120 vvp -n "$dir/sim" >"$dir/out" && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
+      echo "vvp: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
+    fi
+    if command -v verilator >/dev/null; then
+      timeout 60 verilator --lint-only -Wall "$dir/u.v" || { echo "verilator -Wall warns of the unit for $*" >&2; return 1; }
+      timeout 120 verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+        -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/u.v" "$dir/tb.v" >"$dir/build.log" 2>&1 ||
+        { echo "verilator failed to build the unit for $*" >&2; tail -5 "$dir/build.log" >&2; return 1; }
+      if ! { (timeout 120 "$dir/obj/sim"; exit $?) >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
+        echo "Verilator: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
+      fi
+    fi
+    if command -v ghdl >/dev/null; then
+      if ! { (cd "$dir" && timeout 60 ghdl -a --std=08 u.vhd tb.vhd && timeout 60 ghdl -e --std=08 "$name" &&
+              timeout 120 ghdl -r --std=08 "$name") >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
+        echo "ghdl: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
+      fi
+    fi
+    if command -v yosys >/dev/null; then
+      timeout 120 yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
+        { echo "yosys cannot synthesize the unit for $*" >&2; return 1; }
+    fi
+    rm -rf "$dir"
+  }
+  export -f check_unit
+  xargs -P "$(nproc)" -L 1 bash -c 'check_unit "$@"' _ <"$work/units"
+  # Two units of different names in one design, and a planted difference
+  # (AND as OR) that the bench must find.
+  timeout 60 "$trace" --verilog --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.v"
+  timeout 60 "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name other_unit >"$work/two.v"
+  timeout 60 "$trace" --testbench --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/tb.v"
+  timeout 60 iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/tb.v" ||
+    { echo "two units of different names do not elaborate together" >&2; exit 1; }
+  sed -i 's/assign stream = x & y;/assign stream = x | y;/' "$work/one.v"
+  timeout 60 iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/tb.v"
+  if timeout 60 vvp -n "$work/sim" >"$work/out" 2>&1; then echo "the unit's bench passed a planted difference" >&2; exit 1; fi
+  grep -q '^FAIL: a = ' "$work/out" || { echo "the unit's bench did not say where it failed" >&2; exit 1; }
+  echo "unit: $(wc -l <"$work/units") units pass their benches in vvp, Verilator and ghdl, lint clean and synthesize; a planted difference fails"
+  ;;
 *)
-  echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|refuse" >&2
+  echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|unit|refuse" >&2
   exit 2
   ;;
 esac
