@@ -20,6 +20,13 @@
 #                                  Icarus, Verilator and GHDL, it lints clean
 #                                  and synthesizes, and a planted difference
 #                                  fails the bench
+#   hdl-check.sh TRACE prove       Yosys proves each generated module
+#                                  equivalent to reference.v, written by hand
+#                                  (a miter, then temporal induction), for
+#                                  every maximal polynomial of width 8 with
+#                                  each compare type, narrower ones, and the
+#                                  reset and port options; a planted
+#                                  difference fails the proof
 #   hdl-check.sh TRACE refuse      parameters out of range stop elaboration in
 #                                  each tool, and a planted difference in the
 #                                  module fails each bench
@@ -374,8 +381,93 @@ unit)
   grep -q '^FAIL: a = ' "$work/out" || { echo "the unit's bench did not say where it failed" >&2; exit 1; }
   echo "unit: $(wc -l <"$work/units") units pass their benches in vvp, Verilator and ghdl, lint clean and synthesize; a planted difference fails"
   ;;
+prove)
+  # One proof a line: polynomial seed compare start ports reset ("-" for none).
+  {
+    compares=(equal less-equal less)
+    i=0
+    for p in $(timeout 60 "$trace" --polynomials --maximal --width 8 | awk 'NR > 2 { print $1 }'); do
+      for c in "${compares[@]}"; do
+        for seed in 01000000 11111111; do
+          i=$((i + 1))
+          ports=- reset=-
+          ((i % 3 == 1)) && ports=--load-port
+          ((i % 5 == 2)) && ports=--seed-port
+          ((i % 7 == 3)) && reset=--reset,async
+          ((i % 4 == 2)) && reset=--reset-active,low
+          echo "$p $seed $c 00000001 $ports $reset"
+        done
+      done
+    done
+    # Narrower widths, and a start beyond the width (the 32-bit register).
+    for p in 00000011 00000110 00001001 00010010 00100001 01000001; do
+      echo "$p 00000101 less 00000001 --load-port,--seed-port --reset,async,--reset-active,low"
+    done
+    echo "00001001 00000011 less-equal 11110000 --load-port -"
+    echo "00000000 00000001 equal 10000001 - --reset,async"
+  } >"$work/proofs"
+  prove() {  # polynomial seed compare start ports reset [plant]: the proof passes (or, planted, fails)
+    local dir args bits
+    dir=$(mktemp -d -p "$work")
+    mapfile -t args < <(case_args "$@")
+    timeout 60 "$trace" --verilog --module-name impl "${args[@]}" >"$dir/g.v"
+    # Planted: the comparator's < as <=, or an asynchronous reset made synchronous.
+    [[ ${7:-} == plant ]] && sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/; s/always @(posedge clk or posedge rst)/always @(posedge clk)/' "$dir/g.v"
+    bits=$(grep -o 'output reg \[[0-9]*:0\] shift_register' "$dir/g.v" | grep -o '[0-9]*' | head -1)
+    bits=$((bits + 1))
+    local compare=0 load=0 seed_port=0 async=0 low=0 reset_port connections=""
+    case $3 in less-equal) compare=1 ;; less) compare=2 ;; esac
+    [[ $5 == *load* ]] && load=1 connections+=".load(load), .load_value(load_value[$((bits - 1)):0]), "
+    [[ $5 == *seed* ]] && seed_port=1 connections+=".seed(seed), "
+    [[ $6 == *async* ]] && async=1
+    [[ $6 == *low* ]] && low=1
+    reset_port=".rst(reset)"
+    ((low)) && reset_port=".rst_n(!reset)"
+    local pad="{$((32 - bits))'d0, register}"
+    ((bits == 32)) && pad=register
+    cat >"$dir/wrap.v" <<WRAP
+module gold(input wire clk, input wire reset, input wire ce, input wire load, input wire [31:0] load_value,
+            input wire [7:0] seed, output wire [31:0] shift_register, output wire output_bit, output wire compare_out,
+            output wire compare_valid);
+  // A load value the module can hold: its own width.
+  kavrel_reference #(.POLYNOMIAL(8'b$1), .SEED(8'b$2), .COMPARE($compare), .START(32'd$((2#$4))), .SEED_PORT($seed_port),
+                     .LOAD_PORT($load), .ASYNC($async))
+    reference(.clk(clk), .reset(reset), .ce(ce), .load(load), .load_value(load_value & 32'd$(((1 << bits) - 1))), .seed(seed),
+              .shift_register(shift_register), .output_bit(output_bit), .compare_out(compare_out),
+              .compare_valid(compare_valid));
+endmodule
+module gate(input wire clk, input wire reset, input wire ce, input wire load, input wire [31:0] load_value,
+            input wire [7:0] seed, output wire [31:0] shift_register, output wire output_bit, output wire compare_out,
+            output wire compare_valid);
+  wire [$((bits - 1)):0] register;
+  impl generated(.clk(clk), $reset_port, .ce(ce), ${connections}.shift_register(register), .output_bit(output_bit),
+                 .compare_out(compare_out), .compare_valid(compare_valid));
+  assign shift_register = $pad;
+endmodule
+WRAP
+    # The reset in the first step, and equal outputs in every step after it, by induction.
+    local status=0
+    timeout 120 yosys -q -p "read_verilog $(realpath "$here/reference.v") $dir/g.v $dir/wrap.v; hierarchy -check; proc; async2sync; opt_clean;
+      miter -equiv -flatten -make_assert gold gate miter; hierarchy -top miter;
+      sat -verify -tempinduct -prove-asserts -set-at 1 in_reset 1 -seq 1 -maxsteps 20 miter" >"$dir/log" 2>&1 || status=$?
+    if [[ ${7:-} == plant ]]; then
+      ((status != 0)) || { echo "the proof passed a planted difference for $*" >&2; return 1; }
+    elif ((status != 0)); then
+      echo "yosys cannot prove the module equivalent to the reference for $*:" >&2
+      grep -iE 'error|fail|assert' "$dir/log" | head -5 >&2
+      return 1
+    fi
+    rm -rf "$dir"
+  }
+  export -f prove
+  export here
+  xargs -P "$(nproc)" -L 1 bash -c 'prove "$@"' _ <"$work/proofs"
+  prove 10111000 01000000 less 00000001 - - plant
+  prove 00001001 00000101 less 00000001 --seed-port --reset,async plant
+  echo "prove: $(wc -l <"$work/proofs") modules proved equivalent to the hand-written reference; planted differences fail"
+  ;;
 *)
-  echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|unit|refuse" >&2
+  echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|unit|prove|refuse" >&2
   exit 2
   ;;
 esac
