@@ -132,6 +132,15 @@ verilator)
   # Every module of the sweep in one model: c0, c1, ... (--module-name), each
   # with its defaults, wired to a slot of the top's ports and driven by
   # verilator_harness.cpp over the plan its bench embeds.
+  # The benches themselves as Verilator binaries: narrow and wide, each port, each reset.
+  printf '%s\n' "sim 10111000 01000000 less 00000001 --load-port --reset,async" \
+                "sim 00001001 00000110 less-equal 11111010 --seed-port --reset-active,low" \
+                "sim 00000000 10000011 equal 10000001 --load-port,--seed-port --reset,async,--reset-active,low" |
+    sed 's/^sim/verilator/' >"$work/benches"
+  # (Built while the sweep's model builds.)
+  xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
+  benches=$!
+  on_exit "kill $benches 2>/dev/null"
   cases | awk '(NR - 1) % 2 == int((NR - 1) / 2) % 2' | nl -v 0 -w 1 -s ' ' >"$work/cases"
   plan_of() {  # NUMBER polynomial seed compare start ports reset: the module, and its plan's lines
     local n=$1 args
@@ -157,9 +166,10 @@ verilator)
   }
   export -f plan_of
   xargs -P "$(nproc)" -L 1 bash -c 'plan_of "$@"' _ <"$work/cases"
-  count=$(wc -l <"$work/cases")
-  slots=$((count > 65 ? count : 65))  # past 64 bits every port is a word array
-  {
+  # The top: every module of the cases it is given in its slot of the ports.
+  write_top() {  # CASES
+    local slots=65 n
+    while read -r n _; do ((n + 1 > slots)) && slots=$((n + 1)); done <"$1"  # past 64 bits every port is a word array
     echo "module top(input wire clk, input wire [$((slots - 1)):0] rst, ce, load,"
     echo "           input wire [$((32 * slots - 1)):0] load_value, input wire [$((8 * slots - 1)):0] seed,"
     echo "           output wire [$((32 * slots - 1)):0] shift_register, output wire [$((slots - 1)):0] output_bit, compare_out, compare_valid);"
@@ -172,9 +182,10 @@ verilator)
       [[ $ports == *seed* ]] && more+=".seed(seed[$((8 * n)) +: 8]), "
       echo "  c$n g$n(.clk(clk), $reset_port, .ce(ce[$n]), $more.shift_register(shift_register[$((32 * n)) +: $bits]),"
       echo "           .output_bit(output_bit[$n]), .compare_out(compare_out[$n]), .compare_valid(compare_valid[$n]));"
-    done <"$work/cases"
+    done <"$1"
     echo "endmodule"
-  } >"$work/top.v"
+  }
+  write_top "$work/cases" >"$work/top.v"
   cat "$work"/plan.* >"$work/plan"
   # The slots' unused bits and inputs are the top's business, and a comparison
   # that a design's seed makes constant (--compare less with seed 0) is no fault.
@@ -188,18 +199,16 @@ verilator)
   # (a maximal-length polynomial of width 8, so that the register meets the seed).
   read -r n _ <<<"$(timeout 60 "$trace" --polynomials --maximal --width 8 |
     awk 'NR == FNR { if (FNR > 2) maximal[$1] = 1; next } ($2 in maximal) && $4 == "less" && $6 !~ /seed/ { print; exit }' - "$work/cases")"
+  # (A model of that module alone: its slot, its plan.)
   sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/' "$work/c$n.v"
+  grep "^$n " "$work/cases" >"$work/planted-case"
+  write_top "$work/planted-case" >"$work/planted-top.v"
   timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wno-fatal -Wno-lint --top-module top --Mdir "$work/planted" \
-    -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$work"/c*.v "$work/top.v" \
+    -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$work/c$n.v" "$work/planted-top.v" \
     "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1
-  if timeout 120 "$work/planted/harness" "$work/plan" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
+  if timeout 120 "$work/planted/harness" "$work/plan.$n" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
   grep -q "^FAIL: module c$n, " "$work/out" || { echo "the harness did not name c$n:" >&2; cat "$work/out" >&2; exit 1; }
-  # The benches themselves as Verilator binaries: narrow and wide, each port, each reset.
-  printf '%s\n' "sim 10111000 01000000 less 00000001 --load-port --reset,async" \
-                "sim 00001001 00000110 less-equal 11111010 --seed-port --reset-active,low" \
-                "sim 00000000 10000011 equal 10000001 --load-port,--seed-port --reset,async,--reset-active,low" |
-    sed 's/^sim/verilator/' >"$work/benches"
-  xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _ <"$work/benches"
+  wait "$benches" || exit 1
   echo "verilator: $(wc -l <"$work/benches") benches pass and list what kavrel-trace lists"
   ;;
 ghdl) simulate ghdl 19 ;;
