@@ -20,7 +20,12 @@ build: deps
 test: build
 	@ctest --preset release -j $(JOBS)
 
-run: build
+# Only what the window needs: the tests and benchmarks are make test's.
+run: deps
+	$(call fresh,$(RELEASE))
+	@cmake --preset release >/dev/null
+	@if ! ninja -C $(RELEASE) -n kavrel-model 2>/dev/null | grep -q '^ninja: no work to do'; then \
+	  cmake --build $(RELEASE) -j $(JOBS) --target kavrel-model; fi
 	@$(RELEASE)/app/kavrel-model
 
 sanitize: deps

@@ -141,7 +141,8 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     setup.Gate = o.Gate;
     setup.Order = o.Order;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
-    setup.Select = {o.Source3, o.Polynomial3, o.Generator.Start, 8, 0, o.SobolSkip};
+    // Without --poly3 the select follows each polynomial searched.
+    setup.Select = {o.Source3, o.Poly3Given ? o.Polynomial3 : 0, o.Generator.Start, 8, 0, o.SobolSkip};
     setup.Top = o.Top;
     setup.Percentiles = o.Format == TReportFormat::Json;
     setup.Jobs = o.Jobs != 0 ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());

@@ -246,6 +246,7 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     // The second and the select register are the first's unless a part of one is given.
     if (!given.Has("--poly2")) options.Polynomial2 = options.Generator.Polynomial;
     if (!given.Has("--start2")) options.Start2 = options.Generator.Start;
+    options.Poly3Given = given.Has("--poly3");
     if (!given.Has("--poly3")) options.Polynomial3 = options.Generator.Polynomial;
     if (!given.Has("--start3")) options.Start3 = options.Generator.Start;
     if (options.Action == Search && !given.Has("--width")) options.Width = 8;

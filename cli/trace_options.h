@@ -55,6 +55,7 @@ struct TTraceOptions {
     TSourceKind Source3 = TSourceKind::Lfsr;
     TRegister Polynomial3 = 0;
     TRegister Start3 = 0;
+    bool Poly3Given = false;
     bool Square = false;  // the second stream is the first, Delay cycles earlier
     std::uint64_t Delay = 1;
     bool Shared = false;  // --search: the second stream reads the first register

@@ -123,6 +123,7 @@ struct TPlainArguments {
     std::string Error;  // the line after "kavrel-trace: "; empty when accepted
     std::string Action = "listing";
     std::string BenchLanguage;  // "--verilog" or "--vhdl" beside --testbench
+    bool Unit = false;          // --pair beside a hardware report: the stochastic unit
     std::map<std::string, std::string> Values;  // the last of each valued option
     std::set<std::string> Flags;
 };
@@ -270,8 +271,20 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             break;
         }
         if (std::find(ReportNames.begin(), ReportNames.end(), word) != ReportNames.end()) {
-            // --testbench takes one language beside it, before or after.
+            // --testbench takes one language beside it, before or after; --pair
+            // beside a hardware report asks for the stochastic unit.
             const bool language = word == "--verilog" || word == "--vhdl";
+            const auto hardware = [](const std::string& r) { return r == "--verilog" || r == "--vhdl" || r == "--testbench"; };
+            if (!report.empty() && word == "--pair" && hardware(report)) {
+                plain.Unit = true;
+                continue;
+            }
+            if (report == "--pair" && hardware(word) && !plain.Unit) {
+                plain.Unit = true;
+                report = word;
+                plain.Action = report.substr(2);
+                continue;
+            }
             if (report.empty() || report == word) {
                 report = word;
             } else if (report == "--testbench" && language && (plain.BenchLanguage.empty() || plain.BenchLanguage == word)) {
@@ -307,7 +320,10 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     for (const auto& [option, readers] : OptionNames) {
         if (!plain.Values.count(option) && !plain.Flags.count(option)) continue;
         const std::string reader = plain.Action == "listing" ? "the listing" : "--" + plain.Action;
-        if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end()) {
+        // The unit reads the pair's options but its report form, the delay and Sobol's start.
+        const bool unit_reads = plain.Unit && std::find(readers.begin(), readers.end(), "--pair") != readers.end() &&
+                                option != "--format" && option != "--delay" && option != "--sobol-skip";
+        if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end() && !unit_reads) {
             fault(option + " goes with " + OneOf(readers));
             continue;
         }
@@ -321,10 +337,12 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         } else if (option == "--compare" || option == "--compare2") {
             if (!CompareNamed(value)) fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
         } else if (option == "--cycles") {
-            const std::uint64_t low = plain.Action == "testbench" || plain.Action == "pair" || plain.Action == "search" ? 1 : 0;
-            const std::uint64_t high = plain.Action == "testbench" || plain.Action == "search" ? 65536
-                                       : plain.Action == "pair"                                ? 16777216
-                                                                                               : 4294967295ULL;
+            const std::uint64_t low =
+                plain.Unit || plain.Action == "testbench" || plain.Action == "pair" || plain.Action == "search" ? 1 : 0;
+            const std::uint64_t high = plain.Unit                                                 ? 16777216
+                                       : plain.Action == "testbench" || plain.Action == "search" ? 65536
+                                       : plain.Action == "pair"                                  ? 16777216
+                                                                                                 : 4294967295ULL;
             if (!WholeWithin(value, low, high))
                 fault(option + " " + Quoted(value) + " is not a whole number from " + std::to_string(low) + " to " +
                       std::to_string(high));
@@ -375,6 +393,17 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     if (plain.Action == "correlate" && !plain.Values.count("--seed2")) fault("--correlate needs --seed2");
     if ((plain.Action == "pair" || plain.Action == "search") && !plain.Values.count("--op"))
         fault("--" + plain.Action + " needs --op");
+    if (plain.Unit) {
+        const std::string unit = "--" + plain.Action + " --pair";
+        if (!plain.Values.count("--op")) fault(unit + " needs --op");
+        for (const std::string option : {"--load-port", "--seed-port", "--square"})
+            if (plain.Flags.count(option)) fault(option + " is not built by " + unit);
+        for (const std::string source : {"--source", "--source2", "--source3"}) {
+            const auto value = plain.Values.find(source);
+            if (value != plain.Values.end() && (value->second == "sobol" || value->second == "counter"))
+                fault(source + " " + value->second + " is not built by " + unit + ": it holds registers");
+        }
+    }
     const auto given = [&](const std::string& option) { return plain.Values.count(option) || plain.Flags.count(option); };
     const auto named = [&](const std::string& option, const std::string& otherwise) {
         return plain.Values.count(option) ? plain.Values.at(option) : otherwise;
@@ -402,7 +431,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
                       " places, the first register's width less one");
         }
     }
-    const bool pair_or_search = plain.Action == "pair" || plain.Action == "search";
+    const bool pair_or_search = plain.Action == "pair" || plain.Action == "search" || plain.Unit;
     const bool mux = named("--op", "and") == "mux";
     if (mux && pair_or_search && !given("--source3")) fault("--op mux needs its select stream: --source3");
     if (!mux)
@@ -424,7 +453,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         if (square) fault("--square searches one polynomial's delays: --search-polynomials given or same");
         if (shared) fault("--shared searches one polynomial's readings: --search-polynomials given or same");
     }
-    if (plain.Action == "pair" && given("--sobol-skip")) {
+    if ((plain.Action == "pair" || plain.Unit) && given("--sobol-skip")) {
         const auto reference = [](const std::string& source) { return source == "sobol" || source == "counter"; };
         if (!reference(named("--source", "lfsr")) && !reference(second) && !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
@@ -455,7 +484,8 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Invert2 = p.Flags.count("--invert2") > 0;
     a.LoadPort = p.Flags.count("--load-port") > 0;
     a.SeedPort = p.Flags.count("--seed-port") > 0;
-    a.ModuleName = value("--module-name", "kavrel_generator");
+    a.Unit = p.Unit;
+    a.ModuleName = value("--module-name", p.Unit ? "kavrel_sc_unit" : "kavrel_generator");
     a.ResetAsync = value("--reset", "sync") == "async";
     a.ResetActiveLow = value("--reset-active", "high") == "low";
     a.BenchInVhdl = p.BenchLanguage == "--vhdl";
@@ -475,6 +505,7 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Rotation2 = a.Source2 == 3 ? static_cast<int>(std::stoul(second.substr(7))) : 0;
     a.Source3 = index("--source3", "lfsr");
     a.Polynomial3 = p.Values.count("--poly3") ? Bits(p.Values.at("--poly3")) : a.Polynomial;
+    a.Poly3Given = p.Values.count("--poly3") > 0;
     a.Start3 = p.Values.count("--start3") ? Bits(p.Values.at("--start3")) : a.Start;
     a.Square = p.Flags.count("--square") > 0;
     a.Shared = p.Flags.count("--shared") > 0;
@@ -517,6 +548,7 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
     Require(o.LoadPort == a.LoadPort && o.SeedPort == a.SeedPort && o.BenchInVhdl == a.BenchInVhdl);
+    Require(o.Unit == a.Unit);
     Require(o.ModuleName == a.ModuleName && (o.Reset == TResetKind::Async) == a.ResetAsync &&
             o.ResetActiveLow == a.ResetActiveLow);
 }

@@ -119,7 +119,7 @@ inline std::uint64_t SearchCost(const TAsked& a) {
     std::uint64_t configurations = polynomials.size() * period;
     if (a.SearchPolynomials == 2 && SearchKind(a) == 0) configurations *= polynomials.size();
     if (SearchKind(a) == 3)
-        configurations *= a.Source3 == 0 ? Ring(a.Polynomial3, a.Start).size() : 256;
+        configurations *= a.Source3 == 0 ? Ring(a.Poly3Given ? a.Polynomial3 : polynomials.front(), a.Start).size() : 256;
     return configurations * (std::uint64_t{1} << (2 * w)) * (length + 1);
 }
 
@@ -148,12 +148,14 @@ inline std::string SearchCsv(const TAsked& a) {
             case 0:
             case 3:
                 for (const std::int32_t start2 : ring) {
+                    // Without --poly3 the select register takes each first's polynomial.
+                    const std::int32_t select_polynomial = a.Poly3Given ? a.Polynomial3 : p1;
                     std::vector<std::int32_t> selects = {0};
-                    if (kind == 3 && a.Source3 == 0) selects = Ring(a.Polynomial3, a.Start);
+                    if (kind == 3 && a.Source3 == 0) selects = Ring(select_polynomial, a.Start);
                     for (const std::int32_t select_start : selects) {
                         TSetup s = base;
                         s.Second = {0, p2, start2, 8, 0, 0};
-                        if (kind == 3 && a.Source3 == 0) s.Select.Start = select_start;
+                        if (kind == 3 && a.Source3 == 0) s.Select.Polynomial = select_polynomial, s.Select.Start = select_start;
                         all.push_back({p1, p2, start2, select_start, 0, 0, offset_of(start2), Pair(s, false)});
                     }
                 }

@@ -169,7 +169,9 @@ struct TSearchSetup {
     TGate Gate = TGate::And;
     TSearchOrder Order = TSearchOrder::Mae;
     std::optional<std::uint64_t> Cycles;  // none: one period
-    TSource Select;  // Mux: an Lfsr's start is searched; another source is taken as it is
+    // Mux: an Lfsr's start is searched (its polynomial 0: each first
+    // register's own); another source is taken as it is.
+    TSource Select;
     std::size_t Top = 10;
     bool Percentiles = false;  // the listed results' error percentiles too
     unsigned Jobs = 1;  // computing threads, the calling one among them

@@ -107,7 +107,8 @@ bool Symmetric(TGate Gate) { return Gate != TGate::Mux; }
 struct TSearchPlan {
     const TSearchSetup& Setup;
     std::vector<TRing> Rings;   // the first's polynomials from the start
-    TRing SelectRing;           // Mux, with an Lfsr select
+    std::vector<TRing> SelectRings;  // Mux, with an Lfsr select: one for each of Rings
+    const TRing& SelectRing(const TConfiguration& C) const { return SelectRings[C.First]; }
     int Width = 0;
     std::uint64_t Length = 0;
     bool PeriodWindow = true;
@@ -170,13 +171,15 @@ struct TSearchPlan {
             if (SelectBits) {
                 TRegister s = 0;
                 if (Setup.Select.Kind == TSourceKind::Lfsr) {
-                    s = SelectRing.Values[(t + C.SelectOffset) % SelectRing.Values.size()];
+                    const TRing& ring = SelectRing(C);
+                    s = ring.Values[(t + C.SelectOffset) % ring.Values.size()];
                 } else {
                     s = static_cast<TRegister>(SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1,
                                                           (Setup.Select.Skip + from + t) & ((std::uint64_t{1} << Setup.Select.Bits) - 1),
                                                           Setup.Select.Bits));
                 }
-                const int select_width = Setup.Select.Kind == TSourceKind::Lfsr ? RegisterWidth(SelectRing.Polynomial) : Setup.Select.Bits;
+                const int select_width =
+                    Setup.Select.Kind == TSourceKind::Lfsr ? RegisterWidth(SelectRing(C).Polynomial) : Setup.Select.Bits;
                 (*SelectBits)[t] = Compare(Setup.Generator.CompareType, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
             }
         }
@@ -209,7 +212,7 @@ struct TSearchPlan {
         case TSearchKind::Mux:
             return {first.Polynomial, second.Polynomial, SecondStart(first, second, C.Offset),
                     Setup.Select.Kind == TSourceKind::Lfsr
-                        ? static_cast<std::uint64_t>(SecondStart(first, SelectRing, C.SelectOffset))
+                        ? static_cast<std::uint64_t>(SecondStart(first, SelectRing(C), C.SelectOffset))
                         : 0};
         case TSearchKind::Square:
         case TSearchKind::Shared: return {first.Polynomial, 0, 0, C.Offset};
@@ -248,12 +251,15 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     plan.PeriodWindow = !Setup.Cycles;
     const bool mux = Setup.Kind == TSearchKind::Mux;
     const bool select_searched = mux && Setup.Select.Kind == TSourceKind::Lfsr;
-    if (select_searched) plan.SelectRing = RingOf(Setup.Select.Polynomial, Setup.Generator.Start);
+    // The select's polynomial, or (0) each first register's own.
+    if (select_searched)
+        for (const TRing& ring : plan.Rings)
+            plan.SelectRings.push_back(RingOf(Setup.Select.Polynomial ? Setup.Select.Polynomial : ring.Polynomial, Setup.Generator.Start));
     // Every ring of one search has the same period (one polynomial, or the maximal ones of one width).
     const std::uint64_t period = plan.Rings.front().Values.size();
     plan.Length = Setup.Cycles ? *Setup.Cycles : period;
     if (mux && !Setup.Cycles) {
-        const std::uint64_t select_period = select_searched ? plan.SelectRing.Values.size() : std::uint64_t{1} << Setup.Select.Bits;
+        const std::uint64_t select_period = select_searched ? plan.SelectRings.front().Values.size() : std::uint64_t{1} << Setup.Select.Bits;
         plan.Length = period / std::gcd(period, select_period) * select_period;
     }
 
@@ -287,7 +293,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(plan.Width); ++k) plan.Configurations.push_back({i, i, k, 0});
             break;
         case TSearchKind::Mux: {
-            const std::uint64_t selects = select_searched ? plan.SelectRing.Values.size() : 1;
+            const std::uint64_t selects = select_searched ? plan.SelectRings[i].Values.size() : 1;
             for (std::uint32_t k = 0; k < period; ++k)
                 for (std::uint32_t s = 0; s < selects; ++s) plan.Configurations.push_back({i, i, k, s});
             break;
@@ -368,7 +374,10 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                 result.Start2 = plan.SecondStart(first, second, c.Offset);
                 result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
                 result.Select = Setup.Select;
-                if (select_searched) result.Select.Start = plan.SecondStart(first, plan.SelectRing, c.SelectOffset);
+                if (select_searched) {
+                    result.Select.Polynomial = plan.SelectRing(c).Polynomial;
+                    result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
+                }
                 break;
             case TSearchKind::Square:
                 result.Delay = c.Offset;

@@ -21,7 +21,8 @@ date=$(sed -n 's/^set(KAVREL_RELEASE_DATE \(.*\))$/\1/p' CMakeLists.txt)
 package=$(packaging/build-deb.sh)
 packages=("$package" "${package/kavrel-model_/kavrel-model-dbgsym_}")
 [[ -f ${packages[1]} ]] || fail "no -dbgsym package beside $package"
-report=$(lintian --pedantic "${packages[@]}" 2>&1 | grep -v '^running with root privileges' || true)
+# -I: an override nothing needs is a remark too.
+report=$(lintian --pedantic -I "${packages[@]}" 2>&1 | grep -v '^running with root privileges' || true)
 [[ -z $report ]] || { echo "$report" >&2; fail "lintian has something to say"; }
 
 scratch "$build" package-check 256

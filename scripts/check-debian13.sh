@@ -13,7 +13,7 @@ repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 root=$(realpath -m "${1:-$repo/build/debian13}")
 [[ $root != / ]] || { echo "check-debian13: the root cannot be /" >&2; exit 2; }
 log=$root.log
-command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap
+command -v debootstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq debootstrap; }
 
 # What the root holds is the host's only through these mounts: each goes, and
 # every process still running in the root is ended, before the root may go.

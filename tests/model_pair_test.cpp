@@ -237,10 +237,12 @@ TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
             case TSearchKind::Mux:
                 for (const std::int32_t start2 : ring) {
                     std::vector<std::int32_t> selects = {0};
-                    if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) selects = plain::Ring(c.Select.Polynomial, c.Start);
+                    // A select polynomial of 0 follows each first register's own.
+                    const std::int32_t select_polynomial = c.Select.Polynomial ? c.Select.Polynomial : p1;
+                    if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) selects = plain::Ring(select_polynomial, c.Start);
                     for (const std::int32_t select : selects) {
                         plain::TSetup s = setup({0, p2, start2, 8, 0, 0});
-                        if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) s.Select.Start = select;
+                        if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) s.Select.Polynomial = select_polynomial, s.Select.Start = select;
                         all.push_back({p1, p2, start2, select, 0, 0, plain::Pair(s, false)});
                     }
                 }
@@ -367,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"shared_same_and", TSearchKind::Shared, TSearchPolynomials::Same, 0, 1, 5, 2, 0, {}, {}},
         SearchCase{"shared_given_transient_xor", TSearchKind::Shared, TSearchPolynomials::Given, 0x0C, 0x71, 4, 2, 2, {}, {}},
         SearchCase{"mux_register_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 2, 4, {}, {0, 0x0C, 1, 8, 0, 0}},
+        SearchCase{"mux_same_select_follows", TSearchKind::Mux, TSearchPolynomials::Same, 0, 1, 3, 2, 4, {}, {0, 0, 1, 8, 0, 0}},
         SearchCase{"mux_sobol_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 1, 4, {}, {1, 0, 0, 8, 0, 0}}),
     SearchCaseName);
 
