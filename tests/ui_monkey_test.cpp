@@ -76,7 +76,11 @@ private:
         const struct {
             TEdit* Field;
             const char* Name;
-        } registers[] = {{form->Edit1, "Shift Register"}, {form->Edit2, "Polynomial Register"}, {form->Edit3, "Seed Register"}};
+        } registers[] = {
+            // Locked, the shift register field mirrors the seed: a short one is the seed's, as typed.
+            {form->Edit1, form->Edit1->Enabled() ? "Shift Register" : "Seed Register"},
+            {form->Edit2, "Polynomial Register"},
+            {form->Edit3, "Seed Register"}};
         for (const auto& r : registers) {
             const std::size_t length = r.Field->Text().size();
             if (length < 8)

@@ -253,6 +253,19 @@ INSTANTIATE_TEST_SUITE_P(Fields, WindowShortField,
                          testing::Values(ShortCase{0, "Shift Register"}, ShortCase{1, "Polynomial Register"},
                                          ShortCase{2, "Seed Register"}));
 
+// With the box clear (the default) the shift register field is the seed's
+// mirror: a short seed is the Seed Register's, the field the user typed in.
+TEST_F(Window, AShortSeedWithTheFieldLockedNamesTheSeedRegister) {
+    ASSERT_FALSE(form->CheckBox1->Checked());
+    Type(*form->Edit3, "10101");
+    ASSERT_EQ(form->Edit1->Text(), "10101") << "mirrored";
+    const auto box = CatchNextBox();
+    Go();
+    ASSERT_TRUE(box->has_value());
+    EXPECT_EQ((*box)->Text.toStdString(), "Seed Register holds 5 characters; a register needs 8 characters of 0 and 1.");
+    EXPECT_EQ(form->Memo1->Text(), TraceHeader);
+}
+
 struct TabCase {
     const char* name;
     bool unlocked;

@@ -28,7 +28,8 @@ TCompareType CheckedCompareType(const TForm1& Form) {
 
 // One run: the header, then a row per cycle while the cycle is below the
 // up-down's position. A register field short of 8 characters stops the run
-// with the header alone, its label naming it in the error box.
+// with the header alone, the label of the field typed in naming it in the
+// error box.
 //
 // The position (which re-reads Edit4) and the compare type are read afresh
 // for every row, as the window's design has it; nothing can change them
@@ -36,7 +37,8 @@ TCompareType CheckedCompareType(const TForm1& Form) {
 void TForm1::Button1Click(TObject*) {
     Button1->Announce("");  // a run stopped by a field says so in its error box
     Memo1->SetText(TraceHeader);
-    const TRegister start = BinStrToInt(Edit1->Text(), Label1->Caption());
+    // Locked, Edit1 is the seed's mirror: a short one is the Seed Register's, the field the user types in.
+    const TRegister start = BinStrToInt(Edit1->Text(), Edit1->Enabled() ? Label1->Caption() : Label3->Caption());
     const TRegister polynomial = BinStrToInt(Edit2->Text(), Label2->Caption());
     const TRegister seed = BinStrToInt(Edit3->Text(), Label3->Caption());
 
