@@ -293,3 +293,29 @@ std::string ManualInclude(std::string_view Template) {
     if (at != std::string::npos) text.replace(at, place.size(), fields);
     return text;
 }
+
+std::string OutputReference() {
+    std::string text =
+        "# kavrel-trace's JSON and CSV\n\n"
+        "Made from the program's own table by `kavrel-trace-interface markdown`; a test holds this file to it.\n\n"
+        "Every JSON report is one object (`--polynomials`: one array) on one line; numbers are written as the shortest "
+        "decimal that reads back as the same double, and a figure that does not exist is null. A key path `a.b` is `b` "
+        "inside object `a`, `[]` an array's members, and an upper-case word a key that varies. CSV has a header line.\n";
+    for (const TReportSpec& report : ReportSpecs()) {
+        for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
+            bool first = true;
+            for (const TFieldSpec& field : FieldSpecs()) {
+                if (field.Report != report.Action || field.Format != format) continue;
+                if (first) {
+                    text += "\n## `" + std::string(report.Option) + (format == TReportFormat::Json ? "` JSON" : "` CSV") + "\n\n";
+                    text += format == TReportFormat::Json ? "| key | what it holds |\n|---|---|\n" : "| column | what it holds |\n|---|---|\n";
+                }
+                first = false;
+                std::string meaning;
+                for (const char c : field.Meaning) meaning += c == '|' ? std::string("\\|") : std::string(1, c);
+                text += "| `" + std::string(field.Name) + "` | " + meaning + " |\n";
+            }
+        }
+    }
+    return text;
+}

@@ -1,6 +1,7 @@
 // Writes a file made from kavrel-trace's interface table, at build time:
 //   kavrel-trace-interface bash|zsh|fish OUT
 //   kavrel-trace-interface manual TEMPLATE OUT
+//   kavrel-trace-interface markdown OUT
 #include "cli/interface_files.h"
 
 #include <cstdio>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && what == "bash") text = BashCompletion();
     else if (argc == 3 && what == "zsh") text = ZshCompletion();
     else if (argc == 3 && what == "fish") text = FishCompletion();
+    else if (argc == 3 && what == "markdown") text = OutputReference();
     else if (argc == 4 && what == "manual") {
         std::ifstream in(argv[2], std::ios::binary);
         if (!in) {
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
         }
         text = ManualInclude(std::string(std::istreambuf_iterator<char>(in), {}));
     } else {
-        std::fprintf(stderr, "usage: kavrel-trace-interface bash|zsh|fish OUT | manual TEMPLATE OUT\n");
+        std::fprintf(stderr, "usage: kavrel-trace-interface bash|zsh|fish|markdown OUT | manual TEMPLATE OUT\n");
         return 2;
     }
     std::ofstream out(argv[argc - 1], std::ios::binary | std::ios::trunc);

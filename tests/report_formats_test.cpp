@@ -1,6 +1,7 @@
 // Every JSON report parsed and each of its keys held to the text report (or
 // the CSV) of the same options: a figure that one form gets wrong, or a key
 // that goes unread, fails here. The text forms are checked by hand elsewhere.
+#include "cli/interface_files.h"
 #include "cli/reference.h"
 #include "command.h"
 #include "model/pair.h"
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -462,6 +465,15 @@ TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
         EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return Names(field.Name, path); }))
             << field.Name << " is in the reference but no report writes it";
     }
+}
+
+// The guide's reference is the table's: after a change to it, run
+// build/release/cli/kavrel-trace-interface markdown doc/kavrel-trace-output.md
+TEST(ReportFormats, TheGuidesReferenceIsTheTables) {
+    std::ifstream in(KAVREL_OUTPUT_REFERENCE, std::ios::binary);
+    ASSERT_TRUE(in) << KAVREL_OUTPUT_REFERENCE;
+    const std::string committed(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(committed, OutputReference());
 }
 
 // A JSON figure reads back as the very double the model worked out.
