@@ -4,8 +4,8 @@
 # and fuzzes from the committed corpus for at most SECONDS (default 30); with
 # --ctest, builds the release tree instead and runs every test. Every fault
 # must be found, after a clean control has found nothing; the run says how
-# long each took.
-#   fuzz/check-faults.sh [--ctest] [SECONDS]
+# long each took. ONLY=REGEX puts in only the faults whose line matches.
+#   [ONLY=REGEX] fuzz/check-faults.sh [--ctest] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=fuzz
@@ -113,6 +113,7 @@ fi
 missed=0
 while IFS=@ read -r target file text faulty; do
   target=${target% } file=${file# } file=${file% } text=${text# } text=${text% } faulty=${faulty# }
+  [[ -n ${ONLY:-} && ! "$target @ $file @ $faulty" =~ $ONLY ]] && continue
   cp "$file" "$copy/$file"
   TEXT=$text FAULTY=$faulty perl -0pi -e 's/\Q$ENV{TEXT}\E/$ENV{FAULTY}/' "$copy/$file"
   if cmp -s "$file" "$copy/$file"; then
