@@ -1,9 +1,10 @@
 // kavrel-trace as a whole, from any argument list, against a plain reading of
-// the README's rules: the same lists are refused, each with the very line the
-// rules give; an accepted list means what it says; and every report prints
-// what a plain second computation of it prints (plain_reports.h). Standard
-// output then fails at a byte the input chooses, with the errno it chooses:
-// the run must stop there, keep what was written, and say so in one line.
+// the rules in doc/kavrel-trace.md: the same lists are refused, each with the
+// very line the rules give; an accepted list means what it says; and every
+// report prints what a plain second computation of it prints
+// (plain_reports.h). Standard output then fails at a byte the input chooses,
+// with the errno it chooses: the run must stop there, keep what was written,
+// and say so in one line.
 //
 // Input: two bytes, where standard output fails (little-endian; 0xFFFF: it
 // never fails); a byte choosing the errno; then the arguments, split at NUL.

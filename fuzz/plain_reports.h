@@ -1,4 +1,4 @@
-// kavrel-trace's reports written out plainly from the README's description of
+// kavrel-trace's reports written out plainly from the guides' description of
 // each, on top of the plain model: what the command must print, byte for
 // byte, for the options a plain reading of its arguments gives.
 #pragma once

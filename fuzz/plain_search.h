@@ -1,7 +1,7 @@
 // --pair's JSON and CSV and --search's CSV written out plainly: the streams
 // counted bit by bit over every pair of references (tests/plain_pair.h), and
 // the search's best by brute force over every configuration, each with its
-// mirror folded as the README says. Only small widths: an input stays cheap.
+// mirror folded as the search's guide says. Only small widths: an input stays cheap.
 #pragma once
 
 #include "plain_reports.h"

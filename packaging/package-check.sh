@@ -48,6 +48,14 @@ completions=$(pkg-config --variable=completionsdir bash-completion)
 [[ -f $completions/kavrel-trace ]] || fail "no completion in $completions"
 [[ -f /usr/share/zsh/vendor-completions/_kavrel-trace ]] || fail "no zsh completion"
 [[ -f /usr/share/fish/vendor_completions.d/kavrel-trace.fish ]] || fail "no fish completion"
+# The user's guides, uncompressed, with every picture and guide they link to.
+guides=/usr/share/doc/kavrel-model
+for guide in window kavrel-trace kavrel-trace-output hardware stochastic-computing speed bad-input installing; do
+  [[ -f $guides/$guide.md ]] || fail "no $guides/$guide.md"
+done
+for link in $(grep -oh ']([a-z0-9.-]*\.\(md\|png\)[)#]' "$guides"/*.md | sed 's/^](//; s/.$//' | sort -u); do
+  [[ -f $guides/$link ]] || fail "a guide links to $link, which the package does not hold"
+done
 tests/metainfo-check.sh --no-homepage /usr/share/metainfo/org.kavrel.model.metainfo.xml >/dev/null || fail "metainfo"
 tests/real-window-check.sh --prefix /usr
 apt-get remove -y -qq kavrel-model >/dev/null

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's pictures of pairs of generators, made by gnuplot from
+# The stochastic-computing guide's pictures of pairs of generators, made by gnuplot from
 # kavrel-trace's CSV: the MAE of AND over every maximal polynomial of width 8
 # paired with itself at every offset, and the error over every pair of
 # references for the best pair and for a bad one.

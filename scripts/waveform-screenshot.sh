@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's picture of the model's waveform beside the simulation's: the
+# The hardware guide's picture of the model's waveform beside the simulation's: the
 # listing's run from kavrel-trace --vcd, and the Verilog bench's +vcd dump
 # under Icarus, each in GTKWave on a virtual screen, side by side.
 #   scripts/waveform-screenshot.sh [BUILD_DIR] [OUT.png]   (default doc/waveforms.png)
