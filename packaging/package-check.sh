@@ -53,9 +53,9 @@ guides=/usr/share/doc/kavrel-model
 for guide in window kavrel-trace kavrel-trace-output hardware stochastic-computing speed bad-input installing; do
   [[ -f $guides/$guide.md ]] || fail "no $guides/$guide.md"
 done
-for link in $(grep -oh ']([a-z0-9.-]*\.\(md\|png\)[)#]' "$guides"/*.md | sed 's/^](//; s/.$//' | sort -u); do
+while read -r link; do
   [[ -f $guides/$link ]] || fail "a guide links to $link, which the package does not hold"
-done
+done < <(grep -oh ']([a-z0-9.-]*\.\(md\|png\)[)#]' "$guides"/*.md | sed 's/^](//; s/.$//' | sort -u)
 tests/metainfo-check.sh --no-homepage /usr/share/metainfo/org.kavrel.model.metainfo.xml >/dev/null || fail "metainfo"
 tests/real-window-check.sh --prefix /usr
 apt-get remove -y -qq kavrel-model >/dev/null
