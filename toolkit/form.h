@@ -2,7 +2,7 @@
 #pragma once
 
 #include "toolkit/component.h"
-#include "toolkit/controls.h"
+#include "toolkit/control.h"
 #include "toolkit/font.h"
 #include "toolkit/form_error.h"
 
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-class TRadioGroup;
+class TFormWindow;
 
 // A form description's text and the resource name its messages give.
 struct TFormSource {
@@ -34,7 +34,7 @@ using enum TBorderIcon;
 enum class TPosition { poDesigned, poScreenCenter };
 using enum TPosition;
 
-class TForm : public TComponent {
+class TForm : public TControlParent {
 public:
     // The form's own handlers that its description may bind events to, by name.
     using THandler = std::function<void(TForm&, TObject*)>;
@@ -64,8 +64,6 @@ public:
     int ScaleDenominator() const { return design_text_height_; }
     int Scaled(int DesignPixels) const;
 
-    const TFont& Font() const { return font_; }
-
     void Show();
     void Close();
     bool Visible() const;
@@ -80,48 +78,16 @@ public:
     TControl* FindControl(std::string_view Name) const;
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
 
-    // The controls Tab visits now, in order.
-    std::vector<TControl*> TabStops() const;
-
-    // While one lives, lines added to the form's memos are held, and shown
-    // together when the last one ends, by return or by an exception. The
-    // library opens one around every handler it runs.
-    class TUpdate {
-    public:
-        explicit TUpdate(TForm& Form);
-        ~TUpdate();
-        TUpdate(const TUpdate&) = delete;
-        TUpdate& operator=(const TUpdate&) = delete;
-
-    private:
-        TForm& form_;
-    };
-    bool Updating() const { return updates_ > 0; }
-
 private:
-    class TWindow;
-    friend class TControl;
-    friend class TRadioButton;
     friend class TFormBuilder;
     friend class TWidgets;
-    void ArrangeTabOrder();
-    void Centre();
-    // Keeps the client at this size unless maximised (a fixed border with a maximise button).
-    void HoldClientSize(int Width, int Height);
-    void Build(const TFormSource& Source, const THandlers& Handlers);
+    // Gives the focus to the first tab stop.
+    void FocusFirst();
 
-    // The group of radio buttons that `Label` names, made on first asking.
-    TRadioGroup& RadioGroupNamedBy(TLabel& Label);
-
-    // Declared first so that it is destroyed last, after the controls on it.
-    std::unique_ptr<TWindow> window_;
-    // After the controls, which the destructor removes first; before the window they sit on.
-    std::vector<std::unique_ptr<TRadioGroup>> radio_groups_;
+    // Declared first so that it is destroyed last, after the controls on it
+    // and the radio groups it owns as their widget.
+    std::unique_ptr<TFormWindow> window_;
     std::vector<std::unique_ptr<TControl>> controls_;
-    TFont font_;
-    TPosition position_ = poDesigned;
     int design_text_height_ = 13;
     int shown_text_height_ = 13;
-    bool shown_before_ = false;
-    int updates_ = 0;
 };

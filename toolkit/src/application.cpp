@@ -23,6 +23,18 @@ namespace {
 
 std::string MessageOf(const std::exception_ptr& Error);
 
+// Closing the main window ends the event loop.
+class TQuitWhenClosed : public QObject {
+public:
+    explicit TQuitWhenClosed(QWidget& Window) : QObject(&Window) { Window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Close) QCoreApplication::quit();
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
 // Qt's Wayland decoration draws a minimise button whatever the window's hints
 // say, and Wayland has no way back from minimised but the compositor's own:
 // a modal box minimised there would leave the window it blocks greyed out
@@ -122,7 +134,9 @@ void TApplication::Adopt(std::unique_ptr<TForm> Form) {
     TForm* const form = Form.get();
     forms_.push_back(std::move(Form));
     // Only once it is stored: a failed push_back leaves no main form behind.
-    if (!main_form_) main_form_ = form;
+    if (main_form_) return;
+    main_form_ = form;
+    new TQuitWhenClosed(TWidgets::Of(*form));  // the window owns it
 }
 
 void TApplication::Run() {

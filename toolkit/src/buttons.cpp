@@ -1,5 +1,5 @@
 // Labels and the three kinds of button.
-#include "toolkit/controls.h"
+#include "toolkit/buttons.h"
 
 #include "control_class.h"
 #include "qt_bridge.h"

@@ -64,18 +64,17 @@ void BindEvent(TBuild& Build, const TDescribedProperty& Property, TNotifyEvent& 
     });
 }
 
-namespace {
-
-template <class... TKinds>
-std::vector<const TControlClass*> ClassesOf(TControlKindList<TKinds...>) {
-    return {&TKinds::Class()...};
-}
-
-}  // namespace
-
-const TControlClass* FindControlClass(std::string_view Name) {
-    static const std::vector<const TControlClass*> classes = ClassesOf(TControlKinds{});
-    for (const TControlClass* kind : classes)
-        if (kind->Name() == Name) return kind;
-    return nullptr;
+const std::vector<TProperty<TControl>>& CommonProperties() {
+    static const std::vector<TProperty<TControl>> properties = {
+        {"Left", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Left = Integer(B, P, -32768, 32767); }},
+        {"Top", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Top = Integer(B, P, -32768, 32767); }},
+        {"Width", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Width = Integer(B, P, 0, 32767); }},
+        {"Height", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Height = Integer(B, P, 0, 32767); }},
+        BooleanProperty<TControl>("Enabled", &TControl::SetEnabled),
+        WholeProperty<TControl>("TabOrder", &TControl::SetTabOrder, 0, 32767),
+        BooleanProperty<TControl>("TabStop", &TControl::SetTabStop),
+        BooleanProperty<TControl>("ParentFont", &TControl::SetParentFont),
+        TextProperty<TControl>("AccessibleName", &TControl::SetAccessibleName),
+    };
+    return properties;
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "form_description.h"
-#include "toolkit/controls.h"
+#include "toolkit/control.h"
 #include "toolkit/form.h"
 
 #include <functional>
@@ -210,6 +210,3 @@ private:
     std::string_view name_;
     TMake make_;
 };
-
-// The class a description names, among TControlKinds; null if none.
-const TControlClass* FindControlClass(std::string_view Name);

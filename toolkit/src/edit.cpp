@@ -1,4 +1,4 @@
-#include "toolkit/controls.h"
+#include "toolkit/edit.h"
 
 #include "control_class.h"
 #include "qt_bridge.h"

@@ -1,4 +1,4 @@
-#include "qt_bridge.h"
+#include "error_hook.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -3,10 +3,12 @@
 // is accepted.
 #include "control_class.h"
 #include "form_description.h"
+#include "form_window.h"
+#include "radio_group.h"
 #include "qt_bridge.h"
+#include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "typeface.h"
-#include "widgets.h"
 
 #include <QWidget>
 
@@ -19,6 +21,19 @@ namespace {
 std::string Capitals(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return Text;
+}
+
+template <class... TKinds>
+std::vector<const TControlClass*> ClassesOf(TControlKindList<TKinds...>) {
+    return {&TKinds::Class()...};
+}
+
+// The class a description names, among TControlKinds; null if none.
+const TControlClass* FindControlClass(std::string_view Name) {
+    static const std::vector<const TControlClass*> classes = ClassesOf(TControlKinds{});
+    for (const TControlClass* kind : classes)
+        if (kind->Name() == Name) return kind;
+    return nullptr;
 }
 
 }  // namespace
@@ -85,18 +100,19 @@ private:
             else if (p.Name == "BorderIcons")
                 design.BorderIcons = SetOf<TBorderIcon>(Build, p, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}});
             else if (p.Name == "Position")
-                Form.position_ = Choice<TPosition>(Build, p, {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}});
+                Form.window_->SetCentred(Choice<TPosition>(Build, p, {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}) ==
+                                         poScreenCenter);
             else if (p.Name == "PixelsPerInch") design.PixelsPerInch = Integer(Build, p, 1, 10000);
             else if (p.Name == "TextHeight") design.TextHeight = Integer(Build, p, 1, 1000);
             else if (!FontPart(Build, p, Form.font_))
                 Build.Fail(p.Line, "unknown property " + p.Name + " of the form " + Root.Name);
         }
-        ApplyTypeface(TWidgets::Of(Form), Form.font_);
+        ApplyTypeface(*Form.window_, Form.font_);
         return design;
     }
 
     static void ShapeWindow(TForm& Form, const TWindowDesign& Design) {
-        QWidget& window = TWidgets::Of(Form);
+        QWidget& window = *Form.window_;
         Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         if (Design.BorderStyle == bsNone) flags |= Qt::FramelessWindowHint;
         if (Design.BorderIcons.contains(biSystemMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -111,12 +127,19 @@ private:
 
         const QSize client(Form.Scaled(Design.ClientWidth), Form.Scaled(Design.ClientHeight));
         if (Design.BorderStyle == bsSizeable) window.resize(client);
-        else if (Design.BorderIcons.contains(biMaximize)) Form.HoldClientSize(client.width(), client.height());
+        else if (Design.BorderIcons.contains(biMaximize)) Form.window_->HoldSize(client);
         else window.setFixedSize(client);
         window.move(Design.Left, Design.Top);
     }
 };
 
-void TForm::Build(const TFormSource& Source, const THandlers& Handlers) {
+// A form is its description made real, whole or not at all: it is made here.
+TForm::TForm(TComponent* Owner, std::string_view Resource, const THandlers& Handlers)
+    : TForm(Owner, FormResource(Resource), Handlers) {}
+
+TForm::TForm(TComponent* Owner, const TFormSource& Source, const THandlers& Handlers)
+    : TControlParent(Owner), window_(std::make_unique<TFormWindow>()) {
+    SetSurface(*window_);
+    window_->FirstShown = [this] { FocusFirst(); };
     TFormBuilder::Build(*this, Source, Handlers);
 }

@@ -1,4 +1,4 @@
-#include "toolkit/controls.h"
+#include "toolkit/memo.h"
 
 #include "code_page.h"
 #include "control_class.h"

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "code_page.h"
+#include "error_hook.h"
 
 #include <QString>
 
-#include <exception>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -16,14 +15,6 @@
 // back as '?', which is all a single-byte text can hold for it.
 inline QString ToQt(const std::string& Text, TFontCharset Charset = csDefault) { return Decoded(Text, Charset); }
 inline std::string FromQt(const QString& Text, TFontCharset Charset = csDefault) { return Encoded(Text, Charset); }
-
-// Where an exception caught on its way into Qt goes: what the application
-// object installs (its error box), or standard error while none is.
-using TErrorHook = std::function<void(const std::exception_ptr&)>;
-// Installs `Hook` (empty: standard error) and gives back the one it replaces.
-TErrorHook SetErrorHook(TErrorHook Hook);
-// Inside a catch: hands what was caught to the hook.
-void ReportCurrentException() noexcept;
 
 // Runs code called from Qt; an exception goes to the error hook, never
 // through Qt's frames.

@@ -1,7 +1,5 @@
 #include "radio_group.h"
 
-#include "widgets.h"
-
 #include <QAccessibleWidget>
 
 TRadioGroup::TRadioGroup(QWidget& Window, TLabel& Label) : QWidget(&Window), label_(Label) {

@@ -1,8 +1,9 @@
-#include "toolkit/controls.h"
+#include "toolkit/updown.h"
 
-#include "control_class.h"
 #include "accessible_view.h"
+#include "control_class.h"
 #include "qt_bridge.h"
+#include "toolkit/edit.h"
 #include "widgets.h"
 
 #include <QAccessible>

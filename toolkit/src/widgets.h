@@ -2,8 +2,7 @@
 // its tests, never for the programs built on it.
 #pragma once
 
-#include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "toolkit/control.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,10 +12,19 @@
 #include <QRadioButton>
 #include <QWidget>
 
+class TButton;
+class TCheckBox;
+class TEdit;
+class TForm;
+class TLabel;
+class TMemo;
+class TRadioButton;
+class TUpDown;
+
 class TWidgets {
 public:
     static QWidget& Of(const TControl& Control) { return Control.widget_; }
-    static QWidget& Of(const TForm& Form);
+    static QWidget& Of(const TForm& Form);  // defined with the form
     // Each kind's own widget, typed; defined with the kind.
     static QLabel& Of(const TLabel& Label);
     static QLineEdit& Of(const TEdit& Edit);

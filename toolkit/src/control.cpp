@@ -1,24 +1,75 @@
-#include "toolkit/controls.h"
+#include "toolkit/control.h"
 
-#include "control_class.h"
 #include "qt_bridge.h"
 #include "radio_group.h"
-#include "toolkit/form.h"
 #include "typeface.h"
-#include "widgets.h"
 
 #include <QAccessible>
 #include <QWidget>
 #include <QtGlobal>
 
-TControl::TControl(TForm& Parent, QWidget& View) : TComponent(&Parent), parent_(Parent), widget_(View) {
-    widget_.setParent(&TWidgets::Of(Parent));
+#include <algorithm>
+#include <vector>
+
+// --- The parent ---------------------------------------------------------------
+
+TControlParent::TUpdate::~TUpdate() {
+    if (--parent_.updates_ == 0) parent_.ShowHeld();
+}
+
+void TControlParent::ShowHeld() {
+    Guarded([&] {
+        for (TControl* control : members_) control->EndUpdate();
+    });
+}
+
+namespace {
+
+std::vector<TControl*> InTabOrder(const std::vector<TControl*>& Controls) {
+    std::vector<TControl*> ordered = Controls;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    return ordered;
+}
+
+}  // namespace
+
+std::vector<TControl*> TControlParent::TabStops() const {
+    std::vector<TControl*> stops;
+    for (TControl* control : InTabOrder(members_))
+        if (control->TabStop() && control->Enabled() && control->widget_.focusPolicy() != Qt::NoFocus)
+            stops.push_back(control);
+    return stops;
+}
+
+void TControlParent::ArrangeTabOrder() {
+    QWidget* previous = nullptr;
+    for (TControl* control : InTabOrder(members_)) {
+        QWidget& widget = control->widget_;
+        if (widget.focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, &widget);
+        previous = &widget;
+    }
+}
+
+TRadioGroup& TControlParent::RadioGroupNamedBy(TLabel& Label) {
+    for (TRadioGroup* group : radio_groups_)
+        if (&group->Label() == &Label) return *group;
+    radio_groups_.reserve(radio_groups_.size() + 1);
+    return *radio_groups_.emplace_back(new TRadioGroup(*surface_, Label));  // a child of the surface
+}
+
+// --- The control ------------------------------------------------------------------
+
+TControl::TControl(TControlParent& Parent, QWidget& View) : TComponent(&Parent), parent_(Parent), widget_(View) {
+    widget_.setParent(Parent.surface_);
     ApplyFont(Parent.Font());
     // The focus policy follows TabStop(), which a control may override: the
     // form applies it once the control is whole, never from here.
+    parent_.members_.push_back(this);
 }
 
-TControl::~TControl() = default;
+TControl::~TControl() { std::erase(parent_.members_, this); }
 
 // A control in a radio group sits on the group's unseen widget; its place
 // is still the form's.
@@ -99,22 +150,7 @@ void TControl::Fire(const TNotifyEvent& Event) {
     // The update scope ends before the guard shows an error box: the memo
     // shows what the handler added up to the fault.
     Guarded([&] {
-        const TForm::TUpdate update(parent_);
+        const TControlParent::TUpdate update(parent_);
         Event(this);
     });
-}
-
-const std::vector<TProperty<TControl>>& CommonProperties() {
-    static const std::vector<TProperty<TControl>> properties = {
-        {"Left", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Left = Integer(B, P, -32768, 32767); }},
-        {"Top", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Top = Integer(B, P, -32768, 32767); }},
-        {"Width", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Width = Integer(B, P, 0, 32767); }},
-        {"Height", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Height = Integer(B, P, 0, 32767); }},
-        BooleanProperty<TControl>("Enabled", &TControl::SetEnabled),
-        WholeProperty<TControl>("TabOrder", &TControl::SetTabOrder, 0, 32767),
-        BooleanProperty<TControl>("TabStop", &TControl::SetTabStop),
-        BooleanProperty<TControl>("ParentFont", &TControl::SetParentFont),
-        TextProperty<TControl>("AccessibleName", &TControl::SetAccessibleName),
-    };
-    return properties;
 }

@@ -1,0 +1,153 @@
+#include "form_window.h"
+
+#include "qt_bridge.h"
+#include "x11.h"
+
+#include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+TFormWindow::TFormWindow() {
+    putback_.setSingleShot(true);
+    putback_.setInterval(PutBackDelayMs);
+    QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
+}
+
+void TFormWindow::Centre() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+}
+
+void TFormWindow::HoldSize(QSize Size) {
+    held_ = Size;
+    setMinimumSize(Size);
+    resize(Size);
+}
+
+void TFormWindow::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    Changed();
+}
+
+void TFormWindow::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    Changed();
+}
+
+void TFormWindow::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (shown_before_) return;
+    shown_before_ = true;
+    if (centred_ && windowHandle()) windowHandle()->installEventFilter(this);
+    Watch();
+    Guarded([&] {
+        if (centred_) Centre();
+        if (FirstShown) FirstShown();
+    });
+}
+
+bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Expose && windowHandle() && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (frameGeometry().size() != size()) Guarded([&] { Centre(); });
+        // Up where it belongs, frame and all: that is the place to keep.
+        Watch();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// Maximised (or full screen) by the state the manager sets, or by what it
+// does: one that does not set the state (weston's X11 manager) still fills
+// the screen's work area with the window.
+bool TFormWindow::Stretched() const {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
+    const QScreen* where = screen();
+    if (!where) return false;
+    const QRect area = where->availableGeometry();
+    const QRect outer = frameGeometry();
+    return outer.width() >= area.width() - 2 && outer.height() >= area.height() - 2;
+}
+
+QAccessibleInterface* TFormWindow::MakeAccessible() { return new QAccessibleWidget(this, QAccessible::Window); }
+
+void TFormWindow::Watch() {
+    watching_ = true;
+    placed_ = geometry().topLeft();
+}
+
+// Places are the client area's: a manager that does not say how wide its
+// frame is (fluxbox) still puts the client where it was asked to.
+QRect TFormWindow::Wanted() const { return QRect(placed_.value_or(geometry().topLeft()), held_); }
+
+// What the X server has, in the widget's pixels; Qt's own idea elsewhere.
+QRect TFormWindow::Actual() const {
+    const std::optional<QRect> server = ServerGeometry(*this);
+    if (!server) return geometry();
+    const qreal ratio = devicePixelRatioF();
+    return QRect(qRound(server->x() / ratio), qRound(server->y() / ratio), qRound(server->width() / ratio),
+                 qRound(server->height() / ratio));
+}
+
+// A size or place the manager gave. A new place with the held size (the
+// window moved by its title) is taken once the manager has let go: a border
+// drag may move the window before it resizes it (openbox). A size that is
+// not the held one puts size and place back, and what is seen until then
+// (our own requests among it) is no new place.
+void TFormWindow::Changed() {
+    if (!held_.isValid() || !watching_) return;
+    if (Stretched()) {
+        putback_.stop();
+        restoring_ = false;
+        return;
+    }
+    if (restoring_) return;  // PutBack looks at what the server has
+    if (size() == held_) {
+        moved_to_ = geometry().topLeft();
+    } else {
+        restoring_ = true;
+        tries_ = 0;
+    }
+    putback_.start();
+}
+
+void TFormWindow::PutBack() {
+    if (Stretched()) {
+        restoring_ = false;
+        return;
+    }
+    // A button still down: the manager may still hold its drag, and would
+    // ignore the request without a word (xfwm4, KWin).
+    if (PointerButtonHeld()) {
+        putback_.start();
+        return;
+    }
+    if (!restoring_) {
+        if (moved_to_ && size() == held_) placed_ = moved_to_;
+        moved_to_.reset();
+        return;
+    }
+    const QRect wanted = Wanted();
+    if (Actual() == wanted) {
+        restoring_ = false;
+        return;
+    }
+    // Qt sends nothing for the geometry it believes the window has; where
+    // the server says otherwise, the request goes to it directly.
+    if (geometry() != wanted) {
+        setGeometry(wanted);
+    } else {
+        const qreal ratio = devicePixelRatioF();
+        RequestServerGeometry(*this, QRect(qRound(wanted.x() * ratio), qRound(wanted.y() * ratio),
+                                           qRound(wanted.width() * ratio), qRound(wanted.height() * ratio)));
+    }
+    if (++tries_ < PutBackTries) putback_.start();
+    else restoring_ = false;  // the manager will not have it: where it is now stands
+}
