@@ -4,8 +4,12 @@
 # exits.
 #   start_desktop WIDTH HEIGHT [WINDOW_MANAGER...]   (openbox by default)
 desktop_pids=()
+# Children first: dbus-run-session, killed, leaves its bus daemon behind.
 stop_desktop() {
-  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${desktop_pids[@]}"; do
+    pkill -P "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+  done
 }
 on_exit stop_desktop
 

@@ -19,9 +19,16 @@ TFormWindow::TFormWindow() {
     QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
 }
 
+// A frame smaller than the client is one the manager has not said yet (KWin
+// reports 1x1 for a moment): then the client alone is centred.
+bool TFormWindow::FrameKnown() const {
+    const QSize frame = frameGeometry().size();
+    return frame != size() && frame.width() >= width() && frame.height() >= height();
+}
+
 void TFormWindow::Centre() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
+    const QSize outer = FrameKnown() ? frameGeometry().size() : size();
     move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
          screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
 }
@@ -57,7 +64,7 @@ void TFormWindow::showEvent(QShowEvent* Event) {
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Expose && windowHandle() && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        if (frameGeometry().size() != size()) Guarded([&] { Centre(); });
+        if (FrameKnown()) Guarded([&] { Centre(); });
         // Up where it belongs, frame and all: that is the place to keep.
         Watch();
     }

@@ -46,6 +46,7 @@ private:
     static constexpr int PutBackDelayMs = 150;
     static constexpr int PutBackTries = 40;
 
+    bool FrameKnown() const;
     bool Stretched() const;
     // A plain QWidget is a "filler" to a screen reader; the form is the
     // application's window, which readers announce by its title.

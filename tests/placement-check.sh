@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The window centred on a 1366x768 screen under one X11 window manager, at
+# every one of STARTS starts (default 10): the client centred, or the window
+# with its frame, to a pixel. A manager that says its frame late must never leave the
+# window placed from a frame it has not said.
+#   tests/placement-check.sh BUILD_DIR WINDOW_MANAGER [STARTS]
+set -euo pipefail
+build=$1
+name=$2
+starts=${3:-10}
+here=$(dirname "$0")
+# shellcheck source=tests/scratch.sh
+. "$here/scratch.sh"
+scratch "$build" "placement-check-$name"
+# shellcheck source=tests/desktop.sh
+. "$here/desktop.sh"
+fail() { echo "placement-check ($name): $*" >&2; exit 1; }
+command -v "$name" >/dev/null || fail "$name is not installed"
+case $name in
+xfwm4) manager=(dbus-run-session -- xfwm4 --compositor=off) ;;
+kwin_x11) manager=(dbus-run-session -- kwin_x11) ;;
+mutter) manager=(dbus-run-session -- mutter --x11 --sm-disable) ;;
+*) manager=("$name") ;;
+esac
+start_desktop 1366 768 "${manager[@]}"
+
+for start in $(seq "$starts"); do
+  "$build/app/kavrel-model" >"$work/log" 2>&1 &
+  program=$!
+  window=$(find_window 'Kavrel Model' "$program") || { cat "$work/log" >&2; fail "no window at start $start"; }
+  # Placed once the manager has said its frame and the client stays put.
+  frame='' place='' last=''
+  for _ in $(seq 40); do
+    frame=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' | sed 's/.*= //; s/,//g' || true)
+    place=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+    [[ -n $frame && $place == "$last" ]] && break
+    last=$place
+    sleep 0.1
+  done
+  read -r left right top bottom <<<"${frame:-0 0 0 0}"
+  read -r x y <<<"$place"
+  client="$(((1366 - 492) / 2)) $(((768 - 420) / 2))"
+  framed="$(((1366 - 492 - left - right) / 2 + left)) $(((768 - 420 - top - bottom) / 2 + top))"
+  near() {  # X Y: within a pixel of x, y (a frame of odd height halves either way)
+    (( ${1} - x <= 1 && x - ${1} <= 1 && ${2} - y <= 1 && y - ${2} <= 1 ))
+  }
+  # shellcheck disable=SC2086 # two numbers each
+  near $client || near $framed ||
+    fail "start $start placed the client at $x,$y: centred is $client, or $framed with the frame ($left $right $top $bottom)"
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+done
+echo "placement-check ($name): centred at each of $starts starts"
