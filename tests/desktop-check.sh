@@ -82,6 +82,29 @@ start_text=$(xclip -o -selection clipboard)
 finish
 echo "desktop-check: Ж typed into the seed reads back from the seed and the shift register field"
 
+# --- The error box minimised -----------------------------------------------------
+# openbox minimises a box's owner with it: both come back, and OK leaves the
+# window on the screen.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; }
+error_box() { xdotool search --onlyvisible --pid "$program" --name '.' | grep -vx "$window" | head -n 1; }
+start 1
+read -r x y _ _ < <(geometry "$window")
+xdotool mousemove $((x + 80)) $((y + 148)) click 1 key End BackSpace BackSpace BackSpace
+xdotool mousemove $((x + 34)) $((y + 336)) click 1
+wait_for error_box >/dev/null || fail "a short seed showed no error box"
+box=$(error_box)
+xdotool windowminimize "$box"
+sleep 1
+wait_for error_box >/dev/null || fail "the minimised error box did not come back"
+viewable "$window" || fail "the minimised error box came back without the window it belongs to"
+xdotool windowactivate --sync "$(error_box)" key Return
+wait_for bash -c "! xdotool search --onlyvisible --pid $program --name . | grep -vx $window >/dev/null" ||
+  fail "OK did not close the error box"
+sleep 0.3
+viewable "$window" || fail "after OK the window is not on the screen"
+finish
+echo "desktop-check: a minimised error box comes back with its window, and OK leaves the window on the screen"
+
 # --- HiDPI ---------------------------------------------------------------------
 # The height of the dark pixels within a rectangle of the window (design pixels x SCALE).
 text_height() {  # SCALE LEFT TOP WIDTH HEIGHT

@@ -39,12 +39,19 @@ protected:
 // say, and Wayland has no way back from minimised but the compositor's own:
 // a modal box minimised there would leave the window it blocks greyed out
 // with nothing to press. Shown afresh, it is a new window, mapped as usual.
+// A manager that minimises a box's owner with it (openbox) has the owner
+// brought back first, or OK would leave nothing on the screen.
 class TShownAgainWhenMinimised : public QObject {
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         auto* box = qobject_cast<QWidget*>(Watched);
         if (Event->type() == QEvent::WindowStateChange && box && box->isMinimized()) {
             QTimer::singleShot(0, box, [box] {
+                if (QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+                    owner && owner->isMinimized()) {
+                    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+                    owner->show();
+                }
                 box->hide();
                 box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
                 box->show();
