@@ -5,6 +5,7 @@
 #include "toolkit/application.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -165,6 +166,33 @@ TEST_F(ApplicationObject, AMinimisedErrorBoxComesBack) {
     ASSERT_TRUE(box->has_value());
     EXPECT_TRUE(back);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A decoration may offer maximise too (Qt's on Wayland): the program goes on
+// and the box stays the modal one (a compositor that holds a maximised
+// surface to its size ends a client that draws another). Where the program
+// decides, the box is put back at its size.
+TEST_F(ApplicationObject, AMaximisedErrorBoxKeepsItsSizeAndTheProgramRuns) {
+    TTestForm* form = nullptr;
+    application->CreateForm(form);
+    ShowActive(*form);
+    bool back = false;
+    const auto box = CatchNextBox([&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        const QSize size = shown->size();
+        shown->windowHandle()->setWindowState(Qt::WindowMaximized);
+        QTest::qWait(50);
+        if (QGuiApplication::platformName() == "wayland") {
+            back = QTest::qWaitFor([&] { return shown->isMaximized() && shown->size() != size; }, 3000);
+            QTest::qWait(200);
+            back = back && QApplication::activeModalWidget() == shown && shown->isVisible();
+        } else {
+            back = QTest::qWaitFor([&] { return !shown->isMaximized() && shown->size() == size; }, 3000);
+        }
+    });
+    application->ShowException(std::make_exception_ptr(std::runtime_error("x")));
+    ASSERT_TRUE(box->has_value());
+    EXPECT_TRUE(back) << "the box is not as it should be after maximise";
 }
 
 TEST(EscapedException, EndsTheProgramWithOneLine) {

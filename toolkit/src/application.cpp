@@ -6,8 +6,10 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
@@ -33,6 +35,32 @@ protected:
         if (Event->type() == QEvent::Close) QCoreApplication::quit();
         return QObject::eventFilter(Watched, Event);
     }
+};
+
+// A message box is not maximised: asked to be, it is put back at once. But on
+// Wayland, where Qt's decoration offers it whatever the hints say, the
+// compositor decides, and it ends a client whose maximised surface keeps
+// another size: there the box, which fixes its size whenever it is shown or
+// its state changes, is free to grow, and maximised stays maximised until the
+// decoration restores it.
+class TErrorBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* Event) override {
+        const bool handled = QMessageBox::event(Event);
+        constexpr Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (wayland_) {
+            if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else if (Event->type() == QEvent::WindowStateChange && (windowState() & stretched)) {
+            setWindowState(windowState() & ~stretched);
+        }
+        return handled;
+    }
+
+private:
+    const bool wayland_ = QGuiApplication::platformName() == "wayland";
 };
 
 // Qt's Wayland decoration draws a minimise button whatever the window's hints
@@ -162,7 +190,7 @@ void TApplication::ShowException(const std::exception_ptr& Error) {
         return;
     }
     QWidget* owner = main_form_ ? &TWidgets::Of(*main_form_) : nullptr;
-    QMessageBox box(QMessageBox::Critical, ToQt(title_), ToQt(text), QMessageBox::Ok, owner);
+    TErrorBox box(QMessageBox::Critical, ToQt(title_), ToQt(text), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // A message box: no minimise or maximise button (minimised, it would hide
     // the whole program behind a modal box nobody can see).
