@@ -6,6 +6,8 @@
 
 using TValueKind = TDescribedValue::TKind;
 
+namespace described {
+
 const TDescribedValue& Expect(const TBuild& Build, const TDescribedProperty& Property, TValueKind Kind) {
     if (Property.Value.Kind != Kind)
         Build.Fail(Property.Line, Property.Name + " takes " + std::string(KindName(Kind)) + ", not " +
@@ -42,21 +44,23 @@ void UnknownValue(const TBuild& Build, const TDescribedProperty& Property, const
     Build.Fail(Property.Line, "unknown value " + Value + " for " + Property.Name + " (known: " + list + ")");
 }
 
+}  // namespace described
+
 const TChoices<TColor> Colours = {{"clBtnFace", clBtnFace}, {"clBtnText", clBtnText}, {"clWindow", clWindow},
                                   {"clWindowText", clWindowText}, {"clBlack", clBlack}, {"clWhite", clWhite}};
 
 bool FontPart(const TBuild& Build, const TDescribedProperty& Property, TFont& Font) {
-    if (Property.Name == "Font.Name") Font.Name = Text(Build, Property);
-    else if (Property.Name == "Font.Height") Font.Height = Integer(Build, Property, -1000, 1000);
-    else if (Property.Name == "Font.Color") Font.Color = Choice(Build, Property, Colours);
+    if (Property.Name == "Font.Name") Font.Name = described::Text(Build, Property);
+    else if (Property.Name == "Font.Height") Font.Height = described::Integer(Build, Property, -1000, 1000);
+    else if (Property.Name == "Font.Color") Font.Color = described::Choice(Build, Property, Colours);
     else if (Property.Name == "Font.Charset")
-        Font.Charset = Choice<TFontCharset>(Build, Property, {{"csDefault", csDefault}, {"csAnsi", csAnsi}, {"csCyrillic", csCyrillic}});
+        Font.Charset = described::Choice<TFontCharset>(Build, Property, {{"csDefault", csDefault}, {"csAnsi", csAnsi}, {"csCyrillic", csCyrillic}});
     else return false;
     return true;
 }
 
 void BindEvent(TBuild& Build, const TDescribedProperty& Property, TNotifyEvent& Event) {
-    const std::string& name = Name(Build, Property);
+    const std::string& name = described::Name(Build, Property);
     const auto handler = Build.Handlers.find(name);
     if (handler == Build.Handlers.end()) Build.Fail(Property.Line, "unknown handler " + name + " for " + Property.Name);
     Build.Bindings.push_back([&Event, &Form = Build.Form, Handler = handler->second] {
@@ -66,10 +70,10 @@ void BindEvent(TBuild& Build, const TDescribedProperty& Property, TNotifyEvent& 
 
 const std::vector<TProperty<TControl>>& CommonProperties() {
     static const std::vector<TProperty<TControl>> properties = {
-        {"Left", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Left = Integer(B, P, -32768, 32767); }},
-        {"Top", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Top = Integer(B, P, -32768, 32767); }},
-        {"Width", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Width = Integer(B, P, 0, 32767); }},
-        {"Height", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Height = Integer(B, P, 0, 32767); }},
+        {"Left", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Left = described::Integer(B, P, -32768, 32767); }},
+        {"Top", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Top = described::Integer(B, P, -32768, 32767); }},
+        {"Width", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Width = described::Integer(B, P, 0, 32767); }},
+        {"Height", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Height = described::Integer(B, P, 0, 32767); }},
         BooleanProperty<TControl>("Enabled", &TControl::SetEnabled),
         WholeProperty<TControl>("TabOrder", &TControl::SetTabOrder, 0, 32767),
         BooleanProperty<TControl>("TabStop", &TControl::SetTabStop),

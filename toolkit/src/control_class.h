@@ -40,14 +40,18 @@ struct TBuild {
 
 // --- Values -------------------------------------------------------------------
 
+template <class TEnum>
+using TChoices = std::initializer_list<std::pair<std::string_view, TEnum>>;
+
+// A property's value as the description gives it, of the kind asked for, or
+// the build fails naming the line.
+namespace described {
+
 const TDescribedValue& Expect(const TBuild& Build, const TDescribedProperty& Property, TDescribedValue::TKind Kind);
 int Integer(const TBuild& Build, const TDescribedProperty& Property, int Min, int Max);
 std::string Text(const TBuild& Build, const TDescribedProperty& Property);
 bool Boolean(const TBuild& Build, const TDescribedProperty& Property);
 const std::string& Name(const TBuild& Build, const TDescribedProperty& Property);
-
-template <class TEnum>
-using TChoices = std::initializer_list<std::pair<std::string_view, TEnum>>;
 
 // "unknown value X for P (known: a, b, c)"
 [[noreturn]] void UnknownValue(const TBuild& Build, const TDescribedProperty& Property, const std::string& Value,
@@ -77,6 +81,9 @@ std::set<TEnum> SetOf(const TBuild& Build, const TDescribedProperty& Property, T
     return set;
 }
 
+}  // namespace described
+
+
 extern const TChoices<TColor> Colours;
 
 // Font.Name, Font.Height, Font.Color, Font.Charset; false when not a font part.
@@ -93,19 +100,19 @@ struct TProperty {
 
 template <class T, class TSetter>
 TProperty<T> TextProperty(std::string_view Name, TSetter Set) {
-    return {Name, [Set](T& C, const TDescribedProperty& P, TBuild& B) { std::invoke(Set, C, Text(B, P)); }};
+    return {Name, [Set](T& C, const TDescribedProperty& P, TBuild& B) { std::invoke(Set, C, described::Text(B, P)); }};
 }
 
 template <class T, class TSetter>
 TProperty<T> BooleanProperty(std::string_view Name, TSetter Set) {
-    return {Name, [Set](T& C, const TDescribedProperty& P, TBuild& B) { std::invoke(Set, C, Boolean(B, P)); }};
+    return {Name, [Set](T& C, const TDescribedProperty& P, TBuild& B) { std::invoke(Set, C, described::Boolean(B, P)); }};
 }
 
 // A whole number within Min..Max, handed to the setter as a TValue.
 template <class T, class TValue = int, class TSetter>
 TProperty<T> WholeProperty(std::string_view Name, TSetter Set, int Min, int Max) {
     return {Name, [Set, Min, Max](T& C, const TDescribedProperty& P, TBuild& B) {
-                std::invoke(Set, C, static_cast<TValue>(Integer(B, P, Min, Max)));
+                std::invoke(Set, C, static_cast<TValue>(described::Integer(B, P, Min, Max)));
             }};
 }
 
@@ -113,7 +120,7 @@ TProperty<T> WholeProperty(std::string_view Name, TSetter Set, int Min, int Max)
 template <class T, class TValue = int, class TSetter>
 TProperty<T> LaterWholeProperty(std::string_view Name, TSetter Set, int Min, int Max) {
     return {Name, [Set, Min, Max](T& C, const TDescribedProperty& P, TBuild& B) {
-                const auto value = static_cast<TValue>(Integer(B, P, Min, Max));
+                const auto value = static_cast<TValue>(described::Integer(B, P, Min, Max));
                 B.Afterwards.push_back([&C, Set, value] { std::invoke(Set, C, value); });
             }};
 }
@@ -122,13 +129,13 @@ template <class T, class TEnum, class TSetter>
 TProperty<T> ChoiceProperty(std::string_view Name, TSetter Set, TChoices<TEnum> Choices) {
     const std::vector<std::pair<std::string_view, TEnum>> choices(Choices);
     return {Name, [Set, choices](T& C, const TDescribedProperty& P, TBuild& B) {
-                const std::string& value = ::Name(B, P);
+                const std::string& value = described::Name(B, P);
                 std::vector<std::string_view> known;
                 for (const auto& [name, choice] : choices) {
                     if (name == value) return std::invoke(Set, C, choice);
                     known.push_back(name);
                 }
-                UnknownValue(B, P, value, known);
+                described::UnknownValue(B, P, value, known);
             }};
 }
 
@@ -137,7 +144,7 @@ TProperty<T> ChoiceProperty(std::string_view Name, TSetter Set, TChoices<TEnum> 
 template <class T, class TTarget, class TSetter>
 TProperty<T> LinkProperty(std::string_view Name, TSetter Set, std::string_view What) {
     return {Name, [Set, What](T& C, const TDescribedProperty& P, TBuild& B) {
-                const std::string target = ::Name(B, P);
+                const std::string target = described::Name(B, P);
                 B.Links.push_back([&C, &B, Set, What, target, name = P.Name, line = P.Line] {
                     auto* control = dynamic_cast<TTarget*>(B.Form.FindControl(target));
                     if (!control)

@@ -89,21 +89,21 @@ private:
     static TWindowDesign FormProperties(TForm& Form, const TDescribedObject& Root, TBuild& Build) {
         TWindowDesign design;
         for (const TDescribedProperty& p : Root.Properties) {
-            if (p.Name == "Caption") Form.SetCaption(Text(Build, p));
-            else if (p.Name == "ClientWidth") design.ClientWidth = Integer(Build, p, 0, 32767);
-            else if (p.Name == "ClientHeight") design.ClientHeight = Integer(Build, p, 0, 32767);
-            else if (p.Name == "Left") design.Left = Integer(Build, p, -32768, 32767);
-            else if (p.Name == "Top") design.Top = Integer(Build, p, -32768, 32767);
-            else if (p.Name == "Color") design.Color = Choice(Build, p, Colours);
+            if (p.Name == "Caption") Form.SetCaption(described::Text(Build, p));
+            else if (p.Name == "ClientWidth") design.ClientWidth = described::Integer(Build, p, 0, 32767);
+            else if (p.Name == "ClientHeight") design.ClientHeight = described::Integer(Build, p, 0, 32767);
+            else if (p.Name == "Left") design.Left = described::Integer(Build, p, -32768, 32767);
+            else if (p.Name == "Top") design.Top = described::Integer(Build, p, -32768, 32767);
+            else if (p.Name == "Color") design.Color = described::Choice(Build, p, Colours);
             else if (p.Name == "BorderStyle")
-                design.BorderStyle = Choice<TBorderStyle>(Build, p, {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}});
+                design.BorderStyle = described::Choice<TBorderStyle>(Build, p, {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}});
             else if (p.Name == "BorderIcons")
-                design.BorderIcons = SetOf<TBorderIcon>(Build, p, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}});
+                design.BorderIcons = described::SetOf<TBorderIcon>(Build, p, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}});
             else if (p.Name == "Position")
-                Form.window_->SetCentred(Choice<TPosition>(Build, p, {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}) ==
+                Form.window_->SetCentred(described::Choice<TPosition>(Build, p, {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}) ==
                                          poScreenCenter);
-            else if (p.Name == "PixelsPerInch") design.PixelsPerInch = Integer(Build, p, 1, 10000);
-            else if (p.Name == "TextHeight") design.TextHeight = Integer(Build, p, 1, 1000);
+            else if (p.Name == "PixelsPerInch") design.PixelsPerInch = described::Integer(Build, p, 1, 10000);
+            else if (p.Name == "TextHeight") design.TextHeight = described::Integer(Build, p, 1, 1000);
             else if (!FontPart(Build, p, Form.font_))
                 Build.Fail(p.Line, "unknown property " + p.Name + " of the form " + Root.Name);
         }
