@@ -32,7 +32,7 @@ faults=$(cat <<'LIST'
 model @ model/generator.h @ << 1) | 1u; @ << 1) | 0u;
 model @ model/generator.h @ case ctLessThan: return value < seed; @ case ctLessThan: return value <= seed;
 model @ model/trace.cpp @ out[TailOutputAt] = row.OutputBit ? '1' : '0'; @ out[TailOutputAt] = row.CompareOut ? '1' : '0';
-model @ model/generator.cpp @ (state.Register & generator.Mask) != 0 @ (state.Register & 1) != 0
+model @ model/generator.cpp @ (state.Register & generator.Mask) != 0 @ (state.Register & 1) != 0 && generator.Mask != 0
 model @ model/generator.cpp @ static_cast<TRegister>(std::uint32_t{1} << (std::bit_width(bits) - 1)) @ static_cast<TRegister>(bits & (0u - bits))
 model @ model/generator.cpp @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut}; @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, Compare(generator.CompareType, state.Register, generator.Seed)};
 model @ model/listing.cpp @ text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1); @ text_[i] = text_[i] == ' ' ? ' ' : static_cast<char>(text_[i] + 1);
@@ -47,12 +47,12 @@ model @ model/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a 
 trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Generator.Start = options.Generator.Seed; @ options.Generator.Start = options.Generator.Seed;
 trace_arguments @ cli/interface.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
 trace_arguments @ cli/interface.cpp @ : std::numeric_limits<std::uint32_t>::max(); @ : std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1};
-trace_arguments @ cli/interface.cpp @             if (format == text) { @             if (true) {
+trace_arguments @ cli/interface.cpp @             if (format == text) { @             if (!format.empty()) {
 trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
 trace_arguments @ model/pair_search.cpp @     case TSearchOrder::Rmse: return sign(A.Squared, B.Squared); @     case TSearchOrder::Rmse: return sign(A.Absolute, B.Absolute);
 trace_arguments @ model/pair_search.cpp @     case TSearchOrder::Max: return sign(A.Largest, B.Largest); @     case TSearchOrder::Max: return sign(A.Absolute, B.Absolute);
 trace_arguments @ model/pair_search.cpp @ return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]); @ return plan.TieKey(plan.Configurations[b]) < plan.TieKey(plan.Configurations[a]);
-trace_arguments @ model/pair_search.cpp @ return Second.Values[(Offset + p2 - First.Before.size() % p2) % p2]; @ return Second.Values[Offset % p2];
+trace_arguments @ model/pair_search.cpp @ return Second.Values[(Offset + p2 - First.Before.size() % p2) % p2]; @ return Second.Values[(Offset + p2 - (First.Before.size() & 0)) % p2];
 trace_arguments @ model/pair_search.cpp @ if (!plan.MirrorsFolded || k <= period - k) @ if (!plan.MirrorsFolded || k < period - k)
 trace_arguments @ model/pair_search.cpp @ const std::size_t top = std::min(Setup.Top, count); @ const std::size_t top = std::min(Setup.Top, count > 1 ? count - 1 : count);
 trace_arguments @ model/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
@@ -66,7 +66,7 @@ trace_arguments @ model/pair_figures.cpp @ const std::uint64_t n = Errors.size()
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>}, @ Whole<&TTraceOptions::Top, 2, 1000000>},
 trace_arguments @ cli/trace_options.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;
-trace_arguments @ model/codec.cpp @ const std::size_t length = Utf8SequenceLength(text); @ const std::size_t length = 0;
+trace_arguments @ model/codec.cpp @ const std::size_t length = Utf8SequenceLength(text); @ const std::size_t length = Utf8SequenceLength(text) * 0;
 trace_arguments @ model/codec.cpp @     if (lead >= 0xC2 && lead <= 0xDF) length = 2; @     if (lead >= 0xC0 && lead <= 0xDF) length = 2;
 trace_arguments @ model/codec.cpp @     if (lead == 0xED) high = 0x9F; @     if (lead == 0xED) high = 0xBF;
 trace_arguments @ cli/output.cpp @ if (left == 0) break; @ if (left == 0) return 0;
@@ -89,15 +89,21 @@ fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails wh
     -artifact_prefix="$corpus/" >"$corpus.log" 2>&1
 }
 
+# The release tree, with its warnings as errors: a fault that does not build
+# says nothing of the tests.
+build_tests() { cmake --build "$copy/build/release" -j "$(nproc)" >"$copy/build.log" 2>&1; }
 # The tests, where SECONDS bounds each; the hardware checks stay the simulators'.
-run_tests() {
-  cmake --build "$copy/build/release" -j "$(nproc)" >/dev/null 2>&1 || return 1
-  ctest --test-dir "$copy/build/release" -j "$(nproc)" --timeout "$seconds" >"$copy/ctest.log" 2>&1
+run_tests() { ctest --test-dir "$copy/build/release" -j "$(nproc)" --timeout "$seconds" >"$copy/ctest.log" 2>&1; }
+# The tests that failed, by name: the first three, and how many.
+failed_tests() {
+  local names
+  names=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Failed\|Timeout\|Not Run\|SEGFAULT\|Subprocess aborted\))$/\1/p' "$copy/ctest.log")
+  echo "$(grep -c . <<<"$names") tests fail: $(head -n 3 <<<"$names" | paste -sd ' ' -)"
 }
 
 # The clean control: a target that fails without a fault would "find" every one.
 if [[ $mode == ctest ]]; then
-  run_tests || { echo "the tests fail on the clean tree; no fault can be judged" >&2; exit 1; }
+  { build_tests && run_tests; } || { echo "the tests fail on the clean tree; no fault can be judged" >&2; exit 1; }
   echo "clean   ctest: every test passes"
 else
   for target in model trace_arguments form_description; do
@@ -123,11 +129,14 @@ while IFS=@ read -r target file text faulty; do
   fi
   t0=$(date +%s)
   if [[ $mode == ctest ]]; then
-    if run_tests; then
+    if ! build_tests; then
+      echo "DOES NOT BUILD  ctest: $file: $faulty"
+      missed=1
+    elif run_tests; then
       echo "MISSED  ctest: $file: $faulty"
       missed=1
     else
-      echo "found in $(($(date +%s) - t0)) s  ctest: $file: $faulty: $(grep -c 'Failed\|Timeout\|Not Run' "$copy/ctest.log" || true) tests fail"
+      echo "found in $(($(date +%s) - t0)) s  ctest: $file: $faulty: $(failed_tests)"
     fi
   else
     cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null

@@ -80,3 +80,38 @@ TEST(HighestBitMask, KeepsOnlyThePolynomialsHighestBit) {
 }
 
 }  // namespace
+
+// An argument's characters as UTF-8 counts them: a valid sequence is one
+// character (a 1 bit), and each byte of anything else one of its own.
+TEST(RegisterTextFromUtf8, CountsValidSequencesAsOneCharacterAndEveryOtherByteAsOne) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::size_t Characters;
+    } cases[] = {
+        {"ASCII", "00000001", 8},
+        {"two-byte Zhe", "\xD0\x96" "0000000", 8},
+        {"three-byte euro", "\xE2\x82\xAC" "0000000", 8},
+        {"four-byte emoji", "\xF0\x9F\x98\x80" "0000000", 8},
+        {"overlong two-byte lead C0", "\xC0\x80" "000000", 8},
+        {"overlong two-byte lead C1", "\xC1\xBF" "000000", 8},
+        {"overlong three-byte", "\xE0\x80\x80" "00000", 8},
+        {"surrogate D800", "\xED\xA0\x80" "00000", 8},
+        {"surrogate DFFF", "\xED\xBF\xBF" "00000", 8},
+        {"last before surrogates", "\xED\x9F\xBF" "0000000", 8},
+        {"above U+10FFFF", "\xF4\x90\x80\x80" "0000", 8},
+        {"lead F5", "\xF5\x80\x80\x80" "0000", 8},
+        {"cut short", "\xE2\x82" "000000", 8},
+        {"lone continuation", "\x80" "0000000", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string text = RegisterTextFromUtf8(c.Text);
+        EXPECT_EQ(text.size(), c.Characters);
+        const bool valid = c.Text.size() - text.size() > 0;
+        // A valid sequence reads as one character that is not '0'.
+        if (valid) {
+            EXPECT_NE(text.front(), '0');
+        }
+    }
+}

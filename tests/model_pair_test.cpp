@@ -365,6 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"given_cycles20_and", TSearchKind::Pair, TSearchPolynomials::Given, 0x09, 0x03, 4, 2, 0, 20, {}},
         SearchCase{"maximal_cycles9_xor", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 0x05, 4, 0, 2, 9, {}},
         SearchCase{"square_given_and", TSearchKind::Square, TSearchPolynomials::Given, 0x12, 1, 5, 2, 0, {}, {}},
+        // An even period: the delay of half of it is its own mirror, and counts once.
+        SearchCase{"square_given_even_period_xor", TSearchKind::Square, TSearchPolynomials::Given, 0x0A, 1, 4, 2, 2, {}, {}},
+        SearchCase{"given_even_period_or", TSearchKind::Pair, TSearchPolynomials::Given, 0x0A, 1, 4, 2, 1, {}, {}},
         SearchCase{"square_same_cycles_or", TSearchKind::Square, TSearchPolynomials::Same, 0, 1, 4, 1, 1, 30, {}},
         SearchCase{"shared_same_and", TSearchKind::Shared, TSearchPolynomials::Same, 0, 1, 5, 2, 0, {}, {}},
         SearchCase{"shared_given_transient_xor", TSearchKind::Shared, TSearchPolynomials::Given, 0x0C, 0x71, 4, 2, 2, {}, {}},
