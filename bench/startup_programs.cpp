@@ -4,17 +4,21 @@
 //   empty    an empty Qt window of the same size
 // Each quits as soon as its window is first exposed; with --go it first runs
 // the 256-cycle listing into its memo.
+//   window   the empty window centred on the screen, staying open (for
+//            first_paint, which stops it once it has painted)
 #include "model/generator.h"
 #include "toolkit/application.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QWindow>
 
@@ -78,7 +82,10 @@ int Plain(bool Go) {
     window.setFixedSize(492, 420);
     QFont field("Courier New");
     field.setPixelSize(13);
-    const auto place = [&](QWidget* widget, int x, int y, int w, int h) { widget->setParent(&window); widget->setGeometry(x, y, w, h); };
+    const auto place = [&](QWidget* widget, int x, int y, int w, int h) {
+        widget->setParent(&window);
+        widget->setGeometry(x, y, w, h);
+    };
     auto* edit1 = new QLineEdit("00000001");
     auto* edit2 = new QLineEdit("00001000");
     auto* edit3 = new QLineEdit("00000001");
@@ -132,6 +139,19 @@ int Empty() {
     return QApplication::exec();
 }
 
+int Window() {
+    int argc = 1;
+    char name[] = "window";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setFixedSize(492, 420);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window.move((screen.width() - 492) / 2, (screen.height() - 420) / 2);
+    window.show();
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +159,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "kavrel") == 0) return Kavrel(go);
     if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return Plain(go);
     if (argc > 1 && std::strcmp(argv[1], "empty") == 0) return Empty();
-    std::fprintf(stderr, "usage: startup_programs kavrel|plain|empty [--go]\n");
+    if (argc > 1 && std::strcmp(argv[1], "window") == 0) return Window();
+    std::fprintf(stderr, "usage: startup_programs kavrel|plain|empty|window [--go]\n");
     return 2;
 }

@@ -4,6 +4,8 @@
 Runs `startup_programs kavrel|plain|empty` alternately, each quitting at the
 first exposure of its window, and prints median ratios. With --go each run also
 writes the 256-cycle listing into its memo before it quits (for peak memory).
+Then, where Xvfb is installed, the real kavrel-model from exec to its first
+paint on a real X server, alone and under openbox, against an empty Qt window.
 Usage: bench/window-bench.py [BUILD_DIR] [ROUNDS]
 """
 import os
@@ -49,3 +51,59 @@ print(f"start-up, window library against the same controls in plain Qt: {ratio(t
 print(f"start-up, window library against an empty Qt window:            {ratio(times['kavrel'], times['empty']):.2f}")
 print(f"peak memory, start-up + 256-cycle run + close, against plain Qt: {ratio(memory['kavrel'], memory['plain']):.2f} "
       f"({statistics.median(memory['kavrel'])} KB against {statistics.median(memory['plain'])} KB; target at most 1.2)")
+
+# The real program as a person starts it, on a real X server: exec to the
+# first paint of the screen's middle (first_paint), against the empty window
+# centred there, alone on Xvfb and under openbox.
+import shutil
+import tempfile
+
+
+def first_paint(display, program):
+    result = subprocess.run([os.path.join(build, "bench", "first_paint"), *program],
+                            env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"),
+                            capture_output=True, text=True, timeout=30)
+    if result.returncode != 0:
+        sys.exit(f"first_paint {program[0]}: {result.stderr.strip()}")
+    return float(result.stdout)
+
+
+def on_x_server(manager):
+    with tempfile.TemporaryFile() as number:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(number.fileno()), "-screen", "0", "1366x768x24",
+                                   "-nolisten", "tcp"], pass_fds=[number.fileno()],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(100):
+                number.seek(0)
+                text = number.read().decode().strip()
+                if text:
+                    break
+                time.sleep(0.1)
+            display = ":" + text
+            helper = None
+            if manager:
+                helper = subprocess.Popen([manager], env=dict(os.environ, DISPLAY=display),
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(1)
+            try:
+                real, empty = [], []
+                for _ in range(rounds):
+                    real.append(first_paint(display, [os.path.join(build, "app", "kavrel-model")]))
+                    empty.append(first_paint(display, [os.path.join(build, "bench", "startup_programs"), "window"]))
+                where = f"Xvfb with {manager}" if manager else "Xvfb alone"
+                print(f"exec to first paint, {where}: kavrel-model {statistics.median(real):.1f} ms, "
+                      f"an empty Qt window {statistics.median(empty):.1f} ms, ratio {ratio(real, empty):.2f} (target at most 1.5)")
+            finally:
+                if helper:
+                    helper.terminate()
+                    helper.wait()
+        finally:
+            server.terminate()
+            server.wait()
+
+
+if shutil.which("Xvfb"):
+    on_x_server(None)
+    if shutil.which("openbox"):
+        on_x_server("openbox")
