@@ -45,8 +45,9 @@ int main() {
         floor.push_back(Seconds([&] { Form1->Memo1->SetText(listing); }));
         ratios.push_back(go.back() / floor.back());
     }
-    std::printf("Go! 256 cycles: median %.1f us; one-call floor: median %.1f us; median ratio %.2f (target at most 2)\n",
-                Median(go) * 1e6, Median(floor) * 1e6, Median(ratios));
+    std::printf(
+        "Go! 256 cycles: median %.1f us; one-call floor: median %.1f us; median ratio %.2f (target at most 2)\n",
+        Median(go) * 1e6, Median(floor) * 1e6, Median(ratios));
     Application = nullptr;
     return 0;
 }

@@ -27,7 +27,8 @@ using TStream = std::array<std::uint64_t, 4>;  // 255 bits
 std::vector<TRegister> Ring(TRegister Polynomial) {
     std::vector<TRegister> ring;
     TRegister value = 1;
-    for (int t = 0; t < 255; ++t, value = StepRegister(value, Polynomial, HighestBitMask(Polynomial))) ring.push_back(value);
+    for (int t = 0; t < 255; ++t, value = StepRegister(value, Polynomial, HighestBitMask(Polynomial)))
+        ring.push_back(value);
     return ring;
 }
 
@@ -36,11 +37,13 @@ std::vector<TStream> Streams(const std::vector<TRegister>& Values) {
     std::vector<TStream> streams(256, TStream{});
     for (int a = 0; a < 256; ++a)
         for (int t = 0; t < 255; ++t)
-            if (Values[static_cast<std::size_t>(t)] < a) streams[static_cast<std::size_t>(a)][static_cast<std::size_t>(t / 64)] |= std::uint64_t{1} << (t % 64);
+            if (Values[static_cast<std::size_t>(t)] < a)
+                streams[static_cast<std::size_t>(a)][static_cast<std::size_t>(t / 64)] |= std::uint64_t{1} << (t % 64);
     return streams;
 }
 
-__attribute__((target("popcnt"))) double PlainMae(const std::vector<TStream>& First, const std::vector<TStream>& Second) {
+__attribute__((target("popcnt"))) double PlainMae(const std::vector<TStream>& First,
+                                                  const std::vector<TStream>& Second) {
     double sum = 0;
     for (int a = 0; a < 256; ++a) {
         const TStream& x = First[static_cast<std::size_t>(a)];
@@ -106,10 +109,11 @@ int main(int argc, char** argv) {
         best_search = outcome.Results.front().Figures.Mae;
     }
     const double plain = Median(plain_times), search = Median(search_times);
-    std::printf("full cross search, 65,280 configurations x 65,536 pairs, AND, Less Than; %d alternating rounds\n", rounds);
+    std::printf("full cross search, 65,280 configurations x 65,536 pairs, AND, Less Than; %d alternating rounds\n",
+                rounds);
     std::printf("  plain bit-parallel count, one core (every %zuth configuration, scaled): %.2f s\n", Sample, plain);
-    std::printf("  kavrel search, %u jobs: %.3f s (best MAE %.6f; the yardstick's sample best %.6f)\n", setup.Jobs, search,
-                best_search, best_plain);
+    std::printf("  kavrel search, %u jobs: %.3f s (best MAE %.6f; the yardstick's sample best %.6f)\n", setup.Jobs,
+                search, best_search, best_plain);
     std::printf("  ratio: %.4f (target at most 1/40 = 0.025)\n", search / plain);
     return 0;
 }

@@ -13,15 +13,17 @@ THardwareDesign DesignOf(const TTraceOptions& o) {
 
 // The command line that makes the same file.
 std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
-    std::string command = "kavrel-trace " + std::string(report) + " --start " + IntToBinStr(o.Generator.Start) + " --poly " +
-                          IntToBinStr(o.Generator.Polynomial) + " --seed " + IntToBinStr(o.Generator.Seed) + " --compare " +
+    std::string command = "kavrel-trace " + std::string(report) + " --start " + IntToBinStr(o.Generator.Start) +
+                          " --poly " + IntToBinStr(o.Generator.Polynomial) + " --seed " +
+                          IntToBinStr(o.Generator.Seed) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
     if (o.LoadPort) command += " --load-port";
     if (o.SeedPort) command += " --seed-port";
     if (o.ModuleName != DefaultModuleName) command += " --module-name " + o.ModuleName;
     if (o.Reset == TResetKind::Async) command += " --reset async";
     if (o.ResetActiveLow) command += " --reset-active low";
-    if (o.Action == TTraceAction::Testbench || o.Action == TTraceAction::Vcd) command += " --cycles " + std::to_string(o.Cycles);
+    if (o.Action == TTraceAction::Testbench || o.Action == TTraceAction::Vcd)
+        command += " --cycles " + std::to_string(o.Cycles);
     return command;
 }
 
@@ -40,13 +42,15 @@ TUnitDesign UnitOf(const TTraceOptions& o) {
 
 // The command line that makes the same unit.
 std::string UnitProducedBy(const TTraceOptions& o, std::string_view report) {
-    std::string command = "kavrel-trace " + std::string(report) + " --pair --op " + std::string(GateOptionName(o.Gate)) +
-                          " --start " + IntToBinStr(o.Generator.Start) + " --poly " + IntToBinStr(o.Generator.Polynomial) +
-                          " --compare " + std::string(CompareOptionName(o.Generator.CompareType));
+    std::string command = "kavrel-trace " + std::string(report) + " --pair --op " +
+                          std::string(GateOptionName(o.Gate)) + " --start " + IntToBinStr(o.Generator.Start) +
+                          " --poly " + IntToBinStr(o.Generator.Polynomial) + " --compare " +
+                          std::string(CompareOptionName(o.Generator.CompareType));
     if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
     else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
     else command += " --poly2 " + IntToBinStr(o.Polynomial2) + " --start2 " + IntToBinStr(o.Start2);
-    if (o.Gate == TGate::Mux) command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
+    if (o.Gate == TGate::Mux)
+        command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
     if (o.CyclesGiven) command += " --cycles " + std::to_string(o.Cycles);
     if (o.ModuleName != DefaultUnitName) command += " --module-name " + o.ModuleName;
     if (o.Reset == TResetKind::Async) command += " --reset async";

@@ -45,10 +45,13 @@ std::optional<TFraction> ReadFraction(TReading& reading, std::string_view option
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view places = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-    const auto digits = [](std::string_view part) { return part.find_first_not_of("0123456789") == std::string_view::npos; };
+    const auto digits = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
     const std::string_view whole_value = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
-    const bool decimal = digits(whole) && digits(places) && !(whole.empty() && places.empty()) &&
-                         (whole_value.empty() || (whole_value == "1" && places.find_first_not_of('0') == std::string_view::npos));
+    const bool decimal =
+        digits(whole) && digits(places) && !(whole.empty() && places.empty()) &&
+        (whole_value.empty() || (whole_value == "1" && places.find_first_not_of('0') == std::string_view::npos));
     reading.Fault(std::string(option) + " " + QuotedArgument(text) +
                   (decimal ? " has more than 15 decimal places" : " is not a decimal from 0 to 1"));
     return std::nullopt;
@@ -77,13 +80,15 @@ std::vector<std::string_view> NamesOf(const TNames<TValue, Count>& names) {
     return list;
 }
 
-constexpr TNames<TCompareType, 3> CompareNames = {{{"equal", ctEqualTo}, {"less-equal", ctLessOrEqual}, {"less", ctLessThan}}};
+constexpr TNames<TCompareType, 3> CompareNames = {
+    {{"equal", ctEqualTo}, {"less-equal", ctLessOrEqual}, {"less", ctLessThan}}};
 constexpr TNames<TGate, 5> GateNames = {
     {{"and", TGate::And}, {"or", TGate::Or}, {"xor", TGate::Xor}, {"xnor", TGate::Xnor}, {"mux", TGate::Mux}}};
 constexpr TNames<TSourceKind, 3> SourceNames = {
     {{"lfsr", TSourceKind::Lfsr}, {"sobol", TSourceKind::Sobol}, {"counter", TSourceKind::Counter}}};
-constexpr TNames<TSearchPolynomials, 3> SearchPolynomialNames = {
-    {{"given", TSearchPolynomials::Given}, {"same", TSearchPolynomials::Same}, {"maximal", TSearchPolynomials::Maximal}}};
+constexpr TNames<TSearchPolynomials, 3> SearchPolynomialNames = {{{"given", TSearchPolynomials::Given},
+                                                                  {"same", TSearchPolynomials::Same},
+                                                                  {"maximal", TSearchPolynomials::Maximal}}};
 constexpr TNames<TSearchOrder, 4> OrderNames = {
     {{"mae", TSearchOrder::Mae}, {"rmse", TSearchOrder::Rmse}, {"max", TSearchOrder::Max}, {"scc", TSearchOrder::Scc}}};
 constexpr TNames<TResetKind, 2> ResetNames = {{{"sync", TResetKind::Sync}, {"async", TResetKind::Async}}};
@@ -131,11 +136,11 @@ void ReadCycles(TReading& r, std::string_view option, std::string_view text) {
     const TTraceAction action = r.Options.Action;
     const bool unit = r.Options.Unit;
     const bool from_one = action == Testbench || action == Pair || action == Search || unit;
-    const std::uint64_t high = unit                ? MaxPairCycles
+    const std::uint64_t high = unit                  ? MaxPairCycles
                                : action == Testbench ? MaxBenchRows
-                               : action == Pair    ? MaxPairCycles
-                               : action == Search  ? MaxSearchCycles
-                                                   : std::numeric_limits<std::uint32_t>::max();
+                               : action == Pair      ? MaxPairCycles
+                               : action == Search    ? MaxSearchCycles
+                                                     : std::numeric_limits<std::uint32_t>::max();
     if (const auto n = ReadWhole(r, option, text, from_one ? 1 : 0, high)) r.Options.Cycles = *n;
     r.Options.CyclesGiven = true;
 }
@@ -145,7 +150,9 @@ void ReadFormat(TReading& r, std::string_view option, std::string_view text) {
         if (report.Action != r.Options.Action) continue;
         for (const std::string_view format : report.Formats)
             if (format == text) {
-                r.Options.Format = text == "json" ? TReportFormat::Json : text == "csv" ? TReportFormat::Csv : TReportFormat::Text;
+                r.Options.Format = text == "json"  ? TReportFormat::Json
+                                   : text == "csv" ? TReportFormat::Csv
+                                                   : TReportFormat::Text;
                 return;
             }
         r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + FormatList(report));
@@ -182,12 +189,15 @@ void ReadSecondSource(TReading& r, std::string_view option, std::string_view tex
             r.Options.Source2 = kind;
             return;
         }
-    r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of lfsr, sobol, counter, rotate:K, reverse");
+    r.Fault(std::string(option) + " " + QuotedArgument(text) +
+            " is not one of lfsr, sobol, counter, rotate:K, reverse");
 }
 
 }  // namespace
 
 const std::vector<TReportSpec>& ReportSpecs() {
+    // One row an entry, as the table reads: laid out by hand.
+    // clang-format off
     static const std::vector<TReportSpec> reports = {
         {"--summary", Summary, {"text", "json"},
          "what the sequence does over its whole life: transient, period, bit and comparator counts, runs, "
@@ -214,10 +224,13 @@ const std::vector<TReportSpec>& ReportSpecs() {
          "copy's delay, a shared register's reading, a multiplexer's starts",
          "the configurations that make --pair most accurate"},
     };
+    // clang-format on
     return reports;
 }
 
 const std::vector<TOptionSpec>& OptionSpecs() {
+    // One row an entry, as the table reads: laid out by hand.
+    // clang-format off
     static const std::vector<TOptionSpec> options = {
         // The generator.
         {"--start", "BITS", {},
@@ -320,6 +333,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--jobs", "N", {Search}, "computing threads (default: every core)", "computing threads", TValueKind::Number, {},
          Whole<&TTraceOptions::Jobs, 1, 1024>},
     };
+    // clang-format on
     return options;
 }
 

@@ -25,18 +25,18 @@ struct TReportSpec {
     std::string_view Option;  // --summary
     TTraceAction Action;
     std::vector<std::string_view> Formats;  // empty: one form, text
-    std::string_view Help;     // --help's words
-    std::string_view Summary;  // a shell's one line
+    std::string_view Help;                  // --help's words
+    std::string_view Summary;               // a shell's one line
 };
 
 // What a value is, for the completions.
 enum class TValueKind {
-    Flag,     // no value
-    Bits,     // 8 characters
-    Number,   // a whole number or a decimal: nothing to offer
-    Name,     // one of Names
-    Format,   // one of the report's formats
-    Free,     // any text (a module name)
+    Flag,    // no value
+    Bits,    // 8 characters
+    Number,  // a whole number or a decimal: nothing to offer
+    Name,    // one of Names
+    Format,  // one of the report's formats
+    Free,    // any text (a module name)
 };
 
 struct TOptionSpec {

@@ -20,7 +20,8 @@ std::vector<TTraceAction> Readers() {
 }
 
 bool Reads(const TOptionSpec& option, TTraceAction action) {
-    return option.ReadBy.empty() || std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
+    return option.ReadBy.empty() ||
+           std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
 }
 
 const TReportSpec* ReportOf(TTraceAction action) {
@@ -66,7 +67,9 @@ std::string BashCompletion() {
         "    # completes as a file name there, and the function ends.\n"
         "    _init_completion -s || return\n"
         "\n"
-        "    local reports=\"" + ReportWords() + "\"\n"
+        "    local reports=\"" +
+        ReportWords() +
+        "\"\n"
         "    local report=\"\" word\n"
         "    for word in \"${words[@]:1:cword-1}\"; do\n"
         "        # --testbench takes --verilog or --vhdl beside it, and stays the report.\n"
@@ -82,23 +85,24 @@ std::string BashCompletion() {
         names.push_back("--help");
         names.push_back("--version");
         if (action == Testbench) names.insert(names.end(), {"--verilog", "--vhdl"});
-        text += "    " + (action == Listing ? std::string("\"\"") : ReaderName(action)) + ") options=\"" + Joined(names) +
-                "\" formats=\"" + Joined(FormatsOf(action)) + "\" ;;\n";
+        text += "    " + (action == Listing ? std::string("\"\"") : ReaderName(action)) + ") options=\"" +
+                Joined(names) + "\" formats=\"" + Joined(FormatsOf(action)) + "\" ;;\n";
     }
-    text += "    esac\n"
-            "\n"
-            "    local candidates\n"
-            "    case $prev in\n";
+    text +=
+        "    esac\n"
+        "\n"
+        "    local candidates\n"
+        "    case $prev in\n";
     std::vector<std::string_view> free;
     for (const TOptionSpec& option : OptionSpecs()) {
         if (option.Kind == TValueKind::Name)
             text += "    " + std::string(option.Name) + ") candidates=\"" + Joined(option.Names) + "\" ;;\n";
         else if (option.Kind == TValueKind::Format)
             text += "    " + std::string(option.Name) + ") candidates=$formats ;;\n";
-        else if (option.Kind != TValueKind::Flag)
-            free.push_back(option.Name);
+        else if (option.Kind != TValueKind::Flag) free.push_back(option.Name);
     }
-    text += "    " + Joined(free, " | ") + ")\n"
+    text += "    " + Joined(free, " | ") +
+            ")\n"
             "        return\n"
             "        ;;\n"
             "    *)\n"
@@ -120,21 +124,23 @@ std::string ZshCompletion() {
     const auto spec = [](const TOptionSpec& option, TTraceAction action) {
         const std::string name(option.Name), summary = "[" + std::string(option.Summary) + "]";
         switch (option.Kind) {
-        case TValueKind::Flag: return "'" + Quoted(name + summary) + "'";
-        case TValueKind::Bits: return "'" + Quoted(name + "=" + summary + ":bits (8 characters, bit 7 first): ") + "'";
-        case TValueKind::Name: {
-            // A colon in a value (rotate:3) is escaped in zsh's list.
-            std::string values;
-            for (const std::string_view value : option.Names) {
-                values += values.empty() ? "" : " ";
-                for (const char c : value) values += c == ':' ? std::string("\\:") : std::string(1, c);
+            case TValueKind::Flag: return "'" + Quoted(name + summary) + "'";
+            case TValueKind::Bits:
+                return "'" + Quoted(name + "=" + summary + ":bits (8 characters, bit 7 first): ") + "'";
+            case TValueKind::Name: {
+                // A colon in a value (rotate:3) is escaped in zsh's list.
+                std::string values;
+                for (const std::string_view value : option.Names) {
+                    values += values.empty() ? "" : " ";
+                    for (const char c : value) values += c == ':' ? std::string("\\:") : std::string(1, c);
+                }
+                return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ":(" + values + ")") + "'";
             }
-            return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ":(" + values + ")") + "'";
-        }
-        case TValueKind::Format:
-            return "'" + Quoted(name + "=" + summary + ":format:(" + Joined(FormatsOf(action)) + ")") + "'";
-        case TValueKind::Number:
-        case TValueKind::Free: return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ": ") + "'";
+            case TValueKind::Format:
+                return "'" + Quoted(name + "=" + summary + ":format:(" + Joined(FormatsOf(action)) + ")") + "'";
+            case TValueKind::Number:
+            case TValueKind::Free:
+                return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ": ") + "'";
         }
         return std::string();
     };
@@ -146,11 +152,15 @@ std::string ZshCompletion() {
         "local report word\n"
         "for word in ${words[2,CURRENT-1]}; do\n"
         "  case $word in\n"
-        "    (" + Joined([] {
-            std::vector<std::string_view> words;
-            for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
-            return words;
-        }(), "|") + ") [[ $report == --testbench ]] || report=$word ;;\n"
+        "    (" +
+        Joined(
+            [] {
+                std::vector<std::string_view> words;
+                for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
+                return words;
+            }(),
+            "|") +
+        ") [[ $report == --testbench ]] || report=$word ;;\n"
         "  esac\n"
         "done\n"
         "\n"
@@ -163,14 +173,16 @@ std::string ZshCompletion() {
         text += "  (" + (action == Listing ? std::string("''") : ReaderName(action)) + ")\n    specs+=(\n";
         if (action == Listing)
             for (const TReportSpec& report : ReportSpecs())
-                text += "      '" + Quoted(std::string(report.Option) + "[" + std::string(report.Summary) + "]") + "'\n";
+                text +=
+                    "      '" + Quoted(std::string(report.Option) + "[" + std::string(report.Summary) + "]") + "'\n";
         if (action == Testbench) text += "      '--verilog[the bench in Verilog]'\n      '--vhdl[the bench in VHDL]'\n";
         for (const TOptionSpec& option : OptionSpecs())
             if (Reads(option, action)) text += "      " + spec(option, action) + "\n";
         text += "    ) ;;\n";
     }
-    text += "esac\n"
-            "_arguments -S $specs\n";
+    text +=
+        "esac\n"
+        "_arguments -S $specs\n";
     return text;
 }
 
@@ -182,7 +194,9 @@ std::string FishCompletion() {
         "function __kavrel_trace_report\n"
         "    set -l report\n"
         "    for word in (commandline -opc)[2..-1]\n"
-        "        contains -- $word " + ReportWords() + "; or continue\n"
+        "        contains -- $word " +
+        ReportWords() +
+        "; or continue\n"
         "        test \"$report\" = --testbench; or set report $word\n"
         "    end\n"
         "    test -n \"$report\"; and echo $report\n"
@@ -198,18 +212,21 @@ std::string FishCompletion() {
         "    switch (__kavrel_trace_report)\n";
     for (const TReportSpec& report : ReportSpecs())
         if (!report.Formats.empty())
-            text += "        case " + std::string(report.Option) + "\n            printf '%s\\n' " + Joined(report.Formats) + "\n";
-    text += "    end\n"
-            "end\n"
-            "\n"
-            "complete -c kavrel-trace -f\n"
-            "complete -c kavrel-trace -l help -d 'Display the help and exit'\n"
-            "complete -c kavrel-trace -l version -d 'Output version information and exit'\n";
+            text += "        case " + std::string(report.Option) + "\n            printf '%s\\n' " +
+                    Joined(report.Formats) + "\n";
+    text +=
+        "    end\n"
+        "end\n"
+        "\n"
+        "complete -c kavrel-trace -f\n"
+        "complete -c kavrel-trace -l help -d 'Display the help and exit'\n"
+        "complete -c kavrel-trace -l version -d 'Output version information and exit'\n";
     for (const TReportSpec& report : ReportSpecs())
-        text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report.Option.substr(2)) + " -d '" +
-                Quoted(std::string(report.Summary)) + "'\n";
-    text += "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l verilog -d 'The bench in Verilog'\n"
-            "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l vhdl -d 'The bench in VHDL'\n";
+        text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report.Option.substr(2)) +
+                " -d '" + Quoted(std::string(report.Summary)) + "'\n";
+    text +=
+        "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l verilog -d 'The bench in Verilog'\n"
+        "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l vhdl -d 'The bench in VHDL'\n";
     for (const TOptionSpec& option : OptionSpecs()) {
         std::vector<std::string> on;
         if (option.ReadBy.empty()) {
@@ -229,7 +246,9 @@ std::string FishCompletion() {
         else if (option.Kind == TValueKind::Format) text += " -x -a '(__kavrel_trace_formats)'";
         else if (option.Kind != TValueKind::Flag) text += " -x";
         std::string summary(option.Summary);
-        if (!summary.empty()) summary[0] = static_cast<char>(summary[0] >= 'a' && summary[0] <= 'z' ? summary[0] - 'a' + 'A' : summary[0]);
+        if (!summary.empty())
+            summary[0] =
+                static_cast<char>(summary[0] >= 'a' && summary[0] <= 'z' ? summary[0] - 'a' + 'A' : summary[0]);
         text += " -d '" + Quoted(summary) + "'\n";
     }
     return text;
@@ -271,17 +290,20 @@ std::string Filled(const std::string& text) {
 }  // namespace
 
 std::string ManualInclude(std::string_view Template) {
-    std::string fields = "[JSON AND CSV]\n" +
-                         Filled("Every JSON report is one object (\\fB\\-\\-polynomials\\fR: one array) on one line; "
-                                "numbers are written as the shortest decimal that reads back as the same double. "
-                                "A key path a.b is b inside object a, [] an array's members, and an upper-case word a "
-                                "key that varies. CSV has a header line.");
+    std::string fields =
+        "[JSON AND CSV]\n" + Filled(
+                                 "Every JSON report is one object (\\fB\\-\\-polynomials\\fR: one array) on one line; "
+                                 "numbers are written as the shortest decimal that reads back as the same double. "
+                                 "A key path a.b is b inside object a, [] an array's members, and an upper-case word a "
+                                 "key that varies. CSV has a header line.");
     for (const TReportSpec& report : ReportSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
             for (const TFieldSpec& field : FieldSpecs()) {
                 if (field.Report != report.Action || field.Format != format) continue;
-                if (first) fields += ".SS \"" + Roff(report.Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
+                if (first)
+                    fields +=
+                        ".SS \"" + Roff(report.Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
                 first = false;
                 fields += ".TP\n.B " + Roff(field.Name) + "\n" + Filled(Roff(field.Meaning));
             }
@@ -300,15 +322,18 @@ std::string OutputReference() {
         "Made from the program's own table by `kavrel-trace-interface markdown`; a test holds this file to it.\n\n"
         "Every JSON report is one object (`--polynomials`: one array) on one line; numbers are written as the shortest "
         "decimal that reads back as the same double, and a figure that does not exist is null. A key path `a.b` is `b` "
-        "inside object `a`, `[]` an array's members, and an upper-case word a key that varies. CSV has a header line.\n";
+        "inside object `a`, `[]` an array's members, and an upper-case word a key that varies. CSV has a header "
+        "line.\n";
     for (const TReportSpec& report : ReportSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
             for (const TFieldSpec& field : FieldSpecs()) {
                 if (field.Report != report.Action || field.Format != format) continue;
                 if (first) {
-                    text += "\n## `" + std::string(report.Option) + (format == TReportFormat::Json ? "` JSON" : "` CSV") + "\n\n";
-                    text += format == TReportFormat::Json ? "| key | what it holds |\n|---|---|\n" : "| column | what it holds |\n|---|---|\n";
+                    text += "\n## `" + std::string(report.Option) +
+                            (format == TReportFormat::Json ? "` JSON" : "` CSV") + "\n\n";
+                    text += format == TReportFormat::Json ? "| key | what it holds |\n|---|---|\n"
+                                                          : "| column | what it holds |\n|---|---|\n";
                 }
                 first = false;
                 std::string meaning;

@@ -51,7 +51,8 @@ int WriteListing(TOutput& out, const TTraceOptions& options) {
 
     char* end = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());
     *end++ = '\n';
-    const TGenerator generator = MakeGenerator(options.Generator.Polynomial, options.Generator.Seed, options.Generator.CompareType);
+    const TGenerator generator =
+        MakeGenerator(options.Generator.Polynomial, options.Generator.Seed, options.Generator.CompareType);
     TGeneratorState state = StartState(options.Generator.Start);
     TCycleText cycle;
     for (std::uint64_t left = options.Cycles; left > 0;) {

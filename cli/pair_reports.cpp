@@ -21,7 +21,8 @@ std::string CompareShown(TCompareType type) { return std::string(CompareTypeName
 // 65,280
 std::string Thousands(std::uint64_t n) {
     std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
 
@@ -37,13 +38,13 @@ std::string ReadingName(const TSource& source) {
 std::string SourceText(const TSource& source, int dimension) {
     const std::string skip = source.Skip ? " from point " + std::to_string(source.Skip) : "";
     switch (source.Kind) {
-    case TSourceKind::Lfsr:
-        return "register, polynomial " + IntToBinStr(source.Polynomial) + ", start " + IntToBinStr(source.Start);
-    case TSourceKind::Sobol: return "Sobol, its dimension " + std::to_string(dimension) + skip;
-    case TSourceKind::Counter: return "the bit-reversed counter" + skip;
-    case TSourceKind::Rotated:
-        return "the first register rotated left by " + std::to_string(source.Rotation) + " within its width";
-    case TSourceKind::Reversed: return "the first register with its bits reversed within its width";
+        case TSourceKind::Lfsr:
+            return "register, polynomial " + IntToBinStr(source.Polynomial) + ", start " + IntToBinStr(source.Start);
+        case TSourceKind::Sobol: return "Sobol, its dimension " + std::to_string(dimension) + skip;
+        case TSourceKind::Counter: return "the bit-reversed counter" + skip;
+        case TSourceKind::Rotated:
+            return "the first register rotated left by " + std::to_string(source.Rotation) + " within its width";
+        case TSourceKind::Reversed: return "the first register with its bits reversed within its width";
     }
     return {};
 }
@@ -62,10 +63,11 @@ TPairSetup PairSetupOf(const TTraceOptions& o) {
 
 // The figures every JSON report of them shares.
 std::string FiguresJson(const TPairFigures& f) {
-    return "\"mae\":" + JsonDouble(f.Mae) + ",\"rmse\":" + JsonDouble(f.Rmse) + ",\"max_error\":" + JsonDouble(f.MaxError) +
-           ",\"mean_scc\":" + JsonNumber(f.MeanScc) + ",\"mean_abs_scc\":" + JsonNumber(f.MeanAbsScc) +
-           ",\"error_percentiles\":{\"p50\":" + JsonDouble(f.Percentiles.P50) + ",\"p95\":" + JsonDouble(f.Percentiles.P95) +
-           ",\"p99\":" + JsonDouble(f.Percentiles.P99) + "}";
+    return "\"mae\":" + JsonDouble(f.Mae) + ",\"rmse\":" + JsonDouble(f.Rmse) +
+           ",\"max_error\":" + JsonDouble(f.MaxError) + ",\"mean_scc\":" + JsonNumber(f.MeanScc) +
+           ",\"mean_abs_scc\":" + JsonNumber(f.MeanAbsScc) +
+           ",\"error_percentiles\":{\"p50\":" + JsonDouble(f.Percentiles.P50) +
+           ",\"p95\":" + JsonDouble(f.Percentiles.P95) + ",\"p99\":" + JsonDouble(f.Percentiles.P99) + "}";
 }
 
 }  // namespace
@@ -76,16 +78,17 @@ std::string PairReport(const TTraceOptions& o) {
         std::string text = "a,b,ones,estimate,exact,error,scc\n";
         for (const TPairCell& cell : PairGrid(setup))
             text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
-                    Decimal(cell.Estimate) + "," + Decimal(cell.Exact) + "," + Decimal(cell.Error) + "," + CsvNumber(cell.Scc) +
-                    "\n";
+                    Decimal(cell.Estimate) + "," + Decimal(cell.Exact) + "," + Decimal(cell.Error) + "," +
+                    CsvNumber(cell.Scc) + "\n";
         return text;
     }
     const TPairFigures f = PairFigures(setup);
     const bool mux = o.Gate == TGate::Mux, xnor = o.Gate == TGate::Xnor;
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"op\":" + JsonText(GateOptionName(o.Gate)) + ",\"length\":" + std::to_string(f.Length) + "," +
-                           FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) +
-                           ",\"b\":" + std::to_string(f.MaxErrorB) + "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) +
+        std::string text = "{\"op\":" + JsonText(GateOptionName(o.Gate)) + ",\"length\":" + std::to_string(f.Length) +
+                           "," + FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) +
+                           ",\"b\":" + std::to_string(f.MaxErrorB) +
+                           "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) +
                            ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
         if (xnor)
             text += ",\"bipolar\":{\"mae\":" + JsonDouble(2 * f.Mae) + ",\"rmse\":" + JsonDouble(2 * f.Rmse) +
@@ -95,35 +98,40 @@ std::string PairReport(const TTraceOptions& o) {
     }
 
     std::string text = "first stream: " + SourceText(setup.First, 1) + "\n";
-    if (o.Square) text += "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
-                          (o.CyclesGiven ? " (0 before cycle " + std::to_string(o.Delay) + ")" : " (around the ring)") + "\n";
+    if (o.Square)
+        text += "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
+                (o.CyclesGiven ? " (0 before cycle " + std::to_string(o.Delay) + ")" : " (around the ring)") + "\n";
     else text += "second stream: " + SourceText(setup.Second, 2) + "\n";
     if (mux) text += "select stream: " + SourceText(setup.Select, 3) + ", compared with half its range\n";
     const int references_b = f.WidthB == 0 ? 1 : 1 << f.WidthB;
     const std::uint64_t pairs = (std::uint64_t{1} << f.WidthA) * static_cast<std::uint64_t>(references_b);
-    const std::string grid = f.WidthB == 0 ? Printed("every reference a from 0 to %d, both inputs taking it", (1 << f.WidthA) - 1)
-                                           : Printed("every pair of references a from 0 to %d and b from 0 to %d",
-                                                     (1 << f.WidthA) - 1, references_b - 1);
-    text += Printed("%s of %s streams over %s (%s), %s\n", GateShown(o.Gate).c_str(), CompareShown(o.Generator.CompareType).c_str(),
-                    Count(f.Length, "cycle").c_str(),
+    const std::string grid = f.WidthB == 0
+                                 ? Printed("every reference a from 0 to %d, both inputs taking it", (1 << f.WidthA) - 1)
+                                 : Printed("every pair of references a from 0 to %d and b from 0 to %d",
+                                           (1 << f.WidthA) - 1, references_b - 1);
+    text += Printed("%s of %s streams over %s (%s), %s\n", GateShown(o.Gate).c_str(),
+                    CompareShown(o.Generator.CompareType).c_str(), Count(f.Length, "cycle").c_str(),
                     o.CyclesGiven ? "the first cycles from 0" : "one joint period after every transient", grid.c_str());
-    if (mux) text += "  the output is the second stream where the select is 1, else the first: it stands for (x + y)/2\n";
+    if (mux)
+        text += "  the output is the second stream where the select is 1, else the first: it stands for (x + y)/2\n";
     if (xnor)
-        text += "  XNOR stands for 1 - (x + y - 2xy); read as bipolar numbers, (2p - 1) = (2x - 1)(2y - 1), and a\n"
-                "  bipolar error is twice the error below\n";
+        text +=
+            "  XNOR stands for 1 - (x + y - 2xy); read as bipolar numbers, (2p - 1) = (2x - 1)(2y - 1), and a\n"
+            "  bipolar error is twice the error below\n";
     text += Printed("  %-20s %-12s %s\n", "", "this pair", "independent Bernoulli streams of the same length");
     text += Printed("  %-20s %-12s %s\n", "MAE", Decimal(f.Mae).c_str(), Decimal(f.BernoulliMae).c_str());
     text += Printed("  %-20s %-12s %s\n", "RMSE", Decimal(f.Rmse).c_str(), Decimal(f.BernoulliRmse).c_str());
-    text += Row("largest error", Decimal(f.MaxError) + " at a = " + std::to_string(f.MaxErrorA) + ", b = " +
-                                     std::to_string(f.MaxErrorB));
-    text += Row("|error| percentiles", "p50 " + Decimal(f.Percentiles.P50) + ", p95 " + Decimal(f.Percentiles.P95) + ", p99 " +
-                                           Decimal(f.Percentiles.P99) + " (nearest rank)");
+    text += Row("largest error", Decimal(f.MaxError) + " at a = " + std::to_string(f.MaxErrorA) +
+                                     ", b = " + std::to_string(f.MaxErrorB));
+    text += Row("|error| percentiles", "p50 " + Decimal(f.Percentiles.P50) + ", p95 " + Decimal(f.Percentiles.P95) +
+                                           ", p99 " + Decimal(f.Percentiles.P99) + " (nearest rank)");
     if (xnor)
         text += Row("bipolar", "MAE " + Decimal(2 * f.Mae) + ", RMSE " + Decimal(2 * f.Rmse) + ", largest " +
                                    Decimal(2 * f.MaxError));
     const std::uint64_t undefined = pairs - f.SccDefined;
-    text += Row("mean SCC", Signed(f.MeanScc) + " over " + Thousands(f.SccDefined) + (f.SccDefined == 1 ? " pair" : " pairs") +
-                                (undefined ? "; undefined for " + Thousands(undefined) + " where an input is constant" : ""));
+    text += Row("mean SCC",
+                Signed(f.MeanScc) + " over " + Thousands(f.SccDefined) + (f.SccDefined == 1 ? " pair" : " pairs") +
+                    (undefined ? "; undefined for " + Thousands(undefined) + " where an input is constant" : ""));
     text += Row("mean |SCC|", Unsigned(f.MeanAbsScc));
     if (mux) text += Row("select 1s", Decimal(f.SelectOnes) + " of the cycles (1/2 is the scale)");
     return text;
@@ -131,8 +139,8 @@ std::string PairReport(const TTraceOptions& o) {
 
 std::string SearchReport(const TTraceOptions& o, const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
     TSearchSetup setup;
-    setup.Kind = o.Square   ? TSearchKind::Square
-                 : o.Shared ? TSearchKind::Shared
+    setup.Kind = o.Square               ? TSearchKind::Square
+                 : o.Shared             ? TSearchKind::Shared
                  : o.Gate == TGate::Mux ? TSearchKind::Mux
                                         : TSearchKind::Pair;
     setup.Generator = o.Generator;
@@ -147,26 +155,29 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     setup.Percentiles = o.Format == TReportFormat::Json;
     setup.Jobs = o.Jobs != 0 ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
     const TSearchOutcome outcome = SearchPairs(setup, progress);
-    const TPairFigures sobol = SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
+    const TPairFigures sobol =
+        SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
     const TPairFigures* best = outcome.Results.empty() ? nullptr : &outcome.Results.front().Figures;
     const TSearchKind kind = setup.Kind;
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"length\":" + std::to_string(outcome.Length) + ",\"width\":" + std::to_string(outcome.Width) +
+        std::string text = "{\"length\":" + std::to_string(outcome.Length) +
+                           ",\"width\":" + std::to_string(outcome.Width) +
                            ",\"searched\":" + std::to_string(outcome.Searched) +
-                           ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") + ",\"bernoulli\":{\"mae\":" +
-                           JsonDouble(best ? best->BernoulliMae : 0) + ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
+                           ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
+                           ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
+                           ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
                            "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
-                           ",\"points\":" + std::to_string(sobol.Length) + ",\"first_index\":" + std::to_string(o.SobolSkip) +
-                           "},\"results\":[";
+                           ",\"points\":" + std::to_string(sobol.Length) +
+                           ",\"first_index\":" + std::to_string(o.SobolSkip) + "},\"results\":[";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
             text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(IntToBinStr(r.Polynomial)) +
                     ",\"start\":" + JsonText(IntToBinStr(r.Start));
             if (kind == TSearchKind::Pair)
-                text += ",\"polynomial2\":" + JsonText(IntToBinStr(r.Polynomial2)) + ",\"start2\":" + JsonText(IntToBinStr(r.Start2)) +
-                        ",\"offset\":" + std::to_string(r.Offset);
+                text += ",\"polynomial2\":" + JsonText(IntToBinStr(r.Polynomial2)) +
+                        ",\"start2\":" + JsonText(IntToBinStr(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
             if (kind == TSearchKind::Mux) {
                 text += ",\"start2\":" + JsonText(IntToBinStr(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
                 if (select_register) text += ",\"select_start\":" + JsonText(IntToBinStr(r.Select.Start));
@@ -182,10 +193,12 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     // The columns that say which configuration a row is.
     const auto configuration_columns = [&](bool csv) -> std::string {
         switch (kind) {
-        case TSearchKind::Pair: return csv ? "polynomial,start,polynomial2,start2,offset" : "";
-        case TSearchKind::Mux: return std::string(csv ? "polynomial,start,start2,offset" : "") + (select_register && csv ? ",select_start" : "");
-        case TSearchKind::Square: return csv ? "polynomial,start,delay" : "";
-        case TSearchKind::Shared: return csv ? "polynomial,start,reading" : "";
+            case TSearchKind::Pair: return csv ? "polynomial,start,polynomial2,start2,offset" : "";
+            case TSearchKind::Mux:
+                return std::string(csv ? "polynomial,start,start2,offset" : "") +
+                       (select_register && csv ? ",select_start" : "");
+            case TSearchKind::Square: return csv ? "polynomial,start,delay" : "";
+            case TSearchKind::Shared: return csv ? "polynomial,start,reading" : "";
         }
         return {};
     };
@@ -193,15 +206,15 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         const std::string s = separator;
         std::string text = IntToBinStr(r.Polynomial) + s + IntToBinStr(r.Start);
         switch (kind) {
-        case TSearchKind::Pair:
-            text += s + IntToBinStr(r.Polynomial2) + s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-            break;
-        case TSearchKind::Mux:
-            text += s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-            if (select_register) text += s + IntToBinStr(r.Select.Start);
-            break;
-        case TSearchKind::Square: text += s + std::to_string(r.Delay); break;
-        case TSearchKind::Shared: text += s + ReadingName(r.Second); break;
+            case TSearchKind::Pair:
+                text += s + IntToBinStr(r.Polynomial2) + s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
+                break;
+            case TSearchKind::Mux:
+                text += s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
+                if (select_register) text += s + IntToBinStr(r.Select.Start);
+                break;
+            case TSearchKind::Square: text += s + std::to_string(r.Delay); break;
+            case TSearchKind::Shared: text += s + ReadingName(r.Second); break;
         }
         return text;
     };
@@ -210,31 +223,38 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
             text += std::to_string(i + 1) + "," + configuration(r, ",") + "," + Decimal(r.Figures.Mae) + "," +
-                    Decimal(r.Figures.Rmse) + "," + Decimal(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
-                    CsvNumber(r.Figures.MeanAbsScc) + "\n";
+                    Decimal(r.Figures.Rmse) + "," + Decimal(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) +
+                    "," + CsvNumber(r.Figures.MeanAbsScc) + "\n";
         }
         return text;
     }
 
-    const char* order = o.Order == TSearchOrder::Mae ? "MAE" : o.Order == TSearchOrder::Rmse ? "RMSE"
-                        : o.Order == TSearchOrder::Max ? "largest error" : "mean |SCC|";
+    const char* order = o.Order == TSearchOrder::Mae    ? "MAE"
+                        : o.Order == TSearchOrder::Rmse ? "RMSE"
+                        : o.Order == TSearchOrder::Max  ? "largest error"
+                                                        : "mean |SCC|";
     const std::string polynomials =
-        o.SearchPolynomials == TSearchPolynomials::Given
-            ? "polynomial " + IntToBinStr(o.Generator.Polynomial)
+        o.SearchPolynomials == TSearchPolynomials::Given ? "polynomial " + IntToBinStr(o.Generator.Polynomial)
         : o.SearchPolynomials == TSearchPolynomials::Same
-            ? "each maximal-length polynomial of width " + std::to_string(o.Width) + (kind == TSearchKind::Pair ? " with itself" : "")
+            ? "each maximal-length polynomial of width " + std::to_string(o.Width) +
+                  (kind == TSearchKind::Pair ? " with itself" : "")
             : "every pair of maximal-length polynomials of width " + std::to_string(o.Width);
-    const std::string searched = kind == TSearchKind::Square   ? "the copy's delay is"
-                                 : kind == TSearchKind::Shared ? "each rotation and the reversal of the register for the second stream is"
-                                 : kind == TSearchKind::Mux
-                                     ? (select_register ? "the second register's start and the select register's start are" : "the second register's start is")
-                                     : kind == TSearchKind::Pair ? "the second register's start is" : std::string();
-    std::string text = Printed("%s of %s streams over %s (%s); the first register starts at %s; %s searched; %s; best by %s\n",
-                               GateShown(o.Gate).c_str(), CompareShown(o.Generator.CompareType).c_str(),
-                               Count(outcome.Length, "cycle").c_str(),
-                               o.CyclesGiven ? "the first cycles from 0" : "one period after the first's transient",
-                               IntToBinStr(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
-    std::string how = Thousands(outcome.Searched) + (outcome.Searched == 1 ? " configuration" : " distinct configurations") + " searched";
+    const std::string searched =
+        kind == TSearchKind::Square   ? "the copy's delay is"
+        : kind == TSearchKind::Shared ? "each rotation and the reversal of the register for the second stream is"
+        : kind == TSearchKind::Mux
+            ? (select_register ? "the second register's start and the select register's start are"
+                               : "the second register's start is")
+        : kind == TSearchKind::Pair ? "the second register's start is"
+                                    : std::string();
+    std::string text =
+        Printed("%s of %s streams over %s (%s); the first register starts at %s; %s searched; %s; best by %s\n",
+                GateShown(o.Gate).c_str(), CompareShown(o.Generator.CompareType).c_str(),
+                Count(outcome.Length, "cycle").c_str(),
+                o.CyclesGiven ? "the first cycles from 0" : "one period after the first's transient",
+                IntToBinStr(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
+    std::string how = Thousands(outcome.Searched) +
+                      (outcome.Searched == 1 ? " configuration" : " distinct configurations") + " searched";
     if (outcome.MirrorsFolded && kind == TSearchKind::Square)
         how += ": each once with its mirror (delays K and period - K, the stream and its copy swapped, which " +
                GateShown(o.Gate) + " cannot tell apart)";
@@ -244,15 +264,20 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     else if (o.CyclesGiven && (kind == TSearchKind::Pair || kind == TSearchKind::Mux))
         how += ": over the first cycles from 0 a figure depends on both starts, not on their offset alone";
     text += how + "; ties go by " +
-            (kind == TSearchKind::Pair     ? "polynomial, start, polynomial2, start2"
-             : kind == TSearchKind::Mux    ? "start2, then the select's start"
-             : kind == TSearchKind::Square ? "polynomial, then delay"
-                                           : "polynomial, then reading (rotations by fewer places first, the reversal last)") +
+            (kind == TSearchKind::Pair  ? "polynomial, start, polynomial2, start2"
+             : kind == TSearchKind::Mux ? "start2, then the select's start"
+             : kind == TSearchKind::Square
+                 ? "polynomial, then delay"
+                 : "polynomial, then reading (rotations by fewer places first, the reversal last)") +
             "\n";
     text += Printed("%4s  %-*s  %-8s  %-8s  %-9s  %-9s  %s\n", "rank",
-                    kind == TSearchKind::Pair ? 45 : kind == TSearchKind::Mux ? (select_register ? 42 : 33) : kind == TSearchKind::Square ? 25 : 28,
+                    kind == TSearchKind::Pair     ? 45
+                    : kind == TSearchKind::Mux    ? (select_register ? 42 : 33)
+                    : kind == TSearchKind::Square ? 25
+                                                  : 28,
                     (kind == TSearchKind::Pair     ? "polynomial  start     polynomial2  start2    offset"
-                     : kind == TSearchKind::Mux    ? (select_register ? "polynomial  start     start2    offset  select" : "polynomial  start     start2    offset")
+                     : kind == TSearchKind::Mux    ? (select_register ? "polynomial  start     start2    offset  select"
+                                                                      : "polynomial  start     start2    offset")
                      : kind == TSearchKind::Square ? "polynomial  start     delay"
                                                    : "polynomial  start     reading "),
                     "mae", "rmse", "max_error", "mean_scc", "mean |SCC|");
@@ -260,41 +285,48 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         const TSearchResult& r = outcome.Results[i];
         std::string columns;
         switch (kind) {
-        case TSearchKind::Pair:
-            columns = Printed("%-10s  %-8s  %-11s  %-8s  %6llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
-                              IntToBinStr(r.Polynomial2).c_str(), IntToBinStr(r.Start2).c_str(),
-                              static_cast<unsigned long long>(r.Offset));
-            break;
-        case TSearchKind::Mux:
-            columns = Printed("%-10s  %-8s  %-8s  %6llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
-                              IntToBinStr(r.Start2).c_str(), static_cast<unsigned long long>(r.Offset));
-            if (select_register) columns += "  " + IntToBinStr(r.Select.Start);
-            break;
-        case TSearchKind::Square:
-            columns = Printed("%-10s  %-8s  %5llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
-                              static_cast<unsigned long long>(r.Delay));
-            break;
-        case TSearchKind::Shared:
-            columns = Printed("%-10s  %-8s  %-8s", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
-                              ReadingName(r.Second).c_str());
-            break;
+            case TSearchKind::Pair:
+                columns = Printed("%-10s  %-8s  %-11s  %-8s  %6llu", IntToBinStr(r.Polynomial).c_str(),
+                                  IntToBinStr(r.Start).c_str(), IntToBinStr(r.Polynomial2).c_str(),
+                                  IntToBinStr(r.Start2).c_str(), static_cast<unsigned long long>(r.Offset));
+                break;
+            case TSearchKind::Mux:
+                columns =
+                    Printed("%-10s  %-8s  %-8s  %6llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
+                            IntToBinStr(r.Start2).c_str(), static_cast<unsigned long long>(r.Offset));
+                if (select_register) columns += "  " + IntToBinStr(r.Select.Start);
+                break;
+            case TSearchKind::Square:
+                columns = Printed("%-10s  %-8s  %5llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
+                                  static_cast<unsigned long long>(r.Delay));
+                break;
+            case TSearchKind::Shared:
+                columns = Printed("%-10s  %-8s  %-8s", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
+                                  ReadingName(r.Second).c_str());
+                break;
         }
-        text += Printed("%4zu  %s  %-8s  %-8s  %-9s  %-9s  %s\n", i + 1, columns.c_str(), Decimal(r.Figures.Mae).c_str(),
-                        Decimal(r.Figures.Rmse).c_str(), Decimal(r.Figures.MaxError).c_str(), Signed(r.Figures.MeanScc).c_str(),
-                        Unsigned(r.Figures.MeanAbsScc).c_str());
+        text +=
+            Printed("%4zu  %s  %-8s  %-8s  %-9s  %-9s  %s\n", i + 1, columns.c_str(), Decimal(r.Figures.Mae).c_str(),
+                    Decimal(r.Figures.Rmse).c_str(), Decimal(r.Figures.MaxError).c_str(),
+                    Signed(r.Figures.MeanScc).c_str(), Unsigned(r.Figures.MeanAbsScc).c_str());
     }
     if (best) {
         text += Printed("independent Bernoulli streams of %s: MAE %s, RMSE %s\n", Count(best->Length, "cycle").c_str(),
                         Decimal(best->BernoulliMae).c_str(), Decimal(best->BernoulliRmse).c_str());
         const std::uint64_t points = std::uint64_t{1} << outcome.Width;
-        text += Printed("the Sobol sequence at %d bits (dimensions 1 and 2%s, points %llu to %llu in natural order%s): "
-                        "MAE %s, RMSE %s; best / Sobol: %.2f (MAE)\n",
-                        outcome.Width,
-                        kind == TSearchKind::Mux ? ", 3 the select" : kind == TSearchKind::Square ? " at one reference" : "",
-                        static_cast<unsigned long long>(o.SobolSkip),
-                        static_cast<unsigned long long>(o.SobolSkip + outcome.Length - 1),
-                        o.SobolSkip + outcome.Length > points ? Printed(", read around after %llu", static_cast<unsigned long long>(points)).c_str() : "",
-                        Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(), sobol.Mae > 0 ? best->Mae / sobol.Mae : 0.0);
+        text += Printed(
+            "the Sobol sequence at %d bits (dimensions 1 and 2%s, points %llu to %llu in natural order%s): "
+            "MAE %s, RMSE %s; best / Sobol: %.2f (MAE)\n",
+            outcome.Width,
+            kind == TSearchKind::Mux      ? ", 3 the select"
+            : kind == TSearchKind::Square ? " at one reference"
+                                          : "",
+            static_cast<unsigned long long>(o.SobolSkip),
+            static_cast<unsigned long long>(o.SobolSkip + outcome.Length - 1),
+            o.SobolSkip + outcome.Length > points
+                ? Printed(", read around after %llu", static_cast<unsigned long long>(points)).c_str()
+                : "",
+            Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(), sobol.Mae > 0 ? best->Mae / sobol.Mae : 0.0);
     }
     return text;
 }

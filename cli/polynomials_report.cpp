@@ -27,8 +27,8 @@ std::string Json(const std::vector<TPolynomialEntry>& table) {
     std::string text = "[";
     for (const TPolynomialEntry& entry : table) {
         if (text.size() > 1) text += ",";
-        text += "{\"polynomial\":" + JsonText(IntToBinStr(entry.Polynomial)) + ",\"width\":" +
-                std::to_string(entry.Width) + ",\"characteristic\":" + JsonText(entry.Characteristic) +
+        text += "{\"polynomial\":" + JsonText(IntToBinStr(entry.Polynomial)) +
+                ",\"width\":" + std::to_string(entry.Width) + ",\"characteristic\":" + JsonText(entry.Characteristic) +
                 ",\"taps\":[" + TapList(entry.Taps, ",") + "],\"period\":" + std::to_string(entry.Period) +
                 ",\"maximal_length\":" + (entry.MaximalLength ? "true" : "false") + "}";
     }

@@ -4,6 +4,8 @@
 const std::vector<TFieldSpec>& FieldSpecs() {
     using enum TTraceAction;
     constexpr TReportFormat J = TReportFormat::Json, C = TReportFormat::Csv;
+    // One row an entry, as the table reads: laid out by hand.
+    // clang-format off
     static const std::vector<TFieldSpec> fields = {
         {Summary, J, "start", "the shift register at cycle 0, as a register text"},
         {Summary, J, "polynomial", "the polynomial register"},
@@ -118,5 +120,6 @@ const std::vector<TFieldSpec>& FieldSpecs() {
         {Search, C, "mean_scc", "as --pair's; empty where undefined"},
         {Search, C, "mean_abs_scc", "as --pair's; empty where undefined"},
     };
+    // clang-format on
     return fields;
 }

@@ -12,7 +12,8 @@ template <typename... TValues>
 std::string Printed(const char* format, TValues... values) {
     char text[256];
     const int size = std::snprintf(text, sizeof text, format, values...);
-    return size < 0 ? std::string() : std::string(text, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof text - 1));
+    return size < 0 ? std::string()
+                    : std::string(text, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof text - 1));
 }
 
 // A fraction as JSON and the text forms show it: six decimals, and never -0.
@@ -24,7 +25,8 @@ inline std::string JsonText(std::string_view text) { return "\"" + std::string(t
 // without an exponent; never -0.
 inline std::string JsonDouble(double value) {
     char text[400];
-    const auto [end, fault] = std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::fixed);
+    const auto [end, fault] =
+        std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::fixed);
     return fault == std::errc{} ? std::string(text, end) : Printed("%.17g", value);
 }
 
@@ -36,4 +38,6 @@ inline std::string Count(unsigned long long count, std::string_view unit) {
 }
 
 // A named figure of a report's table.
-inline std::string Row(const char* name, const std::string& value) { return Printed("  %-20s %s\n", name, value.c_str()); }
+inline std::string Row(const char* name, const std::string& value) {
+    return Printed("  %-20s %s\n", name, value.c_str());
+}

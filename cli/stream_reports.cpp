@@ -14,7 +14,8 @@ std::string Comparator(TRegister seed, TCompareType type, bool inverted) {
 }
 
 std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
-    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " + IntToBinStr(o.Generator.Polynomial) + ", " +
+    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
+                       IntToBinStr(o.Generator.Polynomial) + ", " +
                        Comparator(o.Generator.Seed, o.Generator.CompareType, false) + "\n";
     text += Row("target", Decimal(a.Target.Value()) + (o.Target ? "" : " (what the seed stands for)"));
     text += Row("tolerance", Decimal(a.Tolerance.Value()) + (o.Tolerance ? "" : " (half the quantum 1/2^width)"));
@@ -27,11 +28,11 @@ std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
     // In the long run the estimate tends to the period's share of 1s.
     const std::uint64_t per_period = a.Points.back().Ones - (a.Transient ? a.Points[a.Transient - 1].Ones : 0);
     const double limit = static_cast<double>(per_period) / static_cast<double>(a.Period);
-    text += Row("within tolerance",
-                a.SettlesAt ? "from N = " + LongCountText(*a.SettlesAt) + " on, for every longer stream"
-                            : "never: the estimate tends to " + std::to_string(per_period) + "/" + std::to_string(a.Period) +
-                                  " = " + Decimal(limit) + ", " + Decimal(std::abs(limit - a.Target.Value())) +
-                                  " from the target");
+    text +=
+        Row("within tolerance", a.SettlesAt ? "from N = " + LongCountText(*a.SettlesAt) + " on, for every longer stream"
+                                            : "never: the estimate tends to " + std::to_string(per_period) + "/" +
+                                                  std::to_string(a.Period) + " = " + Decimal(limit) + ", " +
+                                                  Decimal(std::abs(limit - a.Target.Value())) + " from the target");
     return text;
 }
 
@@ -44,10 +45,11 @@ std::string AccuracyCsv(const TStreamAccuracy& a) {
 }
 
 std::string AccuracyJson(const TStreamAccuracy& a) {
-    std::string text = "{\"target\":" + JsonDouble(a.Target.Value()) + ",\"tolerance\":" + JsonDouble(a.Tolerance.Value()) +
-                       ",\"transient\":" + std::to_string(a.Transient) + ",\"period\":" + std::to_string(a.Period) +
-                       ",\"max_error\":" + JsonDouble(a.MaxError) + ",\"error_at_period\":" + JsonDouble(a.ErrorAtPeriod) +
-                       ",\"settles_at\":" + (a.SettlesAt ? LongCountText(*a.SettlesAt) : "null") + ",\"points\":[";
+    std::string text =
+        "{\"target\":" + JsonDouble(a.Target.Value()) + ",\"tolerance\":" + JsonDouble(a.Tolerance.Value()) +
+        ",\"transient\":" + std::to_string(a.Transient) + ",\"period\":" + std::to_string(a.Period) +
+        ",\"max_error\":" + JsonDouble(a.MaxError) + ",\"error_at_period\":" + JsonDouble(a.ErrorAtPeriod) +
+        ",\"settles_at\":" + (a.SettlesAt ? LongCountText(*a.SettlesAt) : "null") + ",\"points\":[";
     for (const TAccuracyPoint& point : a.Points)
         text += std::string(point.Length == 1 ? "" : ",") + "{\"n\":" + std::to_string(point.Length) +
                 ",\"ones\":" + std::to_string(point.Ones) + ",\"estimate\":" + JsonDouble(point.Estimate) +
@@ -58,12 +60,11 @@ std::string AccuracyJson(const TStreamAccuracy& a) {
 }  // namespace
 
 std::string AccuracyReport(const TTraceOptions& o) {
-    const TStreamAccuracy accuracy =
-        StreamAccuracy(o.Generator, o.Target, o.Tolerance);
+    const TStreamAccuracy accuracy = StreamAccuracy(o.Generator, o.Target, o.Tolerance);
     switch (o.Format) {
-    case TReportFormat::Csv: return AccuracyCsv(accuracy);
-    case TReportFormat::Json: return AccuracyJson(accuracy);
-    case TReportFormat::Text: break;
+        case TReportFormat::Csv: return AccuracyCsv(accuracy);
+        case TReportFormat::Json: return AccuracyJson(accuracy);
+        case TReportFormat::Text: break;
     }
     return AccuracyText(o, accuracy);
 }
@@ -76,7 +77,8 @@ std::string CorrelationReport(const TTraceOptions& o) {
         return "{\"period\":" + std::to_string(c.Period) + ",\"both\":" + std::to_string(c.Both) +
                ",\"first_only\":" + std::to_string(c.FirstOnly) + ",\"second_only\":" + std::to_string(c.SecondOnly) +
                ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
-    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " + IntToBinStr(o.Generator.Polynomial) +
+    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
+                       IntToBinStr(o.Generator.Polynomial) +
                        (o.SecondRegister ? "; second register: start " + IntToBinStr(o.Start2) + ", polynomial " +
                                                IntToBinStr(o.Polynomial2) + "; over one joint period, "
                                          : ", over ") +

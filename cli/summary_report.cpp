@@ -16,8 +16,8 @@ double Fraction(std::uint64_t count, std::uint64_t period) {
 }
 
 std::string OfPeriod(std::uint64_t count, std::uint64_t period) {
-    return Printed("%llu of %s (%.2f %%)", static_cast<unsigned long long>(count),
-                   Count(period, "cycle").c_str(), 100.0 * Fraction(count, period));
+    return Printed("%llu of %s (%.2f %%)", static_cast<unsigned long long>(count), Count(period, "cycle").c_str(),
+                   100.0 * Fraction(count, period));
 }
 
 std::string Cycles(std::uint64_t count) { return Count(count, "cycle"); }
@@ -59,17 +59,18 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
         return Printed("  %-22.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
     };
     const unsigned long long full = (1ULL << s.Width) - 1;
-    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " + IntToBinStr(o.Generator.Polynomial) + ", seed " +
-                       IntToBinStr(o.Generator.Seed) + "\n";
+    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
+                       IntToBinStr(o.Generator.Polynomial) + ", seed " + IntToBinStr(o.Generator.Seed) + "\n";
     text += row("register width", s.Width == 0 ? std::string("none: polynomial 0 has no highest bit")
                                                : Count(static_cast<unsigned long long>(s.Width), "bit") + " (mask " +
                                                      IntToBinStr(HighestBitMask(o.Generator.Polynomial)) + ")");
     text += row("transient", Cycles(s.Transient));
     text += row("period", Cycles(s.Period));
-    text += row("maximal-length", s.Width == 0        ? std::string("no")
-                                  : s.MaximalLength ? Printed("yes: period %llu from every non-zero start", full) +
-                                                          (s.Period == full ? "" : " (this start reaches 0, which stays 0)")
-                                                    : Printed("no: a maximal period would be %llu", full));
+    text +=
+        row("maximal-length", s.Width == 0      ? std::string("no")
+                              : s.MaximalLength ? Printed("yes: period %llu from every non-zero start", full) +
+                                                      (s.Period == full ? "" : " (this start reaches 0, which stays 0)")
+                                                : Printed("no: a maximal period would be %llu", full));
     text += row("output bit 1", OfPeriod(s.OutputOnes, s.Period));
     text += row("longest run of 0s", Cycles(s.LongestZeros));
     text += row("longest run of 1s", Cycles(s.LongestOnes));
@@ -90,7 +91,8 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto number = [](std::uint64_t value) { return std::to_string(value); };
     const auto fraction = [&](std::uint64_t count) { return JsonDouble(Fraction(count, s.Period)); };
     std::string text = "{";
-    text += "\"start\":" + JsonText(IntToBinStr(o.Generator.Start)) + ",\"polynomial\":" + JsonText(IntToBinStr(o.Generator.Polynomial)) +
+    text += "\"start\":" + JsonText(IntToBinStr(o.Generator.Start)) +
+            ",\"polynomial\":" + JsonText(IntToBinStr(o.Generator.Polynomial)) +
             ",\"seed\":" + JsonText(IntToBinStr(o.Generator.Seed)) + ",";
     text += "\"width\":" + std::to_string(s.Width) + ",\"transient\":" + number(s.Transient) +
             ",\"period\":" + number(s.Period) + ",\"maximal_length\":" + (s.MaximalLength ? "true" : "false") + ",";
@@ -104,8 +106,8 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     for (const TCompareType type : CompareTypes) {
         const std::uint64_t ones = CountOf(s, type).Ones;
         if (type != ctEqualTo) text += ",";
-        text += JsonText(CompareOptionName(type)) + ":{\"ones\":" + number(ones) + ",\"fraction\":" +
-                fraction(ones) + ",\"chosen\":" + (type == s.Chosen ? "true" : "false") + "}";
+        text += JsonText(CompareOptionName(type)) + ":{\"ones\":" + number(ones) + ",\"fraction\":" + fraction(ones) +
+                ",\"chosen\":" + (type == s.Chosen ? "true" : "false") + "}";
     }
     return text + "}}\n";
 }

@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -37,19 +37,19 @@ std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
 
 std::string Report(const TTraceOptions& options, TOutput& err) {
     switch (options.Action) {
-    case TTraceAction::Help: return TraceUsage() + "\n" + std::string(release::BugReports);
-    case TTraceAction::Version: return release::VersionText("kavrel-trace");
-    case TTraceAction::Summary: return SummaryReport(options);
-    case TTraceAction::Polynomials: return PolynomialsReport(options);
-    case TTraceAction::Verilog: return VerilogReport(options);
-    case TTraceAction::Vhdl: return VhdlReport(options);
-    case TTraceAction::Testbench: return TestbenchReport(options);
-    case TTraceAction::Accuracy: return AccuracyReport(options);
-    case TTraceAction::Correlate: return CorrelationReport(options);
-    case TTraceAction::Pair: return PairReport(options);
-    case TTraceAction::Search: return SearchReport(options, ProgressOn(err));
-    case TTraceAction::Listing:
-    case TTraceAction::Vcd: break;
+        case TTraceAction::Help: return TraceUsage() + "\n" + std::string(release::BugReports);
+        case TTraceAction::Version: return release::VersionText("kavrel-trace");
+        case TTraceAction::Summary: return SummaryReport(options);
+        case TTraceAction::Polynomials: return PolynomialsReport(options);
+        case TTraceAction::Verilog: return VerilogReport(options);
+        case TTraceAction::Vhdl: return VhdlReport(options);
+        case TTraceAction::Testbench: return TestbenchReport(options);
+        case TTraceAction::Accuracy: return AccuracyReport(options);
+        case TTraceAction::Correlate: return CorrelationReport(options);
+        case TTraceAction::Pair: return PairReport(options);
+        case TTraceAction::Search: return SearchReport(options, ProgressOn(err));
+        case TTraceAction::Listing:
+        case TTraceAction::Vcd: break;
     }
     return {};
 }

@@ -54,11 +54,13 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
         }
         // The options end here; the command takes no other arguments.
         if (arg == "--") {
-            if (i + 1 < args.size()) return Refuse("unexpected argument " + QuotedArgument(args[i + 1]) + "; see --help");
+            if (i + 1 < args.size())
+                return Refuse("unexpected argument " + QuotedArgument(args[i + 1]) + "; see --help");
             break;
         }
         const auto& reports = ReportSpecs();
-        const auto report = std::find_if(reports.begin(), reports.end(), [&](const TReportSpec& r) { return r.Option == arg; });
+        const auto report =
+            std::find_if(reports.begin(), reports.end(), [&](const TReportSpec& r) { return r.Option == arg; });
         if (report != reports.end()) {
             const auto hardware = [&](const TReportSpec* r) { return language(r) || r->Action == Testbench; };
             if (given.Report && report->Action == Pair && hardware(given.Report)) {
@@ -79,7 +81,8 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
                 given.BenchLanguage = given.Report;  // --vhdl --testbench
                 given.Report = &*report;
             } else {
-                const TReportSpec* first = given.BenchLanguage && language(&*report) ? given.BenchLanguage : given.Report;
+                const TReportSpec* first =
+                    given.BenchLanguage && language(&*report) ? given.BenchLanguage : given.Report;
                 return Refuse(std::string(first->Option) + " and " + std::string(report->Option) +
                               " are two reports; give one of them");
             }
@@ -129,11 +132,13 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
         for (const std::string_view source : {"--source", "--source2", "--source3"}) {
             const std::string_view kind = given.Value(source);
             if (kind == "sobol" || kind == "counter")
-                reading.Fault(std::string(source) + " " + std::string(kind) + " is not built by " + unit + ": it holds registers");
+                reading.Fault(std::string(source) + " " + std::string(kind) + " is not built by " + unit +
+                              ": it holds registers");
         }
     }
     // A source that is no register has no polynomial and no start.
-    const auto register_of = [&](std::string_view source, TSourceKind kind, std::string_view polynomial, std::string_view start) {
+    const auto register_of = [&](std::string_view source, TSourceKind kind, std::string_view polynomial,
+                                 std::string_view start) {
         if (kind == TSourceKind::Lfsr) return;
         for (const std::string_view option : {polynomial, start})
             if (has(option))
@@ -146,8 +151,9 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
     // The first register read another way.
     if (options.Source2 == TSourceKind::Rotated || options.Source2 == TSourceKind::Reversed) {
         if (options.Source != TSourceKind::Lfsr)
-            reading.Fault("--source2 " + std::string(given.Value("--source2")) + " reads the first register, which --source " +
-                          std::string(given.Value("--source")) + " has not");
+            reading.Fault("--source2 " + std::string(given.Value("--source2")) +
+                          " reads the first register, which --source " + std::string(given.Value("--source")) +
+                          " has not");
         const int width = RegisterWidth(options.Generator.Polynomial);
         if (options.Source2 == TSourceKind::Rotated && (options.Rotation2 < 1 || options.Rotation2 >= width))
             reading.Fault("--source2 " + QuotedArgument(given.Value("--source2")) + " rotates by 1 to " +
@@ -155,7 +161,8 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
     }
     // A multiplexer's select.
     const bool mux = options.Gate == TGate::Mux;
-    if (mux && (pair || search || options.Unit) && !has("--source3")) reading.Fault("--op mux needs its select stream: --source3");
+    if (mux && (pair || search || options.Unit) && !has("--source3"))
+        reading.Fault("--op mux needs its select stream: --source3");
     if (!mux)
         for (const std::string_view option : {"--source3", "--poly3", "--start3"})
             if (has(option)) reading.Fault(std::string(option) + " goes with --op mux");
@@ -163,7 +170,8 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
     if (options.Square) {
         if (mux) reading.Fault("--square and --op mux are two circuits; give one of them");
         for (const std::string_view option : {"--poly2", "--start2", "--source2"})
-            if (has(option)) reading.Fault("--square takes no second stream: its copy is the first's (" + std::string(option) + ")");
+            if (has(option))
+                reading.Fault("--square takes no second stream: its copy is the first's (" + std::string(option) + ")");
     }
     if (has("--delay") && !options.Square) reading.Fault("--delay goes with --square");
     if (options.Shared) {
@@ -172,11 +180,15 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
     }
     if (search && options.SearchPolynomials == TSearchPolynomials::Maximal) {
         if (mux) reading.Fault("--op mux searches one polynomial's starts: --search-polynomials given or same");
-        if (options.Square) reading.Fault("--square searches one polynomial's delays: --search-polynomials given or same");
-        if (options.Shared) reading.Fault("--shared searches one polynomial's readings: --search-polynomials given or same");
+        if (options.Square)
+            reading.Fault("--square searches one polynomial's delays: --search-polynomials given or same");
+        if (options.Shared)
+            reading.Fault("--shared searches one polynomial's readings: --search-polynomials given or same");
     }
     if ((pair || options.Unit) && has("--sobol-skip")) {
-        const auto reference = [](TSourceKind kind) { return kind == TSourceKind::Sobol || kind == TSourceKind::Counter; };
+        const auto reference = [](TSourceKind kind) {
+            return kind == TSourceKind::Sobol || kind == TSourceKind::Counter;
+        };
         if (!reference(options.Source) && !reference(options.Source2) && !(mux && reference(options.Source3)))
             reading.Fault("--sobol-skip goes with a sobol or counter source");
     }

@@ -14,7 +14,19 @@
 
 // One report a run: the listing or one of the analyses.
 enum class TTraceAction {
-    Listing, Summary, Polynomials, Verilog, Vhdl, Testbench, Vcd, Accuracy, Correlate, Pair, Search, Help, Version
+    Listing,
+    Summary,
+    Polynomials,
+    Verilog,
+    Vhdl,
+    Testbench,
+    Vcd,
+    Accuracy,
+    Correlate,
+    Pair,
+    Search,
+    Help,
+    Version
 };
 enum class TReportFormat { Text, Json, Csv };
 

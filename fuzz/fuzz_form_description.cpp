@@ -60,7 +60,8 @@ private:
         static const char rest[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789.";
         std::string name(1, first[data_.ConsumeIntegralInRange<std::size_t>(0, sizeof first - 2)]);
         const std::size_t length = data_.ConsumeIntegralInRange<std::size_t>(0, 6);
-        for (std::size_t i = 0; i < length; ++i) name += rest[data_.ConsumeIntegralInRange<std::size_t>(0, sizeof rest - 2)];
+        for (std::size_t i = 0; i < length; ++i)
+            name += rest[data_.ConsumeIntegralInRange<std::size_t>(0, sizeof rest - 2)];
         return name;
     }
     // A name no object has yet (object names are unique in a description) and not a boolean.
@@ -74,23 +75,23 @@ private:
 
     static std::string Rendered(const TDescribedValue& value) {
         switch (value.Kind) {
-        case TDescribedValue::TKind::Integer: return std::to_string(value.Integer);
-        case TDescribedValue::TKind::Boolean: return value.Boolean ? "true" : "false";
-        case TDescribedValue::TKind::Name: return value.Text;
-        case TDescribedValue::TKind::Text: {
-            std::string text = "\"";
-            for (const char c : value.Text) {
-                if (c == '"' || c == '\\') text += '\\';
-                if (c == '\n') text += "\\n";
-                else text += c;
+            case TDescribedValue::TKind::Integer: return std::to_string(value.Integer);
+            case TDescribedValue::TKind::Boolean: return value.Boolean ? "true" : "false";
+            case TDescribedValue::TKind::Name: return value.Text;
+            case TDescribedValue::TKind::Text: {
+                std::string text = "\"";
+                for (const char c : value.Text) {
+                    if (c == '"' || c == '\\') text += '\\';
+                    if (c == '\n') text += "\\n";
+                    else text += c;
+                }
+                return text + "\"";
             }
-            return text + "\"";
-        }
-        case TDescribedValue::TKind::Set: {
-            std::string text = "[";
-            for (std::size_t i = 0; i < value.Set.size(); ++i) text += (i ? ", " : "") + value.Set[i];
-            return text + "]";
-        }
+            case TDescribedValue::TKind::Set: {
+                std::string text = "[";
+                for (std::size_t i = 0; i < value.Set.size(); ++i) text += (i ? ", " : "") + value.Set[i];
+                return text + "]";
+            }
         }
         return {};
     }
@@ -98,26 +99,26 @@ private:
     TDescribedValue Value() {
         TDescribedValue value;
         switch (data_.ConsumeIntegralInRange(0, 4)) {
-        case 0:
-            value.Kind = TDescribedValue::TKind::Integer;
-            value.Integer = data_.ConsumeIntegralInRange<long long>(INT_MIN, INT_MAX);
-            break;
-        case 1: {
-            value.Kind = TDescribedValue::TKind::Text;
-            value.Text = data_.ConsumeRandomLengthString(20);
-            break;
-        }
-        case 2:
-            value.Kind = TDescribedValue::TKind::Boolean;
-            value.Boolean = data_.ConsumeBool();
-            break;
-        case 3:
-            value.Kind = TDescribedValue::TKind::Name;
-            value.Text = Fresh(false);
-            break;
-        default:
-            value.Kind = TDescribedValue::TKind::Set;
-            for (int i = data_.ConsumeIntegralInRange(0, 3); i > 0; --i) value.Set.push_back(Fresh(false));
+            case 0:
+                value.Kind = TDescribedValue::TKind::Integer;
+                value.Integer = data_.ConsumeIntegralInRange<long long>(INT_MIN, INT_MAX);
+                break;
+            case 1: {
+                value.Kind = TDescribedValue::TKind::Text;
+                value.Text = data_.ConsumeRandomLengthString(20);
+                break;
+            }
+            case 2:
+                value.Kind = TDescribedValue::TKind::Boolean;
+                value.Boolean = data_.ConsumeBool();
+                break;
+            case 3:
+                value.Kind = TDescribedValue::TKind::Name;
+                value.Text = Fresh(false);
+                break;
+            default:
+                value.Kind = TDescribedValue::TKind::Set;
+                for (int i = data_.ConsumeIntegralInRange(0, 3); i > 0; --i) value.Set.push_back(Fresh(false));
         }
         return value;
     }
@@ -193,11 +194,11 @@ std::string WithFault(std::vector<std::string> lines, std::size_t index, int kin
     std::string& line = lines[index];
     const std::size_t colon = line.find(": ");
     switch (kind) {
-    case 0: line = line.substr(0, colon + 2) + "12x"; break;            // a malformed number
-    case 1: line = line.substr(0, colon + 2) + "\"not closed"; break;    // a text left open
-    case 2: line = "@" + line; break;                                    // a stray character
-    case 3: line = line.substr(0, colon + 2) + "99999999999"; break;     // a number out of range
-    default: line = line.substr(0, colon + 2) + "\"a \\q escape\""; break;  // an unknown escape
+        case 0: line = line.substr(0, colon + 2) + "12x"; break;                // a malformed number
+        case 1: line = line.substr(0, colon + 2) + "\"not closed"; break;       // a text left open
+        case 2: line = "@" + line; break;                                       // a stray character
+        case 3: line = line.substr(0, colon + 2) + "99999999999"; break;        // a number out of range
+        default: line = line.substr(0, colon + 2) + "\"a \\q escape\""; break;  // an unknown escape
     }
     std::string text;
     for (const std::string& each : lines) text += each + "\n";
@@ -242,7 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::vector<std::size_t> member_lines;
     for (std::size_t i = 0; i < maker.Lines().size(); ++i) {
         const std::string& line = maker.Lines()[i];
-        if (line.find(": ") != std::string::npos && !line.ends_with("{") && line.find_first_not_of(' ') != line.find('#'))
+        if (line.find(": ") != std::string::npos && !line.ends_with("{") &&
+            line.find_first_not_of(' ') != line.find('#'))
             member_lines.push_back(i);
     }
     if (member_lines.empty()) return 0;

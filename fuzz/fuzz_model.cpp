@@ -88,7 +88,8 @@ void CheckSummary(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
     Require(s.LongestOnes == (facts.Runs[1].empty() ? 0 : facts.Runs[1].rbegin()->first));
     Require(s.AutocorrelationMin.has_value() == facts.Autocorrelated);
     if (facts.Autocorrelated)
-        Require(std::abs(*s.AutocorrelationMin - facts.Low) < 1e-12 && std::abs(*s.AutocorrelationMax - facts.High) < 1e-12);
+        Require(std::abs(*s.AutocorrelationMin - facts.Low) < 1e-12 &&
+                std::abs(*s.AutocorrelationMax - facts.High) < 1e-12);
     Require(s.LinearComplexity == facts.LinearComplexity);
 }
 
@@ -127,7 +128,8 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
     std::uint64_t both = 0, first = 0, second = 0, neither = 0;
     for (const std::int32_t value : cycle.Ring) {
         const bool x = PlainCompare(type, value, seed);
-        const std::int32_t other = invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ within) : value;
+        const std::int32_t other =
+            invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ within) : value;
         const bool y = PlainCompare(type2, other, seed2);
         both += x && y;
         first += x && !y;
@@ -144,7 +146,8 @@ void CheckStreams(const TPlainCycle& cycle, std::int32_t start, std::int32_t pol
     if (pab > pa * pb) scc = (pab - pa * pb) / (std::min(pa, pb) - pa * pb);
     else if (pab < pa * pb) scc = (pab - pa * pb) / (pa * pb - std::max(pa + pb - 1, 0.0));
     // Undefined where a stream is constant.
-    const bool constant = both + first == 0 || both + second == 0 || both + first == cycle.Period || both + second == cycle.Period;
+    const bool constant =
+        both + first == 0 || both + second == 0 || both + first == cycle.Period || both + second == cycle.Period;
     Require(c.Scc.has_value() == !constant);
     if (c.Scc) Require(std::abs(*c.Scc - scc) < 1e-9);
 }

@@ -57,7 +57,11 @@ std::vector<std::string> Characters(const std::string& text) {
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         std::uint32_t code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
         bool valid = length >= 1 && i + static_cast<std::size_t>(length) <= text.size();
         for (int k = 1; valid && k < length; ++k) {
@@ -66,7 +70,8 @@ std::vector<std::string> Characters(const std::string& text) {
             code = (code << 6) | (next & 0x3Fu);
         }
         const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && (length == 1 || (code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)));
+        valid =
+            valid && (length == 1 || (code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)));
         const std::size_t taken = valid ? static_cast<std::size_t>(length) : 1;
         characters.push_back(text.substr(i, taken));
         i += taken;
@@ -93,8 +98,8 @@ bool WholeWithin(const std::string& text, std::uint64_t low, std::uint64_t high)
 
 // A plain decimal from 0 to 1: digits with at most one point, nothing else.
 std::optional<double> Fraction(const std::string& text) {
-    if (text.find_first_not_of("0123456789.") != std::string::npos || text.find_first_of("0123456789") == std::string::npos ||
-        std::count(text.begin(), text.end(), '.') > 1)
+    if (text.find_first_not_of("0123456789.") != std::string::npos ||
+        text.find_first_of("0123456789") == std::string::npos || std::count(text.begin(), text.end(), '.') > 1)
         return std::nullopt;
     // At most 1, read from the digits: a whole part of 0, or of 1 with nothing after it but zeros.
     const std::size_t point = std::min(text.find('.'), text.size());
@@ -123,15 +128,16 @@ std::int32_t Bits(const std::string& text) {
 struct TPlainArguments {
     std::string Error;  // the line after "kavrel-trace: "; empty when accepted
     std::string Action = "listing";
-    std::string BenchLanguage;  // "--verilog" or "--vhdl" beside --testbench
-    bool Unit = false;          // --pair beside a hardware report: the stochastic unit
+    std::string BenchLanguage;                  // "--verilog" or "--vhdl" beside --testbench
+    bool Unit = false;                          // --pair beside a hardware report: the stochastic unit
     std::map<std::string, std::string> Values;  // the last of each valued option
     std::set<std::string> Flags;
 };
 
-const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog", "--vhdl", "--testbench",
-                                              "--vcd", "--accuracy", "--correlate", "--pair", "--search"};
-const std::set<std::string> FlagNames = {"--maximal", "--invert2", "--load-port", "--seed-port", "--square", "--shared"};
+const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog",   "--vhdl", "--testbench",
+                                              "--vcd",     "--accuracy",    "--correlate", "--pair", "--search"};
+const std::set<std::string> FlagNames = {"--maximal",   "--invert2", "--load-port",
+                                         "--seed-port", "--square",  "--shared"};
 // Every option in the order --help lists them, with the reports that read it (none: all of them).
 const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
     {"--start", {}},
@@ -169,9 +175,9 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--top", {"--search"}},
     {"--jobs", {"--search"}},
 };
-const std::map<std::string, std::string> Formats = {
-    {"summary", "text, json"}, {"polynomials", "text, json"}, {"accuracy", "text, csv, json"}, {"correlate", "text, json"},
-    {"pair", "text, json, csv"}, {"search", "text, json, csv"}};
+const std::map<std::string, std::string> Formats = {{"summary", "text, json"},       {"polynomials", "text, json"},
+                                                    {"accuracy", "text, csv, json"}, {"correlate", "text, json"},
+                                                    {"pair", "text, json, csv"},     {"search", "text, json, csv"}};
 // The options that take one of a list of names, and the list.
 const std::map<std::string, std::vector<std::string>> NamedValues = {
     {"--op", {"and", "or", "xor", "xnor", "mux"}},
@@ -185,49 +191,362 @@ const std::map<std::string, std::vector<std::string>> NamedValues = {
 // Verilog-2005's and SystemVerilog's keywords and VHDL-2008's reserved words
 // (the benches are read as SystemVerilog), and what the VHDL names from its
 // libraries: no module may take one, in any case.
-const std::set<std::string> HdlWords = {
-    "accept_on", "access", "after", "alias", "all", "always", "always_comb", "always_ff", "always_latch", "and",
-    "architecture", "array", "assert", "assign", "assume", "attribute", "automatic", "before", "begin", "bind",
-    "bins", "binsof", "bit", "block", "body", "boolean", "break", "buf", "bufif0", "bufif1", "buffer", "bus",
-    "byte", "case", "casex", "casez", "cell", "chandle", "character", "checker", "class", "clocking", "cmos",
-    "component", "config", "configuration", "const", "constant", "constraint", "context", "continue", "cover",
-    "covergroup", "coverpoint", "cross", "deassign", "default", "defparam", "design", "disable", "disconnect",
-    "dist", "do", "downto", "edge", "else", "elsif", "end", "endcase", "endchecker", "endclass", "endclocking",
-    "endconfig", "endfunction", "endgenerate", "endgroup", "endinterface", "endmodule", "endpackage",
-    "endprimitive", "endprogram", "endproperty", "endsequence", "endspecify", "endtable", "endtask", "entity",
-    "enum", "event", "eventually", "exit", "expect", "export", "extends", "extern", "failure", "falling_edge",
-    "false", "fairness", "file", "final", "first_match", "for", "force", "foreach", "forever", "fork", "forkjoin",
-    "function", "generate", "generic", "genvar", "global", "group", "guarded", "highz0", "highz1", "ieee", "if",
-    "iff", "ifnone", "ignore_bins", "illegal_bins", "implements", "implies", "import", "impure", "in", "incdir",
-    "include", "inertial", "initial", "inout", "input", "inside", "instance", "int", "integer", "interconnect",
-    "interface", "intersect", "is", "join", "join_any", "join_none", "label", "large", "let", "liblist",
-    "library", "line", "linkage", "literal", "local", "localparam", "logic", "longint", "loop", "macromodule",
-    "map", "matches", "medium", "mod", "modport", "module", "nand", "natural", "negedge", "net", "nettype", "new",
-    "next", "nexttime", "nmos", "nor", "noshowcancelled", "not", "notif0", "notif1", "now", "null", "numeric_std",
-    "of", "on", "open", "or", "others", "out", "output", "package", "packed", "parameter", "parameters", "pmos",
-    "port", "posedge", "postponed", "primitive", "priority", "procedure", "process", "program", "property",
-    "protect", "protected", "pull0", "pull1", "pulldown", "pullup", "pulsestyle_ondetect", "pulsestyle_onevent",
-    "pure", "rand", "randc", "randcase", "randsequence", "range", "rcmos", "real", "realtime", "record", "ref",
-    "reg", "register", "reject", "reject_on", "release", "rem", "repeat", "report", "resize", "restrict",
-    "return", "rising_edge", "rnmos", "rol", "ror", "rpmos", "rtran", "rtranif0", "rtranif1", "s_always",
-    "s_eventually", "s_nexttime", "s_until", "s_until_with", "scalared", "select", "sequence", "severity",
-    "shared", "shift_left", "shortint", "shortreal", "showcancelled", "signal", "signed", "sla", "sll", "small",
-    "soft", "solve", "specify", "specparam", "sra", "srl", "static", "std", "std_logic", "std_logic_1164",
-    "std_logic_vector", "std_ulogic", "std_ulogic_vector", "strong", "strong0", "strong1", "struct", "string",
-    "subtype", "super", "supply0", "supply1", "sync_accept_on", "sync_reject_on", "table", "tagged", "task",
-    "textio", "then", "this", "throughout", "time", "timeprecision", "timeunit", "to", "to_integer",
-    "to_string", "to_unsigned", "tran", "tranif0", "tranif1", "transport", "tri", "tri0", "tri1", "triand",
-    "trior", "trireg", "true", "type", "typedef", "unaffected", "union", "unique", "unique0", "units", "unsigned",
-    "until", "until_with", "untyped", "use", "uwire", "var", "variable", "vectored", "virtual", "void", "vmode",
-    "vprop", "vunit", "wait", "wait_order", "wand", "weak", "weak0", "weak1", "when", "while", "wildcard", "wire",
-    "with", "within", "wor", "work", "write", "writeline", "xnor", "xor"};
+const std::set<std::string> HdlWords = {"accept_on",
+                                        "access",
+                                        "after",
+                                        "alias",
+                                        "all",
+                                        "always",
+                                        "always_comb",
+                                        "always_ff",
+                                        "always_latch",
+                                        "and",
+                                        "architecture",
+                                        "array",
+                                        "assert",
+                                        "assign",
+                                        "assume",
+                                        "attribute",
+                                        "automatic",
+                                        "before",
+                                        "begin",
+                                        "bind",
+                                        "bins",
+                                        "binsof",
+                                        "bit",
+                                        "block",
+                                        "body",
+                                        "boolean",
+                                        "break",
+                                        "buf",
+                                        "bufif0",
+                                        "bufif1",
+                                        "buffer",
+                                        "bus",
+                                        "byte",
+                                        "case",
+                                        "casex",
+                                        "casez",
+                                        "cell",
+                                        "chandle",
+                                        "character",
+                                        "checker",
+                                        "class",
+                                        "clocking",
+                                        "cmos",
+                                        "component",
+                                        "config",
+                                        "configuration",
+                                        "const",
+                                        "constant",
+                                        "constraint",
+                                        "context",
+                                        "continue",
+                                        "cover",
+                                        "covergroup",
+                                        "coverpoint",
+                                        "cross",
+                                        "deassign",
+                                        "default",
+                                        "defparam",
+                                        "design",
+                                        "disable",
+                                        "disconnect",
+                                        "dist",
+                                        "do",
+                                        "downto",
+                                        "edge",
+                                        "else",
+                                        "elsif",
+                                        "end",
+                                        "endcase",
+                                        "endchecker",
+                                        "endclass",
+                                        "endclocking",
+                                        "endconfig",
+                                        "endfunction",
+                                        "endgenerate",
+                                        "endgroup",
+                                        "endinterface",
+                                        "endmodule",
+                                        "endpackage",
+                                        "endprimitive",
+                                        "endprogram",
+                                        "endproperty",
+                                        "endsequence",
+                                        "endspecify",
+                                        "endtable",
+                                        "endtask",
+                                        "entity",
+                                        "enum",
+                                        "event",
+                                        "eventually",
+                                        "exit",
+                                        "expect",
+                                        "export",
+                                        "extends",
+                                        "extern",
+                                        "failure",
+                                        "falling_edge",
+                                        "false",
+                                        "fairness",
+                                        "file",
+                                        "final",
+                                        "first_match",
+                                        "for",
+                                        "force",
+                                        "foreach",
+                                        "forever",
+                                        "fork",
+                                        "forkjoin",
+                                        "function",
+                                        "generate",
+                                        "generic",
+                                        "genvar",
+                                        "global",
+                                        "group",
+                                        "guarded",
+                                        "highz0",
+                                        "highz1",
+                                        "ieee",
+                                        "if",
+                                        "iff",
+                                        "ifnone",
+                                        "ignore_bins",
+                                        "illegal_bins",
+                                        "implements",
+                                        "implies",
+                                        "import",
+                                        "impure",
+                                        "in",
+                                        "incdir",
+                                        "include",
+                                        "inertial",
+                                        "initial",
+                                        "inout",
+                                        "input",
+                                        "inside",
+                                        "instance",
+                                        "int",
+                                        "integer",
+                                        "interconnect",
+                                        "interface",
+                                        "intersect",
+                                        "is",
+                                        "join",
+                                        "join_any",
+                                        "join_none",
+                                        "label",
+                                        "large",
+                                        "let",
+                                        "liblist",
+                                        "library",
+                                        "line",
+                                        "linkage",
+                                        "literal",
+                                        "local",
+                                        "localparam",
+                                        "logic",
+                                        "longint",
+                                        "loop",
+                                        "macromodule",
+                                        "map",
+                                        "matches",
+                                        "medium",
+                                        "mod",
+                                        "modport",
+                                        "module",
+                                        "nand",
+                                        "natural",
+                                        "negedge",
+                                        "net",
+                                        "nettype",
+                                        "new",
+                                        "next",
+                                        "nexttime",
+                                        "nmos",
+                                        "nor",
+                                        "noshowcancelled",
+                                        "not",
+                                        "notif0",
+                                        "notif1",
+                                        "now",
+                                        "null",
+                                        "numeric_std",
+                                        "of",
+                                        "on",
+                                        "open",
+                                        "or",
+                                        "others",
+                                        "out",
+                                        "output",
+                                        "package",
+                                        "packed",
+                                        "parameter",
+                                        "parameters",
+                                        "pmos",
+                                        "port",
+                                        "posedge",
+                                        "postponed",
+                                        "primitive",
+                                        "priority",
+                                        "procedure",
+                                        "process",
+                                        "program",
+                                        "property",
+                                        "protect",
+                                        "protected",
+                                        "pull0",
+                                        "pull1",
+                                        "pulldown",
+                                        "pullup",
+                                        "pulsestyle_ondetect",
+                                        "pulsestyle_onevent",
+                                        "pure",
+                                        "rand",
+                                        "randc",
+                                        "randcase",
+                                        "randsequence",
+                                        "range",
+                                        "rcmos",
+                                        "real",
+                                        "realtime",
+                                        "record",
+                                        "ref",
+                                        "reg",
+                                        "register",
+                                        "reject",
+                                        "reject_on",
+                                        "release",
+                                        "rem",
+                                        "repeat",
+                                        "report",
+                                        "resize",
+                                        "restrict",
+                                        "return",
+                                        "rising_edge",
+                                        "rnmos",
+                                        "rol",
+                                        "ror",
+                                        "rpmos",
+                                        "rtran",
+                                        "rtranif0",
+                                        "rtranif1",
+                                        "s_always",
+                                        "s_eventually",
+                                        "s_nexttime",
+                                        "s_until",
+                                        "s_until_with",
+                                        "scalared",
+                                        "select",
+                                        "sequence",
+                                        "severity",
+                                        "shared",
+                                        "shift_left",
+                                        "shortint",
+                                        "shortreal",
+                                        "showcancelled",
+                                        "signal",
+                                        "signed",
+                                        "sla",
+                                        "sll",
+                                        "small",
+                                        "soft",
+                                        "solve",
+                                        "specify",
+                                        "specparam",
+                                        "sra",
+                                        "srl",
+                                        "static",
+                                        "std",
+                                        "std_logic",
+                                        "std_logic_1164",
+                                        "std_logic_vector",
+                                        "std_ulogic",
+                                        "std_ulogic_vector",
+                                        "strong",
+                                        "strong0",
+                                        "strong1",
+                                        "struct",
+                                        "string",
+                                        "subtype",
+                                        "super",
+                                        "supply0",
+                                        "supply1",
+                                        "sync_accept_on",
+                                        "sync_reject_on",
+                                        "table",
+                                        "tagged",
+                                        "task",
+                                        "textio",
+                                        "then",
+                                        "this",
+                                        "throughout",
+                                        "time",
+                                        "timeprecision",
+                                        "timeunit",
+                                        "to",
+                                        "to_integer",
+                                        "to_string",
+                                        "to_unsigned",
+                                        "tran",
+                                        "tranif0",
+                                        "tranif1",
+                                        "transport",
+                                        "tri",
+                                        "tri0",
+                                        "tri1",
+                                        "triand",
+                                        "trior",
+                                        "trireg",
+                                        "true",
+                                        "type",
+                                        "typedef",
+                                        "unaffected",
+                                        "union",
+                                        "unique",
+                                        "unique0",
+                                        "units",
+                                        "unsigned",
+                                        "until",
+                                        "until_with",
+                                        "untyped",
+                                        "use",
+                                        "uwire",
+                                        "var",
+                                        "variable",
+                                        "vectored",
+                                        "virtual",
+                                        "void",
+                                        "vmode",
+                                        "vprop",
+                                        "vunit",
+                                        "wait",
+                                        "wait_order",
+                                        "wand",
+                                        "weak",
+                                        "weak0",
+                                        "weak1",
+                                        "when",
+                                        "while",
+                                        "wildcard",
+                                        "wire",
+                                        "with",
+                                        "within",
+                                        "wor",
+                                        "work",
+                                        "write",
+                                        "writeline",
+                                        "xnor",
+                                        "xor"};
 
 // A basic VHDL identifier that is also a simple Verilog one: a letter, then
 // letters, digits and underscores, never two together nor one at the end;
 // at most 128 characters, and no word of either language.
 bool ModuleNamed(const std::string& text) {
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (text.empty() || text.size() > 128 || !letter(text[0]) || text.back() == '_' || text.find("__") != std::string::npos)
+    if (text.empty() || text.size() > 128 || !letter(text[0]) || text.back() == '_' ||
+        text.find("__") != std::string::npos)
         return false;
     std::string lower;
     for (const char c : text) {
@@ -275,7 +594,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             // --testbench takes one language beside it, before or after; --pair
             // beside a hardware report asks for the stochastic unit.
             const bool language = word == "--verilog" || word == "--vhdl";
-            const auto hardware = [](const std::string& r) { return r == "--verilog" || r == "--vhdl" || r == "--testbench"; };
+            const auto hardware = [](const std::string& r) {
+                return r == "--verilog" || r == "--vhdl" || r == "--testbench";
+            };
             if (!report.empty() && word == "--pair" && hardware(report)) {
                 plain.Unit = true;
                 continue;
@@ -288,9 +609,11 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             }
             if (report.empty() || report == word) {
                 report = word;
-            } else if (report == "--testbench" && language && (plain.BenchLanguage.empty() || plain.BenchLanguage == word)) {
+            } else if (report == "--testbench" && language &&
+                       (plain.BenchLanguage.empty() || plain.BenchLanguage == word)) {
                 plain.BenchLanguage = word;
-            } else if (word == "--testbench" && (report == "--verilog" || report == "--vhdl") && plain.BenchLanguage.empty()) {
+            } else if (word == "--testbench" && (report == "--verilog" || report == "--vhdl") &&
+                       plain.BenchLanguage.empty()) {
                 plain.BenchLanguage = report;
                 report = word;
             } else {
@@ -306,9 +629,11 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         }
         const std::string name = word.substr(0, word.find('='));
         bool valued = false;
-        for (const auto& [option, readers] : OptionNames) valued = valued || (option == name && !FlagNames.count(option));
+        for (const auto& [option, readers] : OptionNames)
+            valued = valued || (option == name && !FlagNames.count(option));
         if (!valued)
-            return refuse((word.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(word) + "; see --help");
+            return refuse((word.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(word) +
+                          "; see --help");
         if (name.size() < word.size()) plain.Values[name] = word.substr(name.size() + 1);
         else if (i + 1 < words.size()) plain.Values[name] = words[++i];
         else return refuse(name + " needs a value");
@@ -340,7 +665,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         } else if (option == "--cycles") {
             const std::uint64_t low =
                 plain.Unit || plain.Action == "testbench" || plain.Action == "pair" || plain.Action == "search" ? 1 : 0;
-            const std::uint64_t high = plain.Unit                                                 ? 16777216
+            const std::uint64_t high = plain.Unit                                                ? 16777216
                                        : plain.Action == "testbench" || plain.Action == "search" ? 65536
                                        : plain.Action == "pair"                                  ? 16777216
                                                                                                  : 4294967295ULL;
@@ -355,9 +680,11 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             if (!rotation && (std::find(names.begin(), names.end(), value) == names.end() || value == "rotate:K"))
                 fault(option + " " + Quoted(value) + " is not one of lfsr, sobol, counter, rotate:K, reverse");
         } else if (option == "--delay") {
-            if (!WholeWithin(value, 1, 65535)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 65535");
+            if (!WholeWithin(value, 1, 65535))
+                fault(option + " " + Quoted(value) + " is not a whole number from 1 to 65535");
         } else if (option == "--sobol-skip") {
-            if (!WholeWithin(value, 0, 65535)) fault(option + " " + Quoted(value) + " is not a whole number from 0 to 65535");
+            if (!WholeWithin(value, 0, 65535))
+                fault(option + " " + Quoted(value) + " is not a whole number from 0 to 65535");
         } else if (option == "--poly2" || option == "--start2" || option == "--poly3" || option == "--start3") {
             const std::size_t n = Characters(value).size();
             if (n != 8)
@@ -372,18 +699,22 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             }
         } else if (option == "--module-name") {
             if (!ModuleNamed(value))
-                fault(option + " " + Quoted(value) +
-                      " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
-                      "and no keyword");
+                fault(
+                    option + " " + Quoted(value) +
+                    " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
+                    "and no keyword");
         } else if (option == "--top") {
-            if (!WholeWithin(value, 1, 1000000)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
+            if (!WholeWithin(value, 1, 1000000))
+                fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
         } else if (option == "--jobs") {
-            if (!WholeWithin(value, 1, 1024)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
+            if (!WholeWithin(value, 1, 1024))
+                fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
         } else if (option == "--width") {
             if (!WholeWithin(value, 1, 8)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
         } else if (option == "--target" || option == "--tolerance") {
             if (!Fraction(value)) fault(option + " " + Quoted(value) + " is not a decimal from 0 to 1");
-            else if (DecimalPlaces(value) > 15) fault(option + " " + Quoted(value) + " has more than 15 decimal places");
+            else if (DecimalPlaces(value) > 15)
+                fault(option + " " + Quoted(value) + " has more than 15 decimal places");
         } else if (option == "--format") {
             const std::string& formats = Formats.at(plain.Action);
             if (value.empty() || value.find(',') != std::string::npos || value.find(' ') != std::string::npos ||
@@ -405,7 +736,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
                 fault(source + " " + value->second + " is not built by " + unit + ": it holds registers");
         }
     }
-    const auto given = [&](const std::string& option) { return plain.Values.count(option) || plain.Flags.count(option); };
+    const auto given = [&](const std::string& option) {
+        return plain.Values.count(option) || plain.Flags.count(option);
+    };
     const auto named = [&](const std::string& option, const std::string& otherwise) {
         return plain.Values.count(option) ? plain.Values.at(option) : otherwise;
     };
@@ -416,13 +749,15 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
           std::pair<std::string, std::vector<std::string>>{"--source3", {"--poly3", "--start3"}}}) {
         if (named(source, "lfsr") == "lfsr") continue;
         for (const std::string& option : register_options)
-            if (plain.Values.count(option)) fault(option + " names a register, which " + source + " " + named(source, "") + " has not");
+            if (plain.Values.count(option))
+                fault(option + " names a register, which " + source + " " + named(source, "") + " has not");
     }
     // The second stream read from the first register: it needs one, and a rotation within its width.
     const std::string second = named("--source2", "lfsr");
     if (second == "reverse" || second.rfind("rotate:", 0) == 0) {
         if (named("--source", "lfsr") != "lfsr")
-            fault("--source2 " + second + " reads the first register, which --source " + named("--source", "") + " has not");
+            fault("--source2 " + second + " reads the first register, which --source " + named("--source", "") +
+                  " has not");
         const std::string polynomial = named("--poly", "00001000");
         const int width = Characters(polynomial).size() == 8 ? plain::PlainWidth(Bits(polynomial)) : 0;
         if (second != "reverse" && WholeWithin(second.substr(7), 0, 2147483647)) {
@@ -456,7 +791,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     }
     if ((plain.Action == "pair" || plain.Unit) && given("--sobol-skip")) {
         const auto reference = [](const std::string& source) { return source == "sobol" || source == "counter"; };
-        if (!reference(named("--source", "lfsr")) && !reference(second) && !(mux && reference(named("--source3", "lfsr"))))
+        if (!reference(named("--source", "lfsr")) && !reference(second) &&
+            !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
     }
     plain.Error = error;
@@ -502,7 +838,11 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Source = index("--source", "lfsr");
     // --source2: lfsr, sobol, counter (0, 1, 2), rotate:K (3), reverse (4).
     const std::string second = value("--source2", "lfsr");
-    a.Source2 = second == "reverse" ? 4 : second.rfind("rotate:", 0) == 0 ? 3 : second == "sobol" ? 1 : second == "counter" ? 2 : 0;
+    a.Source2 = second == "reverse"               ? 4
+                : second.rfind("rotate:", 0) == 0 ? 3
+                : second == "sobol"               ? 1
+                : second == "counter"             ? 2
+                                                  : 0;
     a.Rotation2 = a.Source2 == 3 ? static_cast<int>(std::stoul(second.substr(7))) : 0;
     a.Source3 = index("--source3", "lfsr");
     a.Polynomial3 = p.Values.count("--poly3") ? Bits(p.Values.at("--poly3")) : a.Polynomial;
@@ -522,23 +862,30 @@ plain::TAsked Asked(const TPlainArguments& p) {
 
 // What the reader's options must be.
 void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
-    const std::map<std::string, TTraceAction> actions = {
-        {"listing", TTraceAction::Listing},         {"summary", TTraceAction::Summary},
-        {"polynomials", TTraceAction::Polynomials}, {"verilog", TTraceAction::Verilog},
-        {"vhdl", TTraceAction::Vhdl},               {"testbench", TTraceAction::Testbench},
-        {"vcd", TTraceAction::Vcd},                 {"pair", TTraceAction::Pair},
-        {"search", TTraceAction::Search},
-        {"accuracy", TTraceAction::Accuracy},       {"correlate", TTraceAction::Correlate},
-        {"help", TTraceAction::Help},               {"version", TTraceAction::Version}};
+    const std::map<std::string, TTraceAction> actions = {{"listing", TTraceAction::Listing},
+                                                         {"summary", TTraceAction::Summary},
+                                                         {"polynomials", TTraceAction::Polynomials},
+                                                         {"verilog", TTraceAction::Verilog},
+                                                         {"vhdl", TTraceAction::Vhdl},
+                                                         {"testbench", TTraceAction::Testbench},
+                                                         {"vcd", TTraceAction::Vcd},
+                                                         {"pair", TTraceAction::Pair},
+                                                         {"search", TTraceAction::Search},
+                                                         {"accuracy", TTraceAction::Accuracy},
+                                                         {"correlate", TTraceAction::Correlate},
+                                                         {"help", TTraceAction::Help},
+                                                         {"version", TTraceAction::Version}};
     Require(o.Action == actions.at(a.Report));
     if (a.Report == "help" || a.Report == "version") return;
     Require(o.Generator.Seed == a.Seed && o.Generator.Start == a.Start && o.Generator.Polynomial == a.Polynomial);
     Require(static_cast<int>(o.Generator.CompareType) == a.Compare && o.Cycles == a.Cycles);
-    Require((a.Format == "text" && o.Format == TReportFormat::Text) || (a.Format == "json" && o.Format == TReportFormat::Json) ||
+    Require((a.Format == "text" && o.Format == TReportFormat::Text) ||
+            (a.Format == "json" && o.Format == TReportFormat::Json) ||
             (a.Format == "csv" && o.Format == TReportFormat::Csv));
     Require(o.Width == a.Width && o.MaximalOnly == a.Maximal);
     Require(o.Target.has_value() == a.Target.has_value() && (!o.Target || o.Target->Value() == *a.Target));
-    Require(o.Tolerance.has_value() == a.Tolerance.has_value() && (!o.Tolerance || o.Tolerance->Value() == *a.Tolerance));
+    Require(o.Tolerance.has_value() == a.Tolerance.has_value() &&
+            (!o.Tolerance || o.Tolerance->Value() == *a.Tolerance));
     Require(o.CyclesGiven == a.CyclesGiven && o.SecondRegister == a.SecondRegister);
     Require(o.Polynomial2 == a.Polynomial2 && o.Start2 == a.Start2);
     Require(static_cast<int>(o.Gate) == a.Gate && static_cast<int>(o.Source) == a.Source &&
@@ -667,7 +1014,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Require(exit_code == 128 + 13 && err.Text.empty());  // a reader that left: quietly
     } else {
         Require(exit_code == ExitWriteFailed);
-        Require(err.Text == std::string("kavrel-trace: cannot write to standard output: ") + std::strerror(error) + "\n");
+        Require(err.Text ==
+                std::string("kavrel-trace: cannot write to standard output: ") + std::strerror(error) + "\n");
     }
     return 0;
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,7 +63,8 @@ struct TPlainRow {
     bool Compare;
 };
 
-inline std::vector<TPlainRow> PlainRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type, int count) {
+inline std::vector<TPlainRow> PlainRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, int type,
+                                       int count) {
     std::vector<TPlainRow> rows;
     const int mask_bit = PlainMaskBit(polynomial);
     std::int32_t value = start;
@@ -181,7 +182,7 @@ struct TPlainRingFacts {
 };
 
 inline const TPlainRingFacts& RingFacts(std::int32_t polynomial, const std::vector<std::int32_t>& ring,
-                                 const std::vector<bool>& bits) {
+                                        const std::vector<bool>& bits) {
     static std::map<std::pair<std::int32_t, std::int32_t>, TPlainRingFacts> known;
     const std::int32_t smallest = *std::min_element(ring.begin(), ring.end());
     const auto key = std::make_pair(polynomial, smallest);

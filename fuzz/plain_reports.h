@@ -22,7 +22,7 @@ struct TAsked {
     std::string Report = "listing";  // "summary", "polynomials", ...
     std::string Format = "text";
     std::int32_t Start = 0, Polynomial = 0, Seed = 0;
-    int Compare = 0;                 // 0 equal, 1 less-equal, 2 less
+    int Compare = 0;  // 0 equal, 1 less-equal, 2 less
     std::uint64_t Cycles = 16;
     int Width = 0;
     bool Maximal = false;
@@ -76,7 +76,8 @@ inline std::string JsonNumber(double x) {
     } else if (static_cast<std::size_t>(exponent) + 1 >= mantissa.size()) {
         fixed = mantissa + std::string(static_cast<std::size_t>(exponent) + 1 - mantissa.size(), '0');
     } else {
-        fixed = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." + mantissa.substr(static_cast<std::size_t>(exponent) + 1);
+        fixed = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+                mantissa.substr(static_cast<std::size_t>(exponent) + 1);
     }
     return sign + fixed;
 }
@@ -142,7 +143,8 @@ inline std::string SummaryReport(const TAsked& a) {
                         "\",\"seed\":\"" + RegisterText(a.Seed) + "\",";
         j += Format("\"width\":%d,\"transient\":%llu,\"period\":%llu,\"maximal_length\":%s,", width,
                     (unsigned long long)cycle.Transient, (unsigned long long)n, maximal ? "true" : "false");
-        j += Format("\"output_ones\":%llu,\"output_ones_fraction\":", (unsigned long long)ones) + JsonNumber(fraction(ones)) + ",";
+        j += Format("\"output_ones\":%llu,\"output_ones_fraction\":", (unsigned long long)ones) +
+             JsonNumber(fraction(ones)) + ",";
         j += Format("\"longest_run_zeros\":%llu,\"longest_run_ones\":%llu,", (unsigned long long)longest[0],
                     (unsigned long long)longest[1]);
         j += "\"runs\":{";
@@ -156,8 +158,9 @@ inline std::string SummaryReport(const TAsked& a) {
             j += "}";
         }
         j += "},\"autocorrelation\":{";
-        j += n > 1 ? "\"min\":" + JsonNumber(double(low) / double(n)) + ",\"max\":" + JsonNumber(double(high) / double(n))
-                   : std::string("\"min\":null,\"max\":null");
+        j += n > 1
+                 ? "\"min\":" + JsonNumber(double(low) / double(n)) + ",\"max\":" + JsonNumber(double(high) / double(n))
+                 : std::string("\"min\":null,\"max\":null");
         j += Format("},\"linear_complexity\":%d,\"comparator\":{", facts.LinearComplexity);
         for (int t = 0; t < 3; ++t)
             j += Format("%s\"%s\":{\"ones\":%llu,\"fraction\":%s,\"chosen\":%s}", t == 0 ? "" : ",", CompareOption(t),
@@ -196,15 +199,16 @@ inline std::string SummaryReport(const TAsked& a) {
     t += row("transient", Counted(cycle.Transient, "cycle"));
     t += row("period", Counted(n, "cycle"));
     t += row("maximal-length", width == 0 ? std::string("no")
-                               : maximal  ? Format("yes: period %llu from every non-zero start", (unsigned long long)full) +
-                                                (n == full ? "" : " (this start reaches 0, which stays 0)")
-                                          : Format("no: a maximal period would be %llu", (unsigned long long)full));
+                               : maximal
+                                   ? Format("yes: period %llu from every non-zero start", (unsigned long long)full) +
+                                         (n == full ? "" : " (this start reaches 0, which stays 0)")
+                                   : Format("no: a maximal period would be %llu", (unsigned long long)full));
     t += row("output bit 1", of_period(ones));
     t += row("longest run of 0s", Counted(longest[0], "cycle"));
     t += row("longest run of 1s", Counted(longest[1], "cycle"));
     t += row("runs of 0s", runs(0));
     t += row("runs of 1s", runs(1));
-    t += row("autocorrelation", n == 1     ? std::string("none: period 1 has no shift")
+    t += row("autocorrelation", n == 1        ? std::string("none: period 1 has no shift")
                                 : low == high ? shifted(low) + " at every shift (two-level)"
                                               : shifted(low) + " to " + shifted(high));
     t += row("linear complexity", std::to_string(facts.LinearComplexity));
@@ -220,10 +224,13 @@ inline std::string SummaryReport(const TAsked& a) {
 // --- --polynomials --------------------------------------------------------------
 
 inline std::string PolynomialsReport(const TAsked& a) {
-    std::string text = a.Format == "json" ? "[" :
-        "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
-        "period: from start 00000001\n" +
-        Format("%-10s  %5s  %-45s  %-24s  %6s  %s\n", "polynomial", "width", "Q(x)", "taps", "period", "maximal");
+    std::string text =
+        a.Format == "json"
+            ? "["
+            : "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
+              "period: from start 00000001\n" +
+                  Format("%-10s  %5s  %-45s  %-24s  %6s  %s\n", "polynomial", "width", "Q(x)", "taps", "period",
+                         "maximal");
     bool first = true;
     for (std::int32_t p = 1; p < 256; ++p) {
         const int width = PlainWidth(p);
@@ -238,10 +245,11 @@ inline std::string PolynomialsReport(const TAsked& a) {
         q += "1";
         const std::uint64_t period = PlainCycle(1, p).Period;
         if (a.Format == "json")
-            text += Format("%s{\"polynomial\":\"%s\",\"width\":%d,\"characteristic\":\"%s\",\"taps\":[%s],"
-                           "\"period\":%llu,\"maximal_length\":%s}",
-                           first ? "" : ",", RegisterText(p).c_str(), width, q.c_str(), json_taps.c_str(),
-                           (unsigned long long)period, PlainMaximal(p) ? "true" : "false");
+            text += Format(
+                "%s{\"polynomial\":\"%s\",\"width\":%d,\"characteristic\":\"%s\",\"taps\":[%s],"
+                "\"period\":%llu,\"maximal_length\":%s}",
+                first ? "" : ",", RegisterText(p).c_str(), width, q.c_str(), json_taps.c_str(),
+                (unsigned long long)period, PlainMaximal(p) ? "true" : "false");
         else
             text += Format("%-10s  %5d  %-45s  %-24s  %6llu  %s\n", RegisterText(p).c_str(), width, q.c_str(),
                            ("(" + taps + ")").c_str(), (unsigned long long)period, PlainMaximal(p) ? "yes" : "no");
@@ -296,11 +304,13 @@ inline std::string AccuracyReport(const TAsked& a, bool& decided) {
     } else {
         const std::uint64_t s = static_cast<std::uint64_t>(a.Seed);
         const std::uint64_t numerator = a.Compare == 0 ? 1 : a.Compare == 1 ? s + 1 : s;
-        target_fraction = numerator >= states ? std::pair<std::uint64_t, std::uint64_t>{1, 1} : std::pair{numerator, states};
+        target_fraction =
+            numerator >= states ? std::pair<std::uint64_t, std::uint64_t>{1, 1} : std::pair{numerator, states};
     }
     if (a.Tolerance) tolerance_fraction = PlainDecimal(a.ToleranceText);
     const double target = static_cast<double>(target_fraction.first) / static_cast<double>(target_fraction.second);
-    const double tolerance = static_cast<double>(tolerance_fraction.first) / static_cast<double>(tolerance_fraction.second);
+    const double tolerance =
+        static_cast<double>(tolerance_fraction.first) / static_cast<double>(tolerance_fraction.second);
     const std::uint64_t end = cycle.Transient + cycle.Period;
     std::vector<std::uint64_t> ones(end + 1, 0);
     std::vector<double> estimate(end + 1, 0), error(end + 1, 0);
@@ -322,15 +332,16 @@ inline std::string AccuracyReport(const TAsked& a, bool& decided) {
     if (a.Format == "csv") {
         std::string text = "n,ones,estimate,error\n";
         for (std::uint64_t n = 1; n <= end; ++n)
-            text += Format("%llu,%llu,%.6f,%.6f\n", (unsigned long long)n, (unsigned long long)ones[n], estimate[n], error[n]);
+            text += Format("%llu,%llu,%.6f,%.6f\n", (unsigned long long)n, (unsigned long long)ones[n], estimate[n],
+                           error[n]);
         return text;
     }
     if (a.Format == "json") {
         std::string text = "{\"target\":" + JsonNumber(target) + ",\"tolerance\":" + JsonNumber(tolerance) +
                            Format(",\"transient\":%llu,\"period\":%llu,", (unsigned long long)cycle.Transient,
                                   (unsigned long long)cycle.Period) +
-                           "\"max_error\":" + JsonNumber(error[largest_at]) + ",\"error_at_period\":" + JsonNumber(error[end]) +
-                           ",\"settles_at\":";
+                           "\"max_error\":" + JsonNumber(error[largest_at]) +
+                           ",\"error_at_period\":" + JsonNumber(error[end]) + ",\"settles_at\":";
         text += (settles ? std::to_string(*settles) : "null") + ",\"points\":[";
         for (std::uint64_t n = 1; n <= end; ++n)
             text += Format("%s{\"n\":%llu,\"ones\":%llu,\"estimate\":", n == 1 ? "" : ",", (unsigned long long)n,
@@ -361,7 +372,8 @@ inline std::string AccuracyReport(const TAsked& a, bool& decided) {
 // SCC in its probability form (Alaghi and Hayes); none where a stream is constant.
 inline std::optional<double> PlainScc(std::uint64_t both, std::uint64_t first, std::uint64_t second, std::uint64_t n) {
     if (both + first == 0 || both + second == 0 || both + first == n || both + second == n) return std::nullopt;
-    const double pa = double(both + first) / double(n), pb = double(both + second) / double(n), pab = double(both) / double(n);
+    const double pa = double(both + first) / double(n), pb = double(both + second) / double(n),
+                 pab = double(both) / double(n);
     if (pab > pa * pb) return (pab - pa * pb) / (std::min(pa, pb) - pa * pb);
     if (pab < pa * pb) return (pab - pa * pb) / (pa * pb - std::max(pa + pb - 1, 0.0));
     return 0;
@@ -391,7 +403,8 @@ inline std::string CorrelationReport(const TAsked& a) {
     std::uint64_t both = 0, first = 0, second = 0, neither = 0;
     for (const auto& [value, value2] : values) {
         const bool x = PlainCompare(a.Compare, value, a.Seed);
-        const std::int32_t other = a.Invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value2) ^ within2) : value2;
+        const std::int32_t other =
+            a.Invert2 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value2) ^ within2) : value2;
         const bool y = PlainCompare(a.Compare2, other, a.Seed2);
         both += x && y;
         first += x && !y;
@@ -401,9 +414,10 @@ inline std::string CorrelationReport(const TAsked& a) {
     const std::uint64_t n = values.size();
     const std::optional<double> scc = PlainScc(both, first, second, n);
     if (a.Format == "json")
-        return Format("{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":",
-                      (unsigned long long)n, (unsigned long long)both, (unsigned long long)first,
-                      (unsigned long long)second, (unsigned long long)neither) +
+        return Format(
+                   "{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":",
+                   (unsigned long long)n, (unsigned long long)both, (unsigned long long)first,
+                   (unsigned long long)second, (unsigned long long)neither) +
                (scc ? JsonNumber(*scc) : std::string("null")) + "}\n";
     const auto row = [](const std::string& name, const std::string& value) {
         return Format("  %-20s %s\n", name.c_str(), value.c_str());
@@ -436,7 +450,8 @@ inline bool SameReport(const std::string& got, const std::string& expected) {
         if (number_at(got, i) && number_at(expected, j)) {
             char* got_end = nullptr;
             char* expected_end = nullptr;
-            const double x = std::strtod(got.c_str() + i, &got_end), y = std::strtod(expected.c_str() + j, &expected_end);
+            const double x = std::strtod(got.c_str() + i, &got_end),
+                         y = std::strtod(expected.c_str() + j, &expected_end);
             const std::string a = got.substr(i, static_cast<std::size_t>(got_end - got.c_str()) - i);
             const std::string b = expected.substr(j, static_cast<std::size_t>(expected_end - expected.c_str()) - j);
             // Whole numbers exactly; a decimal (six places, or the shortest that reads back) within the last place.

@@ -46,7 +46,9 @@ inline std::uint64_t PairCost(const TSetup& s) {
 }
 
 inline std::string Number(double value) { return Format("%.17g", value == 0 ? 0.0 : value); }
-inline std::string Number(const std::optional<double>& value, const char* none) { return value ? Number(*value) : none; }
+inline std::string Number(const std::optional<double>& value, const char* none) {
+    return value ? Number(*value) : none;
+}
 inline std::string Six(double value) { return Format("%.6f", value == 0 ? 0.0 : value); }
 
 inline const char* GateName(int gate) {
@@ -58,8 +60,9 @@ inline const char* GateName(int gate) {
 inline std::string FiguresJson(const TFigures& f) {
     return "\"mae\":" + Number(f.Mae) + ",\"rmse\":" + Number(f.Rmse) + ",\"max_error\":" + Number(f.MaxError) +
            ",\"mean_scc\":" + (f.SccDefined ? Number(f.MeanScc) : "null") +
-           ",\"mean_abs_scc\":" + (f.SccDefined ? Number(f.MeanAbsScc) : "null") + ",\"error_percentiles\":{\"p50\":" +
-           Number(f.P50) + ",\"p95\":" + Number(f.P95) + ",\"p99\":" + Number(f.P99) + "}";
+           ",\"mean_abs_scc\":" + (f.SccDefined ? Number(f.MeanAbsScc) : "null") +
+           ",\"error_percentiles\":{\"p50\":" + Number(f.P50) + ",\"p95\":" + Number(f.P95) +
+           ",\"p99\":" + Number(f.P99) + "}";
 }
 
 inline std::string PairReport(const TAsked& a) {
@@ -74,13 +77,13 @@ inline std::string PairReport(const TAsked& a) {
             const double estimate = static_cast<double>(cell.Ones) / n;
             const double error = static_cast<double>(cell.Num < 0 ? -cell.Num : cell.Num) / unit;
             const double exact = estimate - static_cast<double>(cell.Num) / unit;
-            text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," + Six(estimate) +
-                    "," + Six(exact) + "," + Six(error) + "," + (cell.Scc ? Six(*cell.Scc) : "") + "\n";
+            text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
+                    Six(estimate) + "," + Six(exact) + "," + Six(error) + "," + (cell.Scc ? Six(*cell.Scc) : "") + "\n";
         }
         return text;
     }
-    std::string text = "{\"op\":\"" + std::string(GateName(a.Gate)) + "\",\"length\":" + std::to_string(f.Length) + "," +
-                       FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.LargestA) +
+    std::string text = "{\"op\":\"" + std::string(GateName(a.Gate)) + "\",\"length\":" + std::to_string(f.Length) +
+                       "," + FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.LargestA) +
                        ",\"b\":" + std::to_string(f.LargestB) + "},\"bernoulli\":{\"mae\":" + Number(f.BernoulliMae) +
                        ",\"rmse\":" + Number(f.BernoulliRmse) + "}";
     if (a.Gate == 3)
@@ -119,7 +122,8 @@ inline std::uint64_t SearchCost(const TAsked& a) {
     std::uint64_t configurations = polynomials.size() * period;
     if (a.SearchPolynomials == 2 && SearchKind(a) == 0) configurations *= polynomials.size();
     if (SearchKind(a) == 3)
-        configurations *= a.Source3 == 0 ? Ring(a.Poly3Given ? a.Polynomial3 : polynomials.front(), a.Start).size() : 256;
+        configurations *=
+            a.Source3 == 0 ? Ring(a.Poly3Given ? a.Polynomial3 : polynomials.front(), a.Start).size() : 256;
     return configurations * (std::uint64_t{1} << (2 * w)) * (length + 1);
 }
 
@@ -145,35 +149,36 @@ inline std::string SearchCsv(const TAsked& a) {
                 return static_cast<std::uint64_t>(std::find(ring.begin(), ring.end(), value) - ring.begin());
             };
             switch (kind) {
-            case 0:
-            case 3:
-                for (const std::int32_t start2 : ring) {
-                    // Without --poly3 the select register takes each first's polynomial.
-                    const std::int32_t select_polynomial = a.Poly3Given ? a.Polynomial3 : p1;
-                    std::vector<std::int32_t> selects = {0};
-                    if (kind == 3 && a.Source3 == 0) selects = Ring(select_polynomial, a.Start);
-                    for (const std::int32_t select_start : selects) {
-                        TSetup s = base;
-                        s.Second = {0, p2, start2, 8, 0, 0};
-                        if (kind == 3 && a.Source3 == 0) s.Select.Polynomial = select_polynomial, s.Select.Start = select_start;
-                        all.push_back({p1, p2, start2, select_start, 0, 0, offset_of(start2), Pair(s, false)});
+                case 0:
+                case 3:
+                    for (const std::int32_t start2 : ring) {
+                        // Without --poly3 the select register takes each first's polynomial.
+                        const std::int32_t select_polynomial = a.Poly3Given ? a.Polynomial3 : p1;
+                        std::vector<std::int32_t> selects = {0};
+                        if (kind == 3 && a.Source3 == 0) selects = Ring(select_polynomial, a.Start);
+                        for (const std::int32_t select_start : selects) {
+                            TSetup s = base;
+                            s.Second = {0, p2, start2, 8, 0, 0};
+                            if (kind == 3 && a.Source3 == 0)
+                                s.Select.Polynomial = select_polynomial, s.Select.Start = select_start;
+                            all.push_back({p1, p2, start2, select_start, 0, 0, offset_of(start2), Pair(s, false)});
+                        }
                     }
-                }
-                break;
-            case 1:
-                for (std::uint64_t k = 1; k < ring.size(); ++k) {
-                    TSetup s = base;
-                    s.Delay = k;
-                    all.push_back({p1, p1, a.Start, 0, k, 0, 0, Pair(s, false)});
-                }
-                break;
-            case 2:
-                for (int reading = 1; reading <= w; ++reading) {
-                    TSetup s = base;
-                    s.Second = reading < w ? TSource{3, 0, 0, 8, reading, 0} : TSource{4, 0, 0, 8, 0, 0};
-                    all.push_back({p1, p1, a.Start, 0, 0, reading, 0, Pair(s, false)});
-                }
-                break;
+                    break;
+                case 1:
+                    for (std::uint64_t k = 1; k < ring.size(); ++k) {
+                        TSetup s = base;
+                        s.Delay = k;
+                        all.push_back({p1, p1, a.Start, 0, k, 0, 0, Pair(s, false)});
+                    }
+                    break;
+                case 2:
+                    for (int reading = 1; reading <= w; ++reading) {
+                        TSetup s = base;
+                        s.Second = reading < w ? TSource{3, 0, 0, 8, reading, 0} : TSource{4, 0, 0, 8, 0, 0};
+                        all.push_back({p1, p1, a.Start, 0, 0, reading, 0, Pair(s, false)});
+                    }
+                    break;
             }
         }
     // A configuration and its mirror are one where the gate cannot tell them apart.
@@ -188,7 +193,8 @@ inline std::string SearchCsv(const TAsked& a) {
             const std::uint64_t t1 = cycle.first, period = cycle.second;
             const auto x = Values(first, first, 1, t1 + period), y = Values(second, first, 2, t1 + period);
             std::vector<std::pair<std::int32_t, std::int32_t>> streams, mirror;
-            for (std::uint64_t t = t1; t < t1 + period; ++t) streams.push_back({x[t], y[t]}), mirror.push_back({y[t], x[t]});
+            for (std::uint64_t t = t1; t < t1 + period; ++t)
+                streams.push_back({x[t], y[t]}), mirror.push_back({y[t], x[t]});
             const auto canonical = [](std::vector<std::pair<std::int32_t, std::int32_t>> v) {
                 auto best = v;
                 for (std::size_t r = 0; r < v.size(); ++r) {
@@ -221,7 +227,7 @@ inline std::string SearchCsv(const TAsked& a) {
         return u != v ? u < v : x.Key() < y.Key();
     });
     std::string text = "rank,";
-    text += kind == 0 ? "polynomial,start,polynomial2,start2,offset"
+    text += kind == 0   ? "polynomial,start,polynomial2,start2,offset"
             : kind == 3 ? std::string("polynomial,start,start2,offset") + (a.Source3 == 0 ? ",select_start" : "")
             : kind == 1 ? "polynomial,start,delay"
                         : "polynomial,start,reading";
@@ -230,7 +236,8 @@ inline std::string SearchCsv(const TAsked& a) {
         const TConfiguration& c = distinct[i];
         const int w = Width(c.Polynomial);
         text += std::to_string(i + 1) + "," + RegisterText(c.Polynomial) + "," + RegisterText(a.Start);
-        if (kind == 0) text += "," + RegisterText(c.Polynomial2) + "," + RegisterText(c.Start2) + "," + std::to_string(c.Offset);
+        if (kind == 0)
+            text += "," + RegisterText(c.Polynomial2) + "," + RegisterText(c.Start2) + "," + std::to_string(c.Offset);
         if (kind == 3) {
             text += "," + RegisterText(c.Start2) + "," + std::to_string(c.Offset);
             if (a.Source3 == 0) text += "," + RegisterText(c.Select);
@@ -238,8 +245,8 @@ inline std::string SearchCsv(const TAsked& a) {
         if (kind == 1) text += "," + std::to_string(c.Delay);
         if (kind == 2) text += "," + (c.Reading < w ? "rotate:" + std::to_string(c.Reading) : std::string("reverse"));
         const TFigures& f = c.Figures;
-        text += "," + Six(f.Mae) + "," + Six(f.Rmse) + "," + Six(f.MaxError) + "," + (f.SccDefined ? Six(f.MeanScc) : "") + "," +
-                (f.SccDefined ? Six(f.MeanAbsScc) : "") + "\n";
+        text += "," + Six(f.Mae) + "," + Six(f.Rmse) + "," + Six(f.MaxError) + "," +
+                (f.SccDefined ? Six(f.MeanScc) : "") + "," + (f.SccDefined ? Six(f.MeanAbsScc) : "") + "\n";
     }
     return text;
 }

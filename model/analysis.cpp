@@ -87,7 +87,8 @@ void Autocorrelate(const std::vector<bool>& bits, TSequenceSummary& summary) {
             if (n - at < 64) differ &= (std::uint64_t{1} << (n - at)) - 1;
             disagreements += static_cast<std::size_t>(std::popcount(differ));
         }
-        const double value = (static_cast<double>(n) - 2.0 * static_cast<double>(disagreements)) / static_cast<double>(n);
+        const double value =
+            (static_cast<double>(n) - 2.0 * static_cast<double>(disagreements)) / static_cast<double>(n);
         summary.AutocorrelationMin = std::min(summary.AutocorrelationMin.value_or(value), value);
         summary.AutocorrelationMax = std::max(summary.AutocorrelationMax.value_or(value), value);
     }

@@ -28,8 +28,8 @@ using TRunHistogram = std::map<std::uint64_t, std::uint64_t>;
 struct TSequenceSummary {
     std::uint64_t Transient = 0;
     std::uint64_t Period = 0;
-    int Width = 0;                // the mask's bit position + 1; 0 for polynomial 0
-    bool MaximalLength = false;   // period 2^Width - 1 from every non-zero start within Width bits
+    int Width = 0;               // the mask's bit position + 1; 0 for polynomial 0
+    bool MaximalLength = false;  // period 2^Width - 1 from every non-zero start within Width bits
     // Over one period of the cycle:
     std::uint64_t OutputOnes = 0;
     std::uint64_t LongestZeros = 0;  // runs of the output bit, the period read as a ring
@@ -66,7 +66,7 @@ inline const TComparatorCount& CountOf(const TSequenceSummary& summary, TCompare
 // Berlekamp-Massey over GF(2): the shortest recurrence
 // s[i] = c[1] s[i-1] ^ ... ^ c[L] s[i-L] that produces `bits`.
 struct TLinearRecurrence {
-    int Length = 0;                 // L, the linear complexity
-    std::vector<bool> Coefficients; // c[1] .. c[L]
+    int Length = 0;                  // L, the linear complexity
+    std::vector<bool> Coefficients;  // c[1] .. c[L]
 };
 TLinearRecurrence ShortestRecurrence(const std::vector<bool>& bits);

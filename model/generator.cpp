@@ -18,8 +18,7 @@ TTraceRow CurrentRow(const TGenerator& generator, const TGeneratorState& state) 
 }
 
 TGeneratorState Step(const TGenerator& generator, const TGeneratorState& state) {
-    return {state.Cycle + 1,
-            StepRegister(state.Register, generator.Polynomial, generator.Mask),
+    return {state.Cycle + 1, StepRegister(state.Register, generator.Polynomial, generator.Mask),
             Compare(generator.CompareType, state.Register, generator.Seed)};
 }
 
@@ -31,8 +30,8 @@ TGenerator MakeGenerator(const TGeneratorSettings& settings) {
     return MakeGenerator(settings.Polynomial, settings.Seed, settings.CompareType);
 }
 
-std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed,
-                                    TCompareType compare_type, int cycle_count) {
+std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed, TCompareType compare_type,
+                                    int cycle_count) {
     std::vector<TTraceRow> rows;
     if (cycle_count <= 0) return rows;
     rows.reserve(static_cast<std::size_t>(cycle_count));

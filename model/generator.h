@@ -92,9 +92,9 @@ TGeneratorState Step(const TGenerator& generator, const TGeneratorState& state);
 // The comparator's verdict on `value`, as signed 32-bit integers.
 constexpr bool Compare(TCompareType compare_type, TRegister value, TRegister seed) {
     switch (compare_type) {
-    case ctEqualTo: return value == seed;
-    case ctLessOrEqual: return value <= seed;
-    case ctLessThan: return value < seed;
+        case ctEqualTo: return value == seed;
+        case ctLessOrEqual: return value <= seed;
+        case ctLessThan: return value < seed;
     }
     return false;
 }
@@ -102,9 +102,9 @@ constexpr bool Compare(TCompareType compare_type, TRegister value, TRegister see
 // The compare type as the window's buttons name it.
 constexpr std::string_view CompareTypeName(TCompareType compare_type) {
     switch (compare_type) {
-    case ctEqualTo: return "Equal To";
-    case ctLessOrEqual: return "Less Than or Equal";
-    case ctLessThan: return "Less Than";
+        case ctEqualTo: return "Equal To";
+        case ctLessOrEqual: return "Less Than or Equal";
+        case ctLessThan: return "Less Than";
     }
     return {};
 }
@@ -126,8 +126,8 @@ constexpr TRegister StepRegister(TRegister value, TRegister polynomial, TRegiste
 }
 
 // Exactly `cycle_count` rows in cycle order; none for a count of 0 or less.
-std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed,
-                                    TCompareType compare_type, int cycle_count);
+std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegister seed, TCompareType compare_type,
+                                    int cycle_count);
 std::vector<TTraceRow> RunGenerator(const TGeneratorSettings& settings, int cycle_count);
 TGenerator MakeGenerator(const TGeneratorSettings& settings);
 
@@ -141,7 +141,8 @@ inline constexpr std::string_view TraceRowTail = " RRRRRRRR        O        C";
 inline constexpr std::size_t TailRegisterAt = TraceRowTail.find('R');
 inline constexpr std::size_t TailOutputAt = TraceRowTail.find('O');
 inline constexpr std::size_t TailCompareAt = TraceRowTail.find('C');
-static_assert(TraceRowTail.substr(TailRegisterAt, 8) == "RRRRRRRR" && TraceRowTail.find_last_of('R') == TailRegisterAt + 7);
+static_assert(TraceRowTail.substr(TailRegisterAt, 8) == "RRRRRRRR" &&
+              TraceRowTail.find_last_of('R') == TailRegisterAt + 7);
 
 // The longest row, for a cycle number of 10 digits.
 inline constexpr std::size_t MaxTraceRowLength = 10 + TraceRowTail.size();

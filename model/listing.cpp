@@ -109,12 +109,12 @@ char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& stat
 
 }  // namespace
 
-char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state,
-                      TCycleText& cycle, std::size_t count) noexcept {
+char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
+                      std::size_t count) noexcept {
     switch (generator.CompareType) {
-    case ctEqualTo: return WriteLinesOf<ctEqualTo>(out, generator, state, cycle, count);
-    case ctLessOrEqual: return WriteLinesOf<ctLessOrEqual>(out, generator, state, cycle, count);
-    case ctLessThan: return WriteLinesOf<ctLessThan>(out, generator, state, cycle, count);
+        case ctEqualTo: return WriteLinesOf<ctEqualTo>(out, generator, state, cycle, count);
+        case ctLessOrEqual: return WriteLinesOf<ctLessOrEqual>(out, generator, state, cycle, count);
+        case ctLessThan: return WriteLinesOf<ctLessThan>(out, generator, state, cycle, count);
     }
     return out;
 }

@@ -38,5 +38,5 @@ char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> ro
 // A whole run from `state` on, `count` lines into `out` (room for
 // count * (MaxTraceRowLength + 1) + TraceLineRoom bytes). Returns the end;
 // `state` and `cycle` move on by `count` cycles.
-char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state,
-                      TCycleText& cycle, std::size_t count) noexcept;
+char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
+                      std::size_t count) noexcept;

@@ -54,7 +54,7 @@ TRegister ReversedValue(TRegister Value, int Width);
 
 struct TPairSetup {
     TSource First, Second;
-    TSource Select;  // Mux: compared with 2^(w-1), half its range, under Compare
+    TSource Select;                     // Mux: compared with 2^(w-1), half its range, under Compare
     TCompareType Compare = ctLessThan;  // every comparator
     TGate Gate = TGate::And;
     // The stream's cycles: the first N from cycle 0; none: one joint period
@@ -90,11 +90,11 @@ __extension__ typedef unsigned __int128 TWideSum;
 // Scale), with num = ones x Scale - exact x Scale x Length a whole number.
 struct TPairSums {
     std::uint64_t Length = 0;
-    std::uint64_t Scale = 1;  // the exact values' common denominator
-    std::uint64_t Pairs = 0;  // the cells of the grid
-    std::uint64_t Absolute = 0;  // the sum of |num|
-    TWideSum Squared = 0;        // the sum of num^2
-    std::uint64_t Largest = 0;   // the largest |num|
+    std::uint64_t Scale = 1;         // the exact values' common denominator
+    std::uint64_t Pairs = 0;         // the cells of the grid
+    std::uint64_t Absolute = 0;      // the sum of |num|
+    TWideSum Squared = 0;            // the sum of num^2
+    std::uint64_t Largest = 0;       // the largest |num|
     int LargestA = 0, LargestB = 0;  // the first cell, in (a, b) order, that has it
     // |SCC| of each cell where it is defined (neither input constant), rounded
     // to a multiple of 2^-44 and summed: the same for any order of the cells.
@@ -164,7 +164,7 @@ struct TSearchSetup {
     // (for Given) and every comparator's compare type; the seed is the
     // references', which take every value.
     TGeneratorSettings Generator{0, 0, 0, ctLessThan};
-    int Width = 8;             // the width whose maximal polynomials Same and Maximal take
+    int Width = 8;  // the width whose maximal polynomials Same and Maximal take
     TSearchPolynomials Polynomials = TSearchPolynomials::Given;
     TGate Gate = TGate::And;
     TSearchOrder Order = TSearchOrder::Mae;
@@ -174,7 +174,7 @@ struct TSearchSetup {
     TSource Select;
     std::size_t Top = 10;
     bool Percentiles = false;  // the listed results' error percentiles too
-    unsigned Jobs = 1;  // computing threads, the calling one among them
+    unsigned Jobs = 1;         // computing threads, the calling one among them
 };
 
 struct TSearchResult {
@@ -194,7 +194,7 @@ struct TSearchOutcome {
     std::uint64_t Searched = 0;
     bool MirrorsFolded = false;
     std::vector<TSearchResult> Results;  // best first; ties by (polynomial, start, polynomial2, start2)
-    unsigned Threads = 0;  // the computing threads that ran
+    unsigned Threads = 0;                // the computing threads that ran
 };
 
 // The Sobol sequence in the configuration's place, as the yardstick a search

@@ -85,11 +85,11 @@ TExactGrid MakeExactGrid(TCompareType Compare, TGate Gate, int WidthA, int Width
     const auto exact = [&](std::uint64_t x, std::uint64_t y) -> std::uint64_t {
         const std::uint64_t both = x * y, x_b = x * states_b, y_a = y * states_a;
         switch (Gate) {
-        case TGate::And: return 2 * both;
-        case TGate::Or: return 2 * (x_b + y_a - both);
-        case TGate::Xor: return 2 * (x_b + y_a - 2 * both);
-        case TGate::Xnor: return grid.Scale - 2 * (x_b + y_a - 2 * both);
-        case TGate::Mux: return x_b + y_a;
+            case TGate::And: return 2 * both;
+            case TGate::Or: return 2 * (x_b + y_a - both);
+            case TGate::Xor: return 2 * (x_b + y_a - 2 * both);
+            case TGate::Xnor: return grid.Scale - 2 * (x_b + y_a - 2 * both);
+            case TGate::Mux: return x_b + y_a;
         }
         return 0;
     };
@@ -148,9 +148,9 @@ struct TRowInput {
     const std::int32_t* Both = nullptr;
     const std::int32_t* OnesB = nullptr;
     std::int32_t OnesA = 0;
-    std::int64_t FirstLow = 0;               // Mux
+    std::int64_t FirstLow = 0;                 // Mux
     const std::int64_t* SecondHigh = nullptr;  // Mux
-    const std::int64_t* Exact = nullptr;     // E
+    const std::int64_t* Exact = nullptr;       // E
     const std::int64_t* ExactTimesLength = nullptr;
     std::int32_t Length = 0;
     int Shift = 0;
@@ -174,11 +174,13 @@ __attribute__((always_inline)) inline void SccQuad(const TRowInput& In, int At, 
     TQuadCount both_counts, ones_counts;
     std::memcpy(&both_counts, In.Both + At, sizeof both_counts);
     std::memcpy(&ones_counts, In.OnesB + At, sizeof ones_counts);
-    const TQuad both = __builtin_convertvector(both_counts, TQuad), ones_b = __builtin_convertvector(ones_counts, TQuad);
+    const TQuad both = __builtin_convertvector(both_counts, TQuad),
+                ones_b = __builtin_convertvector(ones_counts, TQuad);
     const TQuad product = ones_a * ones_b, covariance = length * both - product;
     const TQuad smaller = ones_a < ones_b ? ones_a : ones_b;
     const TQuad overlap = ones_a + ones_b - length;
-    const TQuad bound = covariance > zero ? length * smaller - product : product - length * (overlap > zero ? overlap : zero);
+    const TQuad bound =
+        covariance > zero ? length * smaller - product : product - length * (overlap > zero ? overlap : zero);
     const TQuadMask ok = (ones_b != zero) & (ones_b != length) & (covariance != zero);
     const TQuad scc = (ok ? covariance : zero) / (ok ? bound : one);
     const TQuad magnitude = scc < zero ? -scc : scc;
@@ -191,7 +193,7 @@ __attribute__((always_inline)) inline void SccQuad(const TRowInput& In, int At, 
 // are exact in any order), and how many are defined (neither input constant;
 // the row's own input is not).
 __attribute__((always_inline)) inline void RowScc(const TRowInput& In, double& Sum, std::uint64_t& Fixed,
-                                                 std::uint64_t& Defined, std::uint64_t Varying) {
+                                                  std::uint64_t& Defined, std::uint64_t Varying) {
     const double magic_value = 4503599627370496.0;  // 2^52: adding and taking it away rounds to a whole number
     const TQuad zero = {0, 0, 0, 0};
     // Two chains of sums, so that each add waits for the one two steps back.
@@ -220,7 +222,8 @@ template <TGate Gate, bool Squares, bool Largest, bool Scc>
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-TRowSums RowSums(const TRowInput& In) {
+TRowSums
+RowSums(const TRowInput& In) {
     TRowSums sums;
     std::uint64_t absolute = 0, squared = 0, times_exact = 0, largest = 0, scc_fixed = 0, scc_defined = 0;
     double scc_sum = 0;
@@ -258,14 +261,14 @@ template <TGate Gate>
 TRowKernel<Gate> KernelFor(bool Squares, bool Largest, bool Scc) {
     const int choice = (Squares ? 4 : 0) | (Largest ? 2 : 0) | (Scc ? 1 : 0);
     switch (choice) {
-    case 0: return RowSums<Gate, false, false, false>;
-    case 1: return RowSums<Gate, false, false, true>;
-    case 2: return RowSums<Gate, false, true, false>;
-    case 3: return RowSums<Gate, false, true, true>;
-    case 4: return RowSums<Gate, true, false, false>;
-    case 5: return RowSums<Gate, true, false, true>;
-    case 6: return RowSums<Gate, true, true, false>;
-    default: return RowSums<Gate, true, true, true>;
+        case 0: return RowSums<Gate, false, false, false>;
+        case 1: return RowSums<Gate, false, false, true>;
+        case 2: return RowSums<Gate, false, true, false>;
+        case 3: return RowSums<Gate, false, true, true>;
+        case 4: return RowSums<Gate, true, false, false>;
+        case 5: return RowSums<Gate, true, false, true>;
+        case 6: return RowSums<Gate, true, true, false>;
+        default: return RowSums<Gate, true, true, true>;
     }
 }
 
@@ -276,7 +279,8 @@ int Log2(std::uint64_t PowerOfTwo) {
 }
 
 template <TGate Gate>
-TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExactGrid& Grid, const TSumsWanted& Wanted) {
+TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExactGrid& Grid,
+                    const TSumsWanted& Wanted) {
     const int references_a = 1 << Grid.WidthA, references_b = 1 << (Grid.WidthB == 0 ? Grid.WidthA : Grid.WidthB);
     const bool diagonal = Grid.WidthB == 0;
     const int row_cells = diagonal ? 1 : references_b;
@@ -298,11 +302,13 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
         std::vector<std::int32_t> below_bucket(Buckets + 1, 0);
         for (std::size_t v = 0; v < Buckets; ++v) below_bucket[v + 1] = below_bucket[v] + Counts.Columns[v];
         for (int b = 0; b < references_b; ++b)
-            ones_b[static_cast<std::size_t>(b)] = Compare == ctEqualTo ? Counts.Columns[static_cast<std::size_t>(b + 1)]
-                                                                       : below_bucket[static_cast<std::size_t>(b + b_shift)];
+            ones_b[static_cast<std::size_t>(b)] = Compare == ctEqualTo
+                                                      ? Counts.Columns[static_cast<std::size_t>(b + 1)]
+                                                      : below_bucket[static_cast<std::size_t>(b + b_shift)];
     }
     // A multiplexer's halves: the first's 1s where the select is 0, the second's where it is 1.
-    std::vector<std::int64_t> first_low(static_cast<std::size_t>(references_a)), second_high(static_cast<std::size_t>(references_b));
+    std::vector<std::int64_t> first_low(static_cast<std::size_t>(references_a)),
+        second_high(static_cast<std::size_t>(references_b));
     if constexpr (Gate == TGate::Mux) {
         const auto by_reference = [&](const std::vector<std::int32_t>& histogram, std::vector<std::int64_t>& out) {
             std::vector<std::int64_t> below(Buckets + 1, 0);
@@ -315,7 +321,8 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
     }
     const TRowKernel<Gate> kernel = KernelFor<Gate>(Wanted.Squared, Wanted.Largest, Wanted.Scc);
     std::uint64_t varying = 0;
-    for (int c = 0; c < row_cells; ++c) varying += ones_b[static_cast<std::size_t>(c)] != 0 && ones_b[static_cast<std::size_t>(c)] != length;
+    for (int c = 0; c < row_cells; ++c)
+        varying += ones_b[static_cast<std::size_t>(c)] != 0 && ones_b[static_cast<std::size_t>(c)] != length;
     TWideSum ones_squared = 0, ones_times_exact = 0;
 
     // below[j]: cycles with the first's bucket below the row's threshold and the second's below j.
@@ -360,7 +367,9 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
         in.Length = length;
         in.Shift = shift;
         in.Count = row_cells;
-        in.VaryingColumns = diagonal ? (ones_b[static_cast<std::size_t>(a)] != 0 && ones_b[static_cast<std::size_t>(a)] != length) : varying;
+        in.VaryingColumns =
+            diagonal ? (ones_b[static_cast<std::size_t>(a)] != 0 && ones_b[static_cast<std::size_t>(a)] != length)
+                     : varying;
         const TRowSums row = kernel(in);
         sums.Absolute += row.Absolute;
         ones_squared += row.OnesSquared;
@@ -369,9 +378,9 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
             // The first cell of the row that has it: a row better than all before it is rare.
             for (int c = 0; c < row_cells; ++c) {
                 const auto b = static_cast<std::size_t>(first_b + c);
-                const std::int64_t ones = Gate == TGate::Mux
-                                              ? first_low[static_cast<std::size_t>(a)] + second_high[b]
-                                              : GateOnes<Gate == TGate::Mux ? TGate::And : Gate>(both[b], ones_a, ones_b[b], length);
+                const std::int64_t ones = Gate == TGate::Mux ? first_low[static_cast<std::size_t>(a)] + second_high[b]
+                                          : GateOnes < Gate == TGate::Mux ? TGate::And
+                                                                          : Gate > (both[b], ones_a, ones_b[b], length);
                 const std::int64_t num = (ones << shift) - Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)];
                 if (static_cast<std::uint64_t>(num < 0 ? -num : num) == row.Largest) {
                     sums.Largest = row.Largest, sums.LargestA = a, sums.LargestB = static_cast<int>(b);
@@ -386,9 +395,9 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
         if (every_cell) {
             for (int c = 0; c < row_cells; ++c) {
                 const auto b = static_cast<std::size_t>(first_b + c);
-                const std::int64_t ones = Gate == TGate::Mux
-                                              ? first_low[static_cast<std::size_t>(a)] + second_high[b]
-                                              : GateOnes<Gate == TGate::Mux ? TGate::And : Gate>(both[b], ones_a, ones_b[b], length);
+                const std::int64_t ones = Gate == TGate::Mux ? first_low[static_cast<std::size_t>(a)] + second_high[b]
+                                          : GateOnes < Gate == TGate::Mux ? TGate::And
+                                                                          : Gate > (both[b], ones_a, ones_b[b], length);
                 const std::int64_t num = (ones << shift) - Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)];
                 const auto magnitude = static_cast<std::uint64_t>(num < 0 ? -num : num);
                 if (Wanted.Errors) (*Wanted.Errors)[row_at + static_cast<std::size_t>(c)] = magnitude;
@@ -397,10 +406,11 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
                     if (ones_a != 0 && ones_a != length && ones_b[b] != 0 && ones_b[b] != length)
                         scc = CountScc(both[b], ones_a, ones_b[b], length);
                     const double unit = static_cast<double>(Counts.Length) * static_cast<double>(Grid.Scale);
-                    Wanted.Cells->push_back({a, static_cast<int>(b), static_cast<std::uint64_t>(ones),
-                                             static_cast<double>(ones) / static_cast<double>(Counts.Length),
-                                             static_cast<double>(Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)]) / unit,
-                                             static_cast<double>(magnitude) / unit, scc});
+                    Wanted.Cells->push_back(
+                        {a, static_cast<int>(b), static_cast<std::uint64_t>(ones),
+                         static_cast<double>(ones) / static_cast<double>(Counts.Length),
+                         static_cast<double>(Grid.ExactTimesLength[row_at + static_cast<std::size_t>(c)]) / unit,
+                         static_cast<double>(magnitude) / unit, scc});
                 }
             }
         }
@@ -416,17 +426,18 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
 
 std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::uint64_t Ones2, std::uint64_t Length) {
     if (Ones1 == 0 || Ones2 == 0 || Ones1 == Length || Ones2 == Length) return std::nullopt;
-    return CountScc(static_cast<double>(Both), static_cast<double>(Ones1), static_cast<double>(Ones2), static_cast<double>(Length));
+    return CountScc(static_cast<double>(Both), static_cast<double>(Ones1), static_cast<double>(Ones2),
+                    static_cast<double>(Length));
 }
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                   const TSumsWanted& Wanted) {
     switch (Gate) {
-    case TGate::And: return SumGridOf<TGate::And>(Counts, Compare, Grid, Wanted);
-    case TGate::Or: return SumGridOf<TGate::Or>(Counts, Compare, Grid, Wanted);
-    case TGate::Xor: return SumGridOf<TGate::Xor>(Counts, Compare, Grid, Wanted);
-    case TGate::Xnor: return SumGridOf<TGate::Xnor>(Counts, Compare, Grid, Wanted);
-    case TGate::Mux: return SumGridOf<TGate::Mux>(Counts, Compare, Grid, Wanted);
+        case TGate::And: return SumGridOf<TGate::And>(Counts, Compare, Grid, Wanted);
+        case TGate::Or: return SumGridOf<TGate::Or>(Counts, Compare, Grid, Wanted);
+        case TGate::Xor: return SumGridOf<TGate::Xor>(Counts, Compare, Grid, Wanted);
+        case TGate::Xnor: return SumGridOf<TGate::Xnor>(Counts, Compare, Grid, Wanted);
+        case TGate::Mux: return SumGridOf<TGate::Mux>(Counts, Compare, Grid, Wanted);
     }
     return {};
 }

@@ -52,10 +52,10 @@ private:
 struct TJointCounts {
     std::uint64_t Length = 0;
     std::vector<std::uint32_t> RowStart = std::vector<std::uint32_t>(Buckets + 1, 0);  // into Cells
-    std::vector<std::pair<std::uint16_t, std::uint32_t>> Cells;                          // (v, cycles)
-    std::vector<std::int32_t> Rows = std::vector<std::int32_t>(Buckets, 0);              // cycles by u
-    std::vector<std::int32_t> Columns = std::vector<std::int32_t>(Buckets, 0);           // cycles by v
-    std::vector<std::int32_t> FirstWhereSelectLow, SecondWhereSelectHigh;                // by bucket
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> Cells;                        // (v, cycles)
+    std::vector<std::int32_t> Rows = std::vector<std::int32_t>(Buckets, 0);            // cycles by u
+    std::vector<std::int32_t> Columns = std::vector<std::int32_t>(Buckets, 0);         // cycles by v
+    std::vector<std::int32_t> FirstWhereSelectLow, SecondWhereSelectHigh;              // by bucket
     std::uint64_t SelectOnes = 0;
 
     // From cycles given as (u, v) pairs, one each.

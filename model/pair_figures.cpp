@@ -36,8 +36,8 @@ TPairFigures FiguresOfSums(const TPairSums& Sums, int WidthA, int WidthB) {
     figures.SccDefined = Sums.SccDefined;
     if (Sums.SccDefined > 0) {
         figures.MeanScc = Sums.Scc / static_cast<double>(Sums.SccDefined);
-        figures.MeanAbsScc = std::ldexp(static_cast<double>(Sums.AbsSccFixed), -SccFixedBits) /
-                             static_cast<double>(Sums.SccDefined);
+        figures.MeanAbsScc =
+            std::ldexp(static_cast<double>(Sums.AbsSccFixed), -SccFixedBits) / static_cast<double>(Sums.SccDefined);
     }
     return figures;
 }
@@ -106,7 +106,8 @@ TPairFigures PairFigures(const TPairSetup& Setup) {
     figures.Percentiles = PercentilesOf(std::move(errors), prepared.Counts.Length * prepared.Grid.Scale);
     AddBernoulli(figures, Setup.Compare, Setup.Gate, OneReference(Setup));
     if (Setup.Gate == TGate::Mux && prepared.Counts.Length > 0)
-        figures.SelectOnes = static_cast<double>(prepared.Counts.SelectOnes) / static_cast<double>(prepared.Counts.Length);
+        figures.SelectOnes =
+            static_cast<double>(prepared.Counts.SelectOnes) / static_cast<double>(prepared.Counts.Length);
     return figures;
 }
 

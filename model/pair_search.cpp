@@ -31,16 +31,18 @@ TRing RingOf(TRegister Polynomial, TRegister Start) {
     ring.Polynomial = Polynomial;
     const TRegister mask = HighestBitMask(Polynomial);
     TRegister value = Start;
-    for (std::uint64_t t = 0; t < cycle.Transient; ++t, value = StepRegister(value, Polynomial, mask)) ring.Before.push_back(value);
-    for (std::uint64_t t = 0; t < cycle.Period; ++t, value = StepRegister(value, Polynomial, mask)) ring.Values.push_back(value);
+    for (std::uint64_t t = 0; t < cycle.Transient; ++t, value = StepRegister(value, Polynomial, mask))
+        ring.Before.push_back(value);
+    for (std::uint64_t t = 0; t < cycle.Period; ++t, value = StepRegister(value, Polynomial, mask))
+        ring.Values.push_back(value);
     return ring;
 }
 
 // One configuration: the rings it reads and where along them.
 struct TConfiguration {
     std::uint16_t First = 0, Second = 0;  // rings
-    std::uint32_t Offset = 0;             // Pair, Mux: the second's ring position; Square: the delay; Shared: the reading
-    std::uint32_t SelectOffset = 0;       // Mux: the select's ring position
+    std::uint32_t Offset = 0;        // Pair, Mux: the second's ring position; Square: the delay; Shared: the reading
+    std::uint32_t SelectOffset = 0;  // Mux: the select's ring position
 };
 
 // What a configuration is ranked by, exactly.
@@ -54,15 +56,15 @@ struct TCriterion {
 int CompareCriteria(const TCriterion& A, const TCriterion& B, TSearchOrder Order) {
     const auto sign = [](auto x, auto y) { return x < y ? -1 : x > y ? 1 : 0; };
     switch (Order) {
-    case TSearchOrder::Mae: return sign(A.Absolute, B.Absolute);
-    case TSearchOrder::Rmse: return sign(A.Squared, B.Squared);
-    case TSearchOrder::Max: return sign(A.Largest, B.Largest);
-    case TSearchOrder::Scc: {
-        // Undefined ranks last; else sum_a / n_a against sum_b / n_b.
-        if (A.SccDefined == 0 || B.SccDefined == 0) return sign(A.SccDefined == 0, B.SccDefined == 0);
-        return sign(static_cast<TWideSum>(A.AbsSccFixed) * B.SccDefined,
-                    static_cast<TWideSum>(B.AbsSccFixed) * A.SccDefined);
-    }
+        case TSearchOrder::Mae: return sign(A.Absolute, B.Absolute);
+        case TSearchOrder::Rmse: return sign(A.Squared, B.Squared);
+        case TSearchOrder::Max: return sign(A.Largest, B.Largest);
+        case TSearchOrder::Scc: {
+            // Undefined ranks last; else sum_a / n_a against sum_b / n_b.
+            if (A.SccDefined == 0 || B.SccDefined == 0) return sign(A.SccDefined == 0, B.SccDefined == 0);
+            return sign(static_cast<TWideSum>(A.AbsSccFixed) * B.SccDefined,
+                        static_cast<TWideSum>(B.AbsSccFixed) * A.SccDefined);
+        }
     }
     return 0;
 }
@@ -106,7 +108,7 @@ bool Symmetric(TGate Gate) { return Gate != TGate::Mux; }
 
 struct TSearchPlan {
     const TSearchSetup& Setup;
-    std::vector<TRing> Rings;   // the first's polynomials from the start
+    std::vector<TRing> Rings;        // the first's polynomials from the start
     std::vector<TRing> SelectRings;  // Mux, with an Lfsr select: one for each of Rings
     const TRing& SelectRing(const TConfiguration& C) const { return SelectRings[C.First]; }
     int Width = 0;
@@ -152,20 +154,23 @@ struct TSearchPlan {
             const TRegister x = first.At(from + t);
             std::uint16_t v = 0;
             switch (Setup.Kind) {
-            case TSearchKind::Pair:
-            case TSearchKind::Mux:
-                // Offset along its ring at the window's first cycle.
-                v = BucketOf(second.Values[(t + C.Offset) % second.Values.size()]);
-                break;
-            case TSearchKind::Square:
-                if (PeriodWindow) v = BucketOf(first.Values[(t + first.Values.size() - C.Offset % first.Values.size()) % first.Values.size()]);
-                else v = t < C.Offset ? NeverOne : BucketOf(first.At(t - C.Offset));
-                break;
-            case TSearchKind::Shared: {
-                const TSource reading = Reading(C.Offset);
-                v = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(x, w, reading.Rotation) : ReversedValue(x, w));
-                break;
-            }
+                case TSearchKind::Pair:
+                case TSearchKind::Mux:
+                    // Offset along its ring at the window's first cycle.
+                    v = BucketOf(second.Values[(t + C.Offset) % second.Values.size()]);
+                    break;
+                case TSearchKind::Square:
+                    if (PeriodWindow)
+                        v = BucketOf(first.Values[(t + first.Values.size() - C.Offset % first.Values.size()) %
+                                                  first.Values.size()]);
+                    else v = t < C.Offset ? NeverOne : BucketOf(first.At(t - C.Offset));
+                    break;
+                case TSearchKind::Shared: {
+                    const TSource reading = Reading(C.Offset);
+                    v = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(x, w, reading.Rotation)
+                                                                      : ReversedValue(x, w));
+                    break;
+                }
             }
             Out[t] = {BucketOf(x), v};
             if (SelectBits) {
@@ -174,13 +179,16 @@ struct TSearchPlan {
                     const TRing& ring = SelectRing(C);
                     s = ring.Values[(t + C.SelectOffset) % ring.Values.size()];
                 } else {
-                    s = static_cast<TRegister>(SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1,
-                                                          (Setup.Select.Skip + from + t) & ((std::uint64_t{1} << Setup.Select.Bits) - 1),
-                                                          Setup.Select.Bits));
+                    s = static_cast<TRegister>(
+                        SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1,
+                                   (Setup.Select.Skip + from + t) & ((std::uint64_t{1} << Setup.Select.Bits) - 1),
+                                   Setup.Select.Bits));
                 }
-                const int select_width =
-                    Setup.Select.Kind == TSourceKind::Lfsr ? RegisterWidth(SelectRing(C).Polynomial) : Setup.Select.Bits;
-                (*SelectBits)[t] = Compare(Setup.Generator.CompareType, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
+                const int select_width = Setup.Select.Kind == TSourceKind::Lfsr
+                                             ? RegisterWidth(SelectRing(C).Polynomial)
+                                             : Setup.Select.Bits;
+                (*SelectBits)[t] =
+                    Compare(Setup.Generator.CompareType, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
             }
         }
     }
@@ -208,14 +216,15 @@ struct TSearchPlan {
         const TRing& first = Rings[C.First];
         const TRing& second = Rings[C.Second];
         switch (Setup.Kind) {
-        case TSearchKind::Pair: return {first.Polynomial, second.Polynomial, SecondStart(first, second, C.Offset), 0};
-        case TSearchKind::Mux:
-            return {first.Polynomial, second.Polynomial, SecondStart(first, second, C.Offset),
-                    Setup.Select.Kind == TSourceKind::Lfsr
-                        ? static_cast<std::uint64_t>(SecondStart(first, SelectRing(C), C.SelectOffset))
-                        : 0};
-        case TSearchKind::Square:
-        case TSearchKind::Shared: return {first.Polynomial, 0, 0, C.Offset};
+            case TSearchKind::Pair:
+                return {first.Polynomial, second.Polynomial, SecondStart(first, second, C.Offset), 0};
+            case TSearchKind::Mux:
+                return {first.Polynomial, second.Polynomial, SecondStart(first, second, C.Offset),
+                        Setup.Select.Kind == TSourceKind::Lfsr
+                            ? static_cast<std::uint64_t>(SecondStart(first, SelectRing(C), C.SelectOffset))
+                            : 0};
+            case TSearchKind::Square:
+            case TSearchKind::Shared: return {first.Polynomial, 0, 0, C.Offset};
         }
         return {};
     }
@@ -254,12 +263,14 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     // The select's polynomial, or (0) each first register's own.
     if (select_searched)
         for (const TRing& ring : plan.Rings)
-            plan.SelectRings.push_back(RingOf(Setup.Select.Polynomial ? Setup.Select.Polynomial : ring.Polynomial, Setup.Generator.Start));
+            plan.SelectRings.push_back(
+                RingOf(Setup.Select.Polynomial ? Setup.Select.Polynomial : ring.Polynomial, Setup.Generator.Start));
     // Every ring of one search has the same period (one polynomial, or the maximal ones of one width).
     const std::uint64_t period = plan.Rings.front().Values.size();
     plan.Length = Setup.Cycles ? *Setup.Cycles : period;
     if (mux && !Setup.Cycles) {
-        const std::uint64_t select_period = select_searched ? plan.SelectRings.front().Values.size() : std::uint64_t{1} << Setup.Select.Bits;
+        const std::uint64_t select_period =
+            select_searched ? plan.SelectRings.front().Values.size() : std::uint64_t{1} << Setup.Select.Bits;
         plan.Length = period / std::gcd(period, select_period) * select_period;
     }
 
@@ -271,37 +282,38 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     const auto rings = static_cast<std::uint16_t>(plan.Rings.size());
     for (std::uint16_t i = 0; i < rings; ++i) {
         switch (Setup.Kind) {
-        case TSearchKind::Pair:
-            for (std::uint16_t j = 0; j < rings; ++j) {
-                if (Setup.Polynomials != TSearchPolynomials::Maximal && i != j) continue;
-                for (std::uint32_t k = 0; k < period; ++k) {
-                    if (fold) {
-                        // The mirror of (i, j, k) is (j, i, period - k).
-                        const TConfiguration mirror{j, i, static_cast<std::uint32_t>((period - k) % period), 0};
-                        const TConfiguration self{i, j, k, 0};
-                        if (plan.TieKey(mirror) < plan.TieKey(self)) continue;
+            case TSearchKind::Pair:
+                for (std::uint16_t j = 0; j < rings; ++j) {
+                    if (Setup.Polynomials != TSearchPolynomials::Maximal && i != j) continue;
+                    for (std::uint32_t k = 0; k < period; ++k) {
+                        if (fold) {
+                            // The mirror of (i, j, k) is (j, i, period - k).
+                            const TConfiguration mirror{j, i, static_cast<std::uint32_t>((period - k) % period), 0};
+                            const TConfiguration self{i, j, k, 0};
+                            if (plan.TieKey(mirror) < plan.TieKey(self)) continue;
+                        }
+                        plan.Configurations.push_back({i, j, k, 0});
                     }
-                    plan.Configurations.push_back({i, j, k, 0});
                 }
+                break;
+            case TSearchKind::Square:
+                for (std::uint32_t k = 1; k < period; ++k)
+                    if (!plan.MirrorsFolded || k <= period - k) plan.Configurations.push_back({i, i, k, 0});
+                break;
+            case TSearchKind::Shared:
+                for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(plan.Width); ++k)
+                    plan.Configurations.push_back({i, i, k, 0});
+                break;
+            case TSearchKind::Mux: {
+                const std::uint64_t selects = select_searched ? plan.SelectRings[i].Values.size() : 1;
+                for (std::uint32_t k = 0; k < period; ++k)
+                    for (std::uint32_t s = 0; s < selects; ++s) plan.Configurations.push_back({i, i, k, s});
+                break;
             }
-            break;
-        case TSearchKind::Square:
-            for (std::uint32_t k = 1; k < period; ++k)
-                if (!plan.MirrorsFolded || k <= period - k) plan.Configurations.push_back({i, i, k, 0});
-            break;
-        case TSearchKind::Shared:
-            for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(plan.Width); ++k) plan.Configurations.push_back({i, i, k, 0});
-            break;
-        case TSearchKind::Mux: {
-            const std::uint64_t selects = select_searched ? plan.SelectRings[i].Values.size() : 1;
-            for (std::uint32_t k = 0; k < period; ++k)
-                for (std::uint32_t s = 0; s < selects; ++s) plan.Configurations.push_back({i, i, k, s});
-            break;
-        }
         }
     }
-    plan.Grid = MakeExactGrid(Setup.Generator.CompareType, Setup.Gate, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width,
-                              plan.Length);
+    plan.Grid = MakeExactGrid(Setup.Generator.CompareType, Setup.Gate, plan.Width,
+                              Setup.Kind == TSearchKind::Square ? 0 : plan.Width, plan.Length);
 
     // Each configuration's criterion, on every core.
     const std::size_t count = plan.Configurations.size();
@@ -357,36 +369,38 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             const TPairSums sums = plan.Evaluate(c, full, local.Points, local.Bits, local.Counts);
             TSearchResult& result = outcome.Results[i];
             result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
-            if (Setup.Percentiles) result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
+            if (Setup.Percentiles)
+                result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
             result.Figures.BernoulliMae = bernoulli.BernoulliMae;
             result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
             if (mux && plan.Length > 0)
-                result.Figures.SelectOnes = static_cast<double>(local.Counts.SelectOnes) / static_cast<double>(plan.Length);
+                result.Figures.SelectOnes =
+                    static_cast<double>(local.Counts.SelectOnes) / static_cast<double>(plan.Length);
             const TRing& first = plan.Rings[c.First];
             const TRing& second = plan.Rings[c.Second];
             result.Polynomial = first.Polynomial;
             result.Start = Setup.Generator.Start;
             result.Polynomial2 = second.Polynomial;
             switch (Setup.Kind) {
-            case TSearchKind::Pair:
-            case TSearchKind::Mux:
-                result.Offset = c.Offset;
-                result.Start2 = plan.SecondStart(first, second, c.Offset);
-                result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
-                result.Select = Setup.Select;
-                if (select_searched) {
-                    result.Select.Polynomial = plan.SelectRing(c).Polynomial;
-                    result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
-                }
-                break;
-            case TSearchKind::Square:
-                result.Delay = c.Offset;
-                result.Start2 = result.Start;
-                break;
-            case TSearchKind::Shared:
-                result.Second = plan.Reading(c.Offset);
-                result.Start2 = result.Start;
-                break;
+                case TSearchKind::Pair:
+                case TSearchKind::Mux:
+                    result.Offset = c.Offset;
+                    result.Start2 = plan.SecondStart(first, second, c.Offset);
+                    result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
+                    result.Select = Setup.Select;
+                    if (select_searched) {
+                        result.Select.Polynomial = plan.SelectRing(c).Polynomial;
+                        result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
+                    }
+                    break;
+                case TSearchKind::Square:
+                    result.Delay = c.Offset;
+                    result.Start2 = result.Start;
+                    break;
+                case TSearchKind::Shared:
+                    result.Second = plan.Reading(c.Offset);
+                    result.Start2 = result.Start;
+                    break;
             }
         },
         Progress, count, total);

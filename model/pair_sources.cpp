@@ -30,11 +30,11 @@ struct TDirections {
 
 int SourceWidth(const TSource& Source, const TSource& First) {
     switch (Source.Kind) {
-    case TSourceKind::Lfsr: return RegisterWidth(Source.Polynomial);
-    case TSourceKind::Sobol:
-    case TSourceKind::Counter: return Source.Bits;
-    case TSourceKind::Rotated:
-    case TSourceKind::Reversed: return RegisterWidth(First.Polynomial);
+        case TSourceKind::Lfsr: return RegisterWidth(Source.Polynomial);
+        case TSourceKind::Sobol:
+        case TSourceKind::Counter: return Source.Bits;
+        case TSourceKind::Rotated:
+        case TSourceKind::Reversed: return RegisterWidth(First.Polynomial);
     }
     return 0;
 }
@@ -61,11 +61,11 @@ TRegister ReversedValue(TRegister Value, int Width) {
 
 TSequenceCycle SourceCycle(const TSource& Source, const TSource& First) {
     switch (Source.Kind) {
-    case TSourceKind::Lfsr: return FindCycle(Source.Start, Source.Polynomial);
-    case TSourceKind::Sobol:
-    case TSourceKind::Counter: return {0, std::uint64_t{1} << Source.Bits, 0};
-    case TSourceKind::Rotated:
-    case TSourceKind::Reversed: return FindCycle(First.Start, First.Polynomial);
+        case TSourceKind::Lfsr: return FindCycle(Source.Start, Source.Polynomial);
+        case TSourceKind::Sobol:
+        case TSourceKind::Counter: return {0, std::uint64_t{1} << Source.Bits, 0};
+        case TSourceKind::Rotated:
+        case TSourceKind::Reversed: return FindCycle(First.Start, First.Polynomial);
     }
     return {};
 }
@@ -88,11 +88,11 @@ TPairWindow PairWindow(const TPairSetup& Setup) {
 
 double GateValue(TGate Gate, double X, double Y) {
     switch (Gate) {
-    case TGate::And: return X * Y;
-    case TGate::Or: return X + Y - X * Y;
-    case TGate::Xor: return X + Y - 2 * X * Y;
-    case TGate::Xnor: return 1 - (X + Y - 2 * X * Y);
-    case TGate::Mux: return (X + Y) / 2;
+        case TGate::And: return X * Y;
+        case TGate::Or: return X + Y - X * Y;
+        case TGate::Xor: return X + Y - 2 * X * Y;
+        case TGate::Xnor: return 1 - (X + Y - 2 * X * Y);
+        case TGate::Mux: return (X + Y) / 2;
     }
     return 0;
 }
@@ -115,12 +115,13 @@ TSourceValues::TSourceValues(const TSource& Source, const TSource& First, int Di
 
 TRegister TSourceValues::Next() {
     switch (source_.Kind) {
-    case TSourceKind::Sobol:
-    case TSourceKind::Counter: {
-        const std::uint64_t point = (source_.Skip + index_++) & ((std::uint64_t{1} << source_.Bits) - 1);
-        return static_cast<TRegister>(SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, source_.Bits));
-    }
-    default: break;
+        case TSourceKind::Sobol:
+        case TSourceKind::Counter: {
+            const std::uint64_t point = (source_.Skip + index_++) & ((std::uint64_t{1} << source_.Bits) - 1);
+            return static_cast<TRegister>(
+                SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, source_.Bits));
+        }
+        default: break;
     }
     const TRegister value = value_;
     value_ = StepRegister(value_, polynomial_, mask_);

@@ -19,26 +19,38 @@ int Bits(std::uint64_t value) { return std::max(1, static_cast<int>(std::bit_wid
 // loads its start on `start` and compares with a reference input (the
 // select with half its range).
 THardwareDesign FirstDesign(const TUnitDesign& d) {
-    return {{d.Generator.Start, d.Generator.Polynomial, 0, d.Generator.CompareType}, true, true, d.ModuleName + "_first",
-            d.Reset, d.ResetActiveLow};
+    return {{d.Generator.Start, d.Generator.Polynomial, 0, d.Generator.CompareType},
+            true,
+            true,
+            d.ModuleName + "_first",
+            d.Reset,
+            d.ResetActiveLow};
 }
 THardwareDesign SecondDesign(const TUnitDesign& d) {
-    return {{d.Second.Start, d.Second.Polynomial, 0, d.Generator.CompareType}, true, true, d.ModuleName + "_second",
-            d.Reset, d.ResetActiveLow};
+    return {{d.Second.Start, d.Second.Polynomial, 0, d.Generator.CompareType},
+            true,
+            true,
+            d.ModuleName + "_second",
+            d.Reset,
+            d.ResetActiveLow};
 }
 THardwareDesign SelectDesign(const TUnitDesign& d) {
     const int width = RegisterWidth(d.Select.Polynomial);
     return {{d.Select.Start, d.Select.Polynomial, TRegister{1} << std::max(width - 1, 0), d.Generator.CompareType},
-            true, false, d.ModuleName + "_select", d.Reset, d.ResetActiveLow};
+            true,
+            false,
+            d.ModuleName + "_select",
+            d.Reset,
+            d.ResetActiveLow};
 }
 
 std::string GateName(TGate gate) {
     switch (gate) {
-    case TGate::And: return "AND";
-    case TGate::Or: return "OR";
-    case TGate::Xor: return "XOR";
-    case TGate::Xnor: return "XNOR";
-    case TGate::Mux: return "MUX";
+        case TGate::And: return "AND";
+        case TGate::Or: return "OR";
+        case TGate::Xor: return "XOR";
+        case TGate::Xnor: return "XNOR";
+        case TGate::Mux: return "MUX";
     }
     return {};
 }
@@ -50,25 +62,27 @@ std::string UnitComment(const TUnitDesign& d, std::string_view ProducedBy, std::
     for (const char ch : ProducedBy) produced += (ch == '\n' || ch == '\r') ? ' ' : ch;
     const TPairWindow window = UnitWindow(d);
     std::string text = c + "Kavrel Model stochastic unit\n" + c + "Produced by: " + produced + "\n";
-    text += c + GateName(d.Gate) + " of the first register (polynomial " + IntToBinStr(d.Generator.Polynomial) + ", start " +
-            IntToBinStr(d.Generator.Start) + ") compared with a, and ";
+    text += c + GateName(d.Gate) + " of the first register (polynomial " + IntToBinStr(d.Generator.Polynomial) +
+            ", start " + IntToBinStr(d.Generator.Start) + ") compared with a, and ";
     if (SecondIsRegister(d))
-        text += "the second (polynomial " + IntToBinStr(d.Second.Polynomial) + ", start " + IntToBinStr(d.Second.Start) + ")";
+        text += "the second (polynomial " + IntToBinStr(d.Second.Polynomial) + ", start " +
+                IntToBinStr(d.Second.Start) + ")";
     else if (d.Second.Kind == TSourceKind::Rotated)
         text += "the first register rotated left by " + std::to_string(d.Second.Rotation);
-    else
-        text += "the first register reversed";
+    else text += "the first register reversed";
     text += " compared with b, " + std::string(CompareTypeName(d.Generator.CompareType)) + "\n";
     if (Mux(d))
-        text += c + "Select: polynomial " + IntToBinStr(d.Select.Polynomial) + ", start " + IntToBinStr(d.Select.Start) +
+        text += c + "Select: polynomial " + IntToBinStr(d.Select.Polynomial) + ", start " +
+                IntToBinStr(d.Select.Start) +
                 ", compared with half its range; the output is the second stream where it is 1\n";
-    text += c + "Counts verdicts " + std::to_string(window.From) + " to " + std::to_string(window.From + window.Length - 1) +
-            " of a run (" + std::to_string(window.Length) + " cycles" +
-            (d.Cycles ? ")" : ", one joint period after the transients)") + "\n";
+    text += c + "Counts verdicts " + std::to_string(window.From) + " to " +
+            std::to_string(window.From + window.Length - 1) + " of a run (" + std::to_string(window.Length) +
+            " cycles" + (d.Cycles ? ")" : ", one joint period after the transients)") + "\n";
     return text;
 }
 
-constexpr std::string_view VerilogUnitTemplate = R"(@GENERATORS@@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench --pair with
+constexpr std::string_view VerilogUnitTemplate =
+    R"(@GENERATORS@@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench --pair with
 // the same options, then:  iverilog -g2012 -o sim THIS_FILE BENCH && vvp -n sim
 `timescale 1ns / 1ps
 `default_nettype none
@@ -193,27 +207,29 @@ constexpr std::string_view VerilogSelect = R"(
 
 std::string CompareExpression(TCompareType type, const std::string& value, const std::string& reference) {
     switch (type) {
-    case ctEqualTo: return value + " == " + reference;
-    case ctLessOrEqual: return value + " <= " + reference;
-    case ctLessThan: return value + " < " + reference;
+        case ctEqualTo: return value + " == " + reference;
+        case ctLessOrEqual: return value + " <= " + reference;
+        case ctLessThan: return value + " < " + reference;
     }
     return {};
 }
 
 std::string GateExpression(TGate gate) {
     switch (gate) {
-    case TGate::And: return "x & y";
-    case TGate::Or: return "x | y";
-    case TGate::Xor: return "x ^ y";
-    case TGate::Xnor: return "~(x ^ y)";
-    case TGate::Mux: return "s ? y : x";
+        case TGate::And: return "x & y";
+        case TGate::Or: return "x | y";
+        case TGate::Xor: return "x ^ y";
+        case TGate::Xnor: return "~(x ^ y)";
+        case TGate::Mux: return "s ? y : x";
     }
     return {};
 }
 
 // A reference input widened to the generator's 8-bit seed.
 std::string SeedOf(const std::string& input, int width) {
-    return width >= 8 ? input : "{" + std::to_string(8 - width) + "'b" + std::string(static_cast<std::size_t>(8 - width), '0') + ", " + input + "}";
+    return width >= 8 ? input
+                      : "{" + std::to_string(8 - width) + "'b" + std::string(static_cast<std::size_t>(8 - width), '0') +
+                            ", " + input + "}";
 }
 
 // The lowest `Width` bits of the first register, rotated left by K or reversed.
@@ -222,7 +238,8 @@ std::string ReadExpression(const TSource& second, int width) {
     std::string text = "{";
     for (int i = width - 1; i >= 0; --i) {
         // Bit i of the reading is the register's bit (i - K) mod w, or w - 1 - i reversed.
-        const int from = second.Kind == TSourceKind::Rotated ? ((i - second.Rotation) % width + width) % width : width - 1 - i;
+        const int from =
+            second.Kind == TSourceKind::Rotated ? ((i - second.Rotation) % width + width) % width : width - 1 - i;
         text += bit(from) + (i ? ", " : "");
     }
     return text + "}";
@@ -267,7 +284,8 @@ std::vector<std::pair<int, int>> UnitBenchPairs(const TUnitDesign& Design) {
     const int b_max = (1 << SourceWidth(pair.Second, pair.First)) - 1;
     std::vector<std::pair<int, int>> pairs = {{0, 0}, {0, b_max}, {a_max, 0}, {a_max, b_max}};
     // A fixed sample, as a linear congruential walk gives it.
-    std::uint32_t state = 0x2545F491u ^ static_cast<std::uint32_t>(Design.Generator.Polynomial * 131 + Design.Second.Start);
+    std::uint32_t state =
+        0x2545F491u ^ static_cast<std::uint32_t>(Design.Generator.Polynomial * 131 + Design.Second.Start);
     for (int i = 0; i < 12; ++i) {
         state = state * 1664525u + 1013904223u;
         pairs.push_back({static_cast<int>((state >> 8) % static_cast<std::uint32_t>(a_max + 1)),
@@ -320,8 +338,9 @@ std::string UnitVerilog(const TUnitDesign& Design, std::string_view ProducedBy) 
         text.Fill("@SEED_B@", SeedOf("b", width_b));
     } else {
         text.Fill("@SECOND@", std::string(VerilogSecondReading));
-        text.Fill("@READING@", d.Second.Kind == TSourceKind::Rotated ? "rotated left by " + std::to_string(d.Second.Rotation)
-                                                                     : std::string("with its bits reversed"));
+        text.Fill("@READING@", d.Second.Kind == TSourceKind::Rotated
+                                   ? "rotated left by " + std::to_string(d.Second.Rotation)
+                                   : std::string("with its bits reversed"));
         text.Fill("@TOP_W@", std::to_string(width_b - 1));
         text.Fill("@READ@", ReadExpression(d.Second, width_b));
         text.Fill("@VERDICT@", CompareExpression(d.Generator.CompareType, "reading", "b"));
@@ -428,7 +447,8 @@ std::vector<TBenchRow> BenchRows(const TUnitDesign& d) {
     const std::vector<TPairCell> grid = PairGrid(UnitPair(d));
     const int references_b = 1 << SourceWidth(UnitPair(d).Second, UnitPair(d).First);
     std::vector<TBenchRow> rows;
-    for (const auto& [a, b] : UnitBenchPairs(d)) rows.push_back({a, b, grid[static_cast<std::size_t>(a * references_b + b)].Ones});
+    for (const auto& [a, b] : UnitBenchPairs(d))
+        rows.push_back({a, b, grid[static_cast<std::size_t>(a * references_b + b)].Ones});
     return rows;
 }
 
@@ -458,9 +478,9 @@ std::string UnitVerilogBench(const TUnitDesign& Design, std::string_view Produce
     std::string table;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string n = std::to_string(i);
-        table += "        as[" + n + "] = " + std::to_string(width_a) + "'d" + std::to_string(rows[i].A) + "; bs[" + n + "] = " +
-                 std::to_string(width_b) + "'d" + std::to_string(rows[i].B) + "; expected[" + n + "] = " +
-                 std::to_string(count_bits) + "'d" + std::to_string(rows[i].Ones) + ";\n";
+        table += "        as[" + n + "] = " + std::to_string(width_a) + "'d" + std::to_string(rows[i].A) + "; bs[" + n +
+                 "] = " + std::to_string(width_b) + "'d" + std::to_string(rows[i].B) + "; expected[" + n +
+                 "] = " + std::to_string(count_bits) + "'d" + std::to_string(rows[i].Ones) + ";\n";
     }
     text.Fill("@TABLE@", table);
     return text.Text();
@@ -470,7 +490,8 @@ std::string UnitVerilogBench(const TUnitDesign& Design, std::string_view Produce
 
 namespace {
 
-constexpr std::string_view VhdlUnitTemplate = R"(@GENERATORS@@COMMENT@-- VHDL-2008. Its self-checking bench: kavrel-trace --testbench --vhdl --pair with
+constexpr std::string_view VhdlUnitTemplate =
+    R"(@GENERATORS@@COMMENT@-- VHDL-2008. Its self-checking bench: kavrel-trace --testbench --vhdl --pair with
 -- the same options, then:
 --   ghdl -a --std=08 THIS_FILE BENCH && ghdl -e --std=08 @MODULE@_tb && ghdl -r --std=08 @MODULE@_tb
 library ieee;
@@ -557,9 +578,9 @@ constexpr std::string_view VhdlStep = R"(                if start = '1' then
 
 std::string VhdlVerdict(TCompareType type, const std::string& value, const std::string& reference) {
     switch (type) {
-    case ctEqualTo: return value + " = " + reference;
-    case ctLessOrEqual: return value + " <= " + reference;
-    case ctLessThan: return value + " < " + reference;
+        case ctEqualTo: return value + " = " + reference;
+        case ctLessOrEqual: return value + " <= " + reference;
+        case ctLessThan: return value + " < " + reference;
     }
     return {};
 }
@@ -598,32 +619,46 @@ std::string UnitVhdl(const TUnitDesign& Design, std::string_view ProducedBy) {
     };
     text.Fill("@SEED_A@", seed("a", width_a));
     text.Fill("@PROCESS@", std::string(d.Reset == TResetKind::Async ? VhdlAsync : VhdlSync));
-    const std::string add = "counted <= counted + (\"" + std::string(static_cast<std::size_t>(count_bits - 1), '0') + "\" & gate_out);\n";
+    const std::string add =
+        "counted <= counted + (\"" + std::string(static_cast<std::size_t>(count_bits - 1), '0') + "\" & gate_out);\n";
     const std::string add_line = count_bits == 1 ? "counted <= counted + unsigned'(\"\" & gate_out);\n" : add;
     text.Fill("@STEP@", std::string(VhdlStep));
     text.Fill("@COUNT@", window.From == 0 ? "                    " + add_line
-                                          : "                    if index >= " + std::to_string(window.From) + " then\n"
-                                            "                        " + add_line + "                    end if;\n");
+                                          : "                    if index >= " + std::to_string(window.From) +
+                                                " then\n"
+                                                "                        " +
+                                                add_line + "                    end if;\n");
     text.Fill("@LAST@", std::to_string(window.From + window.Length - 1));
     std::string declarations;
     if (SecondIsRegister(d)) {
         const int bits = RegisterBits(second);
-        declarations += "    signal second_register : std_logic_vector(" + std::to_string(bits - 1) + " downto 0);\n"
+        declarations += "    signal second_register : std_logic_vector(" + std::to_string(bits - 1) +
+                        " downto 0);\n"
                         "    signal second_bit, second_valid : std_logic;\n";
-        text.Fill("@SECOND@", "    second : entity work." + d.ModuleName + "_second\n"
-                              "        port map (clk => clk, " + reset + " => " + reset + ", ce => running, load => start, "
-                              "load_value => \"" + BinaryDigits(d.Second.Start, bits) + "\",\n"
-                              "                  seed => " + seed("b", width_b) + ", shift_register => second_register, "
-                              "output_bit => second_bit,\n"
-                              "                  compare_out => y, compare_valid => second_valid);\n");
+        text.Fill("@SECOND@", "    second : entity work." + d.ModuleName +
+                                  "_second\n"
+                                  "        port map (clk => clk, " +
+                                  reset + " => " + reset +
+                                  ", ce => running, load => start, "
+                                  "load_value => \"" +
+                                  BinaryDigits(d.Second.Start, bits) +
+                                  "\",\n"
+                                  "                  seed => " +
+                                  seed("b", width_b) +
+                                  ", shift_register => second_register, "
+                                  "output_bit => second_bit,\n"
+                                  "                  compare_out => y, compare_valid => second_valid);\n");
     } else {
-        declarations += "    signal reading : unsigned(" + std::to_string(width_b - 1) + " downto 0);\n"
+        declarations += "    signal reading : unsigned(" + std::to_string(width_b - 1) +
+                        " downto 0);\n"
                         "    signal carried : std_logic;\n";
         std::string read = "(";
         for (int i = width_b - 1; i >= 0; --i) {
-            const int from = d.Second.Kind == TSourceKind::Rotated ? ((i - d.Second.Rotation) % width_b + width_b) % width_b
-                                                                   : width_b - 1 - i;
-            read += std::to_string(width_b - 1 - i) + " => first_register(" + std::to_string(from) + ")" + (i ? ", " : "");
+            const int from = d.Second.Kind == TSourceKind::Rotated
+                                 ? ((i - d.Second.Rotation) % width_b + width_b) % width_b
+                                 : width_b - 1 - i;
+            read +=
+                std::to_string(width_b - 1 - i) + " => first_register(" + std::to_string(from) + ")" + (i ? ", " : "");
         }
         // An aggregate by position runs from the left (the top bit) down.
         read = "unsigned(std_logic_vector'" + read + "))";
@@ -634,46 +669,62 @@ std::string UnitVhdl(const TUnitDesign& Design, std::string_view ProducedBy) {
             std::string(d.Second.Kind == TSourceKind::Rotated ? "rotated left by " + std::to_string(d.Second.Rotation)
                                                               : std::string("with its bits reversed")) +
             " within its width.\n"
-            "    reading <= " + read + ";\n"
-            "    process (" + events + ")\n"
+            "    reading <= " +
+            read +
+            ";\n"
+            "    process (" +
+            events +
+            ")\n"
             "    begin\n" +
-            (d.Reset == TResetKind::Async
-                 ? "        if " + reset + " = " + on + " then\n"
-                   "            carried <= '0';\n"
-                   "        elsif rising_edge(clk) then\n"
-                   "            if start = '1' then\n"
-                   "                carried <= '0';\n"
-                   "            elsif running = '1' then\n"
-                   "                carried <= '1' when " + VhdlVerdict(d.Generator.CompareType, "reading", "unsigned(b)") + " else '0';\n"
-                   "            end if;\n"
-                   "        end if;\n"
-                 : "        if rising_edge(clk) then\n"
-                   "            if " + reset + " = " + on + " or start = '1' then\n"
-                   "                carried <= '0';\n"
-                   "            elsif running = '1' then\n"
-                   "                carried <= '1' when " + VhdlVerdict(d.Generator.CompareType, "reading", "unsigned(b)") + " else '0';\n"
-                   "            end if;\n"
-                   "        end if;\n") +
+            (d.Reset == TResetKind::Async ? "        if " + reset + " = " + on +
+                                                " then\n"
+                                                "            carried <= '0';\n"
+                                                "        elsif rising_edge(clk) then\n"
+                                                "            if start = '1' then\n"
+                                                "                carried <= '0';\n"
+                                                "            elsif running = '1' then\n"
+                                                "                carried <= '1' when " +
+                                                VhdlVerdict(d.Generator.CompareType, "reading", "unsigned(b)") +
+                                                " else '0';\n"
+                                                "            end if;\n"
+                                                "        end if;\n"
+                                          : "        if rising_edge(clk) then\n"
+                                            "            if " +
+                                                reset + " = " + on +
+                                                " or start = '1' then\n"
+                                                "                carried <= '0';\n"
+                                                "            elsif running = '1' then\n"
+                                                "                carried <= '1' when " +
+                                                VhdlVerdict(d.Generator.CompareType, "reading", "unsigned(b)") +
+                                                " else '0';\n"
+                                                "            end if;\n"
+                                                "        end if;\n") +
             "    end process;\n"
             "    y <= carried;\n";
         text.Fill("@SECOND@", body);
     }
     if (Mux(d)) {
         const int bits = RegisterBits(select);
-        declarations += "    signal select_register : std_logic_vector(" + std::to_string(bits - 1) + " downto 0);\n"
+        declarations += "    signal select_register : std_logic_vector(" + std::to_string(bits - 1) +
+                        " downto 0);\n"
                         "    signal select_bit, select_valid : std_logic;\n";
-        text.Fill("@SELECT@", "    selector : entity work." + d.ModuleName + "_select\n"
-                              "        port map (clk => clk, " + reset + " => " + reset + ", ce => running, load => start, "
-                              "load_value => \"" + BinaryDigits(d.Select.Start, bits) + "\",\n"
-                              "                  shift_register => select_register, output_bit => select_bit,\n"
-                              "                  compare_out => s, compare_valid => select_valid);\n");
+        text.Fill("@SELECT@", "    selector : entity work." + d.ModuleName +
+                                  "_select\n"
+                                  "        port map (clk => clk, " +
+                                  reset + " => " + reset +
+                                  ", ce => running, load => start, "
+                                  "load_value => \"" +
+                                  BinaryDigits(d.Select.Start, bits) +
+                                  "\",\n"
+                                  "                  shift_register => select_register, output_bit => select_bit,\n"
+                                  "                  compare_out => s, compare_valid => select_valid);\n");
     } else {
         text.Fill("@SELECT@", "    s <= '0';\n");
     }
     text.Fill("@DECLARATIONS@", declarations);
-    const std::string gate = d.Gate == TGate::And   ? "x and y"
-                             : d.Gate == TGate::Or  ? "x or y"
-                             : d.Gate == TGate::Xor ? "x xor y"
+    const std::string gate = d.Gate == TGate::And    ? "x and y"
+                             : d.Gate == TGate::Or   ? "x or y"
+                             : d.Gate == TGate::Xor  ? "x xor y"
                              : d.Gate == TGate::Xnor ? "x xnor y"
                                                      : "y when s = '1' else x";
     text.Fill("@GATE@", gate);
@@ -782,8 +833,9 @@ std::string UnitVhdlBench(const TUnitDesign& Design, std::string_view ProducedBy
     const std::vector<TBenchRow> rows = BenchRows(d);
     std::string table;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        table += "        " + std::to_string(i) + " => (" + std::to_string(rows[i].A) + ", " + std::to_string(rows[i].B) + ", " +
-                 std::to_string(rows[i].Ones) + ")" + (i + 1 < rows.size() ? ",\n" : "\n");
+        table += "        " + std::to_string(i) + " => (" + std::to_string(rows[i].A) + ", " +
+                 std::to_string(rows[i].B) + ", " + std::to_string(rows[i].Ones) + ")" +
+                 (i + 1 < rows.size() ? ",\n" : "\n");
     text.Fill("@TABLE@", table);
     return text.Text();
 }

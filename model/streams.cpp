@@ -7,7 +7,9 @@
 #include <cmath>
 #include <numeric>
 
-double IntendedProbability(TCompareType type, TRegister seed, int width) { return IntendedFraction(type, seed, width).Value(); }
+double IntendedProbability(TCompareType type, TRegister seed, int width) {
+    return IntendedFraction(type, seed, width).Value();
+}
 
 TFraction IntendedFraction(TCompareType type, TRegister seed, int width) {
     const std::uint64_t states = std::uint64_t{1} << width;
@@ -36,7 +38,8 @@ std::optional<TFraction> ExactDecimal(std::string_view text) {
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
     while (!digits.empty() && digits.back() == '0' && places > 0) digits.pop_back(), --places;
     if (digits.empty()) return TFraction{0, 1};
-    if (places > MaxDecimalPlaces || digits.size() > static_cast<std::size_t>(MaxDecimalPlaces) + 1) return std::nullopt;
+    if (places > MaxDecimalPlaces || digits.size() > static_cast<std::size_t>(MaxDecimalPlaces) + 1)
+        return std::nullopt;
     std::uint64_t numerator = 0, denominator = 1;
     for (const char c : digits) numerator = numerator * 10 + static_cast<std::uint64_t>(c - '0');
     for (int k = 0; k < places; ++k) denominator *= 10;
@@ -125,24 +128,27 @@ TStreamAccuracy StreamAccuracy(const TGeneratorSettings& settings, std::optional
     bool settles = true;
     for (std::uint64_t r = 0; r < p && settles; ++r) {
         const std::uint64_t n = t + r;
-        const TLong deviation = static_cast<TLong>(ones_at(n)) * judge.Denominator - static_cast<TLong>(n) * judge.Target;
+        const TLong deviation =
+            static_cast<TLong>(ones_at(n)) * judge.Denominator - static_cast<TLong>(n) * judge.Target;
         const TLong bound = static_cast<TLong>(n) * judge.Tolerance;
-        for (const auto& [alpha, beta] : {std::pair{bound - deviation, beta_above}, std::pair{bound + deviation, beta_below}}) {
+        for (const auto& [alpha, beta] :
+             {std::pair{bound - deviation, beta_above}, std::pair{bound + deviation, beta_below}}) {
             if (beta < 0 || (beta == 0 && alpha < 0)) {
                 settles = false;  // outside again and again, without end
                 break;
             }
             if (beta == 0) continue;
             const TLong first = FirstHolding(alpha, beta);
-            if (first >= 2) last_outside = std::max(last_outside, static_cast<TLong>(n) + (first - 1) * static_cast<TLong>(p));
+            if (first >= 2)
+                last_outside = std::max(last_outside, static_cast<TLong>(n) + (first - 1) * static_cast<TLong>(p));
         }
     }
     if (settles) accuracy.SettlesAt = static_cast<TLongCount>(last_outside + 1);
     return accuracy;
 }
 
-std::optional<double> StochasticCrossCorrelation(std::uint64_t both, std::uint64_t first_only, std::uint64_t second_only,
-                                                 std::uint64_t neither) {
+std::optional<double> StochasticCrossCorrelation(std::uint64_t both, std::uint64_t first_only,
+                                                 std::uint64_t second_only, std::uint64_t neither) {
     const std::uint64_t n = both + first_only + second_only + neither;
     const std::uint64_t first = both + first_only, second = both + second_only;
     if (first == 0 || second == 0 || first == n || second == n) return std::nullopt;

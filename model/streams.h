@@ -40,8 +40,8 @@ std::string LongCountText(TLongCount count);
 struct TAccuracyPoint {
     std::uint64_t Length = 0;  // N, the first N verdicts
     std::uint64_t Ones = 0;
-    double Estimate = 0;       // Ones / N
-    double Error = 0;          // |Estimate - target|
+    double Estimate = 0;  // Ones / N
+    double Error = 0;     // |Estimate - target|
 };
 
 struct TStreamAccuracy {
@@ -52,7 +52,7 @@ struct TStreamAccuracy {
     std::vector<TAccuracyPoint> Points;  // N = 1 .. Transient + Period
     double MaxError = 0;
     std::uint64_t MaxErrorAt = 0;
-    double ErrorAtPeriod = 0;            // at the last N
+    double ErrorAtPeriod = 0;  // at the last N
     // The shortest N from which the error stays within the tolerance for
     // every longer stream, however long: decided exactly, since the stream is
     // periodic. None where the error leaves it again without end.

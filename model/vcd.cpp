@@ -32,8 +32,9 @@ std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState
     State.Shown = RowOf(generator, State.Generator);
     std::string produced;
     for (const char c : ProducedBy) produced += (c == '\n' || c == '\r' || c == '$') ? ' ' : c;
-    std::string text = "$comment\n    Kavrel Model generator: the listing's run as the test bench dumps it\n    Produced by: " +
-                       produced + "\n$end\n";
+    std::string text =
+        "$comment\n    Kavrel Model generator: the listing's run as the test bench dumps it\n    Produced by: " +
+        produced + "\n$end\n";
     text += "$version\n    kavrel-trace\n$end\n$timescale\n    1ns\n$end\n";
     text += "$scope module " + d.ModuleName + "_tb $end\n";
     text += std::string("$var reg 1 ") + ClockId + " clk $end\n";
@@ -45,8 +46,8 @@ std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState
     text += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
     // Without a mask (polynomial 0) the output bit is 0 whatever the register holds.
     const bool masked = HighestBitMask(d.Generator.Polynomial) != 0;
-    text += Scalar(false, ClockId) + "bx " + RegisterId + "\n" + (masked ? Unknown(OutputId) : Scalar(false, OutputId)) +
-            Unknown(CompareId) + Unknown(ValidId) + "$end\n";
+    text += Scalar(false, ClockId) + "bx " + RegisterId + "\n" +
+            (masked ? Unknown(OutputId) : Scalar(false, OutputId)) + Unknown(CompareId) + Unknown(ValidId) + "$end\n";
     return text;
 }
 

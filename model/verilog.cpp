@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::string_view ModuleTemplate = R"(@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench with the
+constexpr std::string_view ModuleTemplate =
+    R"(@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench with the
 // same options, then:  iverilog -g2012 -o sim THIS_FILE BENCH && vvp -n sim
 `timescale 1ns / 1ps
 `default_nettype none
@@ -105,7 +106,8 @@ constexpr std::string_view WideBody = R"(    // The polynomial's highest set bit
                  : value < reference;
 )";
 
-constexpr std::string_view BenchTemplate = R"(@COMMENT@// The self-checking bench of @MODULE@, which needs the module's file
+constexpr std::string_view BenchTemplate =
+    R"(@COMMENT@// The self-checking bench of @MODULE@, which needs the module's file
 // (kavrel-trace --verilog with the same options) beside it:
 //   iverilog -g2012 -o sim MODULE THIS_FILE && vvp -n sim [+listing] [+vcd=FILE]
 //   with Verilator: verilator --binary --timing MODULE THIS_FILE && obj_dir/V@MODULE@_tb
@@ -233,37 +235,47 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + " (this module is made for that width)"
                                     : std::string("any bit"));
     text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
-    text.Fill("@SEED_PARAMETER@",
-              Design.SeedPort ? std::string()
-                              : "    // The seed register: the comparator's reference, the number the stream\n"
-                                "    // stands for (the register's start is START).\n"
-                                "    parameter SEED = " + VerilogBinary(Design.Generator.Seed, 8) + ",\n");
+    text.Fill("@SEED_PARAMETER@", Design.SeedPort
+                                      ? std::string()
+                                      : "    // The seed register: the comparator's reference, the number the stream\n"
+                                        "    // stands for (the register's start is START).\n"
+                                        "    parameter SEED = " +
+                                            VerilogBinary(Design.Generator.Seed, 8) + ",\n");
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
     // Sized as the register it starts, so that every bit of it can be read.
     text.Fill("@START@", std::to_string(narrow ? 8 : 32) + "'b" + BinaryDigits(Design.Generator.Start, 8));
     std::string ports;
     if (Design.LoadPort)
-        ports += "    // Synchronous: the register takes load_value and compare_valid goes low.\n"
-                 "    input wire load,\n"
-                 "    input wire [@TOP@:0] load_value,\n";
+        ports +=
+            "    // Synchronous: the register takes load_value and compare_valid goes low.\n"
+            "    input wire load,\n"
+            "    input wire [@TOP@:0] load_value,\n";
     if (Design.SeedPort)
-        ports += "    // The seed register: the comparator's reference, the number the stream\n"
-                 "    // stands for; it may change at any clock edge.\n"
-                 "    input wire [7:0] seed,\n";
+        ports +=
+            "    // The seed register: the comparator's reference, the number the stream\n"
+            "    // stands for; it may change at any clock edge.\n"
+            "    input wire [7:0] seed,\n";
     text.Fill("@PORTS@", ports);
     text.Fill("@OR_LOAD@", Design.LoadPort ? " or a load" : "");
     std::string checks;
     if (!Design.SeedPort)
-        checks += "        if (SEED > 255) begin : check_seed\n"
-                  "            @MODULE@_SEED_must_lie_in_0_to_255 stop ();\n"
-                  "        end\n";
+        checks +=
+            "        if (SEED > 255) begin : check_seed\n"
+            "            @MODULE@_SEED_must_lie_in_0_to_255 stop ();\n"
+            "        end\n";
     if (narrow) {
-        checks += "        if ((POLYNOMIAL >> " + std::to_string(bits - 1) + ") != 1) begin : check_width\n"
-                  "            @MODULE@_POLYNOMIAL_must_keep_its_highest_bit_at_" + std::to_string(bits - 1) +
+        checks += "        if ((POLYNOMIAL >> " + std::to_string(bits - 1) +
+                  ") != 1) begin : check_width\n"
+                  "            @MODULE@_POLYNOMIAL_must_keep_its_highest_bit_at_" +
+                  std::to_string(bits - 1) +
                   " stop ();\n"
                   "        end\n"
-                  "        if ((START >> " + std::to_string(bits) + ") != 0) begin : check_start\n"
-                  "            @MODULE@_START_must_fit_in_" + std::to_string(bits) + "_bits stop ();\n"
+                  "        if ((START >> " +
+                  std::to_string(bits) +
+                  ") != 0) begin : check_start\n"
+                  "            @MODULE@_START_must_fit_in_" +
+                  std::to_string(bits) +
+                  "_bits stop ();\n"
                   "        end\n";
     }
     text.Fill("@CHECKS@", checks);
@@ -273,8 +285,8 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
                                           "            compare_valid <= 1'b0;\n"
                                         : "");
     if (narrow) {
-        text.Fill("@FEEDBACK_EXPRESSION@", bits == 1 ? std::string("1'b1")
-                                                     : "{POLYNOMIAL[" + std::to_string(bits - 2) + ":0], 1'b1}");
+        text.Fill("@FEEDBACK_EXPRESSION@",
+                  bits == 1 ? std::string("1'b1") : "{POLYNOMIAL[" + std::to_string(bits - 2) + ":0], 1'b1}");
         // Narrower than the reference: its bits above the width make it
         // greater than every register, and the rest is compared at the
         // register's own width (as small as a hand-written comparator).
@@ -286,17 +298,22 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
                                           "                 : COMPARE == 1 ? value <= @SEED8@\n"
                                           "                 : value < @SEED8@;\n")
                             : "    // A reference with bits above the width is greater than every register.\n"
-                              "    wire above = " + reference + "[7:" + w + "] != " + std::to_string(8 - bits) + "'b" +
-                                  std::string(static_cast<std::size_t>(8 - bits), '0') + ";\n"
-                                  "    wire verdict = COMPARE == 0 ? !above && shift_register == " + reference + "[" +
-                                  std::to_string(bits - 1) + ":0]\n"
-                                  "                 : COMPARE == 1 ? above || shift_register <= " + reference + "[" +
-                                  std::to_string(bits - 1) + ":0]\n"
-                                  "                 : above || shift_register < " + reference + "[" +
-                                  std::to_string(bits - 1) + ":0];\n");
+                              "    wire above = " +
+                                  reference + "[7:" + w + "] != " + std::to_string(8 - bits) + "'b" +
+                                  std::string(static_cast<std::size_t>(8 - bits), '0') +
+                                  ";\n"
+                                  "    wire verdict = COMPARE == 0 ? !above && shift_register == " +
+                                  reference + "[" + std::to_string(bits - 1) +
+                                  ":0]\n"
+                                  "                 : COMPARE == 1 ? above || shift_register <= " +
+                                  reference + "[" + std::to_string(bits - 1) +
+                                  ":0]\n"
+                                  "                 : above || shift_register < " +
+                                  reference + "[" + std::to_string(bits - 1) + ":0];\n");
         text.Fill("@STEP@", bits == 1 ? std::string("output_bit ? FEEDBACK : 1'b0")
-                                      : "{shift_register[" + std::to_string(bits - 2) + ":0], 1'b0} ^ (output_bit ? FEEDBACK : " +
-                                            std::to_string(bits) + "'b" + std::string(static_cast<std::size_t>(bits), '0') + ")");
+                                      : "{shift_register[" + std::to_string(bits - 2) +
+                                            ":0], 1'b0} ^ (output_bit ? FEEDBACK : " + std::to_string(bits) + "'b" +
+                                            std::string(static_cast<std::size_t>(bits), '0') + ")");
     } else {
         text.Fill("@STEP@", "{shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0)");
     }
@@ -307,8 +324,9 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     text.Fill("@RESET@", reset);
     text.Fill("@RESET_ASSERTED@", Design.ResetActiveLow ? "!" + reset : reset);
     const bool async = Design.Reset == TResetKind::Async;
-    text.Fill("@EVENTS@", async ? std::string("posedge clk or ") + (Design.ResetActiveLow ? "negedge " : "posedge ") + reset
-                                : std::string("posedge clk"));
+    text.Fill("@EVENTS@",
+              async ? std::string("posedge clk or ") + (Design.ResetActiveLow ? "negedge " : "posedge ") + reset
+                    : std::string("posedge clk"));
     text.Fill("@RESET_COMMENT@", ResetComment(Design, "    // "));
     return text.Text();
 }
@@ -334,7 +352,8 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
     text.Fill("@BENCH_REGS@", regs);
     text.Fill("@INPUT_TABLES@", tables);
     text.Fill("@DRIVE_TABLES@", drive);
-    text.Fill("@SEED_OVERRIDE@", Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Generator.Seed, 8) + "),\n");
+    text.Fill("@SEED_OVERRIDE@",
+              Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Generator.Seed, 8) + "),\n");
     std::string connections;
     if (Design.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
     if (Design.SeedPort) connections += "        .seed(seed),\n";
@@ -361,10 +380,11 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
     }
     text.Fill("@PLAN@", lines);
     text.Fill("@OUTPUT_TOP@", std::to_string(bits + 2));
-    text.Fill("@COLUMN@", bits == 8    ? std::string("shift_register")
-                          : bits == 32 ? std::string("shift_register[7:0]")
-                                       : "{" + std::to_string(8 - bits) + "'b" + std::string(static_cast<std::size_t>(8 - bits), '0') +
-                                             ", shift_register}");
+    text.Fill("@COLUMN@", bits == 8 ? std::string("shift_register")
+                          : bits == 32
+                              ? std::string("shift_register[7:0]")
+                              : "{" + std::to_string(8 - bits) + "'b" +
+                                    std::string(static_cast<std::size_t>(8 - bits), '0') + ", shift_register}");
     text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
     text.Fill("@START@", std::to_string(bits == 32 ? 32 : 8) + "'b" + BinaryDigits(Design.Generator.Start, 8));

@@ -10,7 +10,8 @@ namespace {
 std::string VhdlBinary(TRegister Value, int Bits) { return "2#" + BinaryDigits(Value, Bits) + "#"; }
 std::string VhdlBits(TRegister Value, int Bits) { return "\"" + BinaryDigits(Value, Bits) + "\""; }
 
-constexpr std::string_view EntityTemplate = R"(@COMMENT@-- VHDL-2008. Its self-checking bench: kavrel-trace --testbench --vhdl with the
+constexpr std::string_view EntityTemplate =
+    R"(@COMMENT@-- VHDL-2008. Its self-checking bench: kavrel-trace --testbench --vhdl with the
 -- same options, then:
 --   ghdl -a --std=08 THIS_FILE BENCH && ghdl -e --std=08 @MODULE@_tb && ghdl -r --std=08 @MODULE@_tb
 library ieee;
@@ -68,7 +69,8 @@ begin
 end architecture rtl;
 )";
 
-constexpr std::string_view NarrowDeclarations = R"(    -- The step's feedback word, 2p + 1 within the width: Q(x)'s low terms.
+constexpr std::string_view NarrowDeclarations =
+    R"(    -- The step's feedback word, 2p + 1 within the width: Q(x)'s low terms.
     -- The register shifts left and, where its mask bit was set, takes it.
     constant FEEDBACK : unsigned(@TOP@ downto 0) := to_unsigned((2 * POLYNOMIAL + 1) mod 2 ** @BITS@, @BITS@);
     signal output_bit_value : std_logic;)";
@@ -105,10 +107,10 @@ constexpr std::string_view WideBody = R"(    output_bit_value <= or (std_logic_v
 )";
 
 // Signed, as the model compares.
-constexpr std::string_view WideVerdict = R"((COMPARE = 0 and signed(register_value) = signed(resize(@REFERENCE_VECTOR@, 32)))
+constexpr std::string_view WideVerdict =
+    R"((COMPARE = 0 and signed(register_value) = signed(resize(@REFERENCE_VECTOR@, 32)))
                         or (COMPARE = 1 and signed(register_value) <= signed(resize(@REFERENCE_VECTOR@, 32)))
                         or (COMPARE = 2 and signed(register_value) < signed(resize(@REFERENCE_VECTOR@, 32))))";
-
 
 // The step with the clock enable high.
 constexpr std::string_view StepStatements = R"(                if output_bit_value = '1' then
@@ -150,7 +152,8 @@ constexpr std::string_view AsyncProcess = R"(    process (clk, @RESET@)
     end process;
 )";
 
-constexpr std::string_view BenchTemplate = R"(@COMMENT@-- The self-checking bench of @MODULE@, which needs the entity's file
+constexpr std::string_view BenchTemplate =
+    R"(@COMMENT@-- The self-checking bench of @MODULE@, which needs the entity's file
 -- (kavrel-trace --vhdl with the same options) beside it:
 --   ghdl -a --std=08 ENTITY THIS_FILE && ghdl -e --std=08 @MODULE@_tb
 --   ghdl -r --std=08 @MODULE@_tb [-gLISTING=true] [--vcd=FILE]
@@ -285,25 +288,29 @@ std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view Produc
     text.Fill("@DECLARATIONS@", std::string(narrow ? NarrowDeclarations : WideDeclarations));
     text.Fill("@BODY@", std::string(narrow ? NarrowBody : WideBody));
     text.Fill("@VERDICT@", std::string(narrow ? NarrowVerdict : WideVerdict));
-    text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + "\n        -- (this entity is made for that width)"
-                                    : std::string("any bit"));
+    text.Fill("@MASK_TEXT@",
+              narrow ? "bit " + std::to_string(bits - 1) + "\n        -- (this entity is made for that width)"
+                     : std::string("any bit"));
     text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, 8));
-    text.Fill("@SEED_GENERIC@",
-              Design.SeedPort ? std::string()
-                              : "        -- The seed register: the comparator's reference, the number the\n"
-                                "        -- stream stands for (the register's start is START).\n"
-                                "        SEED : natural := " + VhdlBinary(Design.Generator.Seed, 8) + ";\n");
+    text.Fill("@SEED_GENERIC@", Design.SeedPort
+                                    ? std::string()
+                                    : "        -- The seed register: the comparator's reference, the number the\n"
+                                      "        -- stream stands for (the register's start is START).\n"
+                                      "        SEED : natural := " +
+                                          VhdlBinary(Design.Generator.Seed, 8) + ";\n");
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
     text.Fill("@START@", VhdlBinary(Design.Generator.Start, 8));
     std::string ports;
     if (Design.LoadPort)
-        ports += "        -- Synchronous: the register takes load_value and compare_valid goes low.\n"
-                 "        load : in std_logic;\n"
-                 "        load_value : in std_logic_vector(@TOP@ downto 0);\n";
+        ports +=
+            "        -- Synchronous: the register takes load_value and compare_valid goes low.\n"
+            "        load : in std_logic;\n"
+            "        load_value : in std_logic_vector(@TOP@ downto 0);\n";
     if (Design.SeedPort)
-        ports += "        -- The seed register: the comparator's reference, the number the stream\n"
-                 "        -- stands for; it may change at any clock edge.\n"
-                 "        seed : in std_logic_vector(7 downto 0);\n";
+        ports +=
+            "        -- The seed register: the comparator's reference, the number the stream\n"
+            "        -- stands for; it may change at any clock edge.\n"
+            "        seed : in std_logic_vector(7 downto 0);\n";
     text.Fill("@PORTS@", ports);
     text.Fill("@OR_LOAD@", Design.LoadPort ? " or a load" : "");
     std::string checks;
@@ -313,13 +320,15 @@ std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view Produc
         checks += "        assert POLYNOMIAL / 2 ** " + std::to_string(bits - 1) +
                   " = 1 report \"@MODULE@: POLYNOMIAL must keep its highest bit at " + std::to_string(bits - 1) +
                   "\" severity failure;\n"
-                  "        assert START < 2 ** " + std::to_string(bits) + " report \"@MODULE@: START must fit in " +
-                  std::to_string(bits) + " bits\" severity failure;\n";
+                  "        assert START < 2 ** " +
+                  std::to_string(bits) + " report \"@MODULE@: START must fit in " + std::to_string(bits) +
+                  " bits\" severity failure;\n";
     text.Fill("@CHECKS@", checks);
-    const std::string load = "load = '1' then\n"
-                             "                register_value <= unsigned(load_value);\n"
-                             "                carried <= '0';\n"
-                             "                valid <= '0';\n";
+    const std::string load =
+        "load = '1' then\n"
+        "                register_value <= unsigned(load_value);\n"
+        "                carried <= '0';\n"
+        "                valid <= '0';\n";
     text.Fill("@LOAD@", Design.LoadPort ? "            elsif " + load : std::string());
     text.Fill("@EDGE_CHAIN@", Design.LoadPort ? "if " + load + "            elsif ce = '1' then\n@STEP_STATEMENTS@"
                                               : std::string("if ce = '1' then\n@STEP_STATEMENTS@"));
@@ -360,16 +369,17 @@ std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows
     if (Design.LoadPort) ports += "load => load, load_value => load_value, ";
     if (Design.SeedPort) ports += "seed => seed, ";
     text.Fill("@PORT_MAP@", ports);
-    text.Fill("@COLUMN@", bits == 8    ? std::string("shift_register")
-                          : bits == 32 ? std::string("shift_register(7 downto 0)")
-                                       : "\"" + std::string(static_cast<std::size_t>(8 - bits), '0') + "\" & shift_register");
+    text.Fill("@COLUMN@", bits == 8 ? std::string("shift_register")
+                          : bits == 32
+                              ? std::string("shift_register(7 downto 0)")
+                              : "\"" + std::string(static_cast<std::size_t>(8 - bits), '0') + "\" & shift_register");
     text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, 8));
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
     text.Fill("@START@", VhdlBinary(Design.Generator.Start, 8));
     text.Fill("@HEADER@", TraceHeader);
-    text.Fill("@ROW_TAIL@", RowTailExpression([](std::string_view run) { return "\"" + std::string(run) + "\""; },
-                                              "to_string(column)", "to_string(output_bit)", "to_string(compare_out)",
-                                              " & "));
+    text.Fill("@ROW_TAIL@",
+              RowTailExpression([](std::string_view run) { return "\"" + std::string(run) + "\""; },
+                                "to_string(column)", "to_string(output_bit)", "to_string(compare_out)", " & "));
     text.Fill("@TOP@", std::to_string(bits - 1));
     text.Fill("@MODULE@", Design.ModuleName);
     text.Fill("@RESET@", std::string(ResetPort(Design)));

@@ -30,7 +30,8 @@ TProcessResult StartWith(const std::string& environment, const std::vector<std::
 
 TEST(StartUp, AnUnreachableDisplayIsOneLineAndExitOne) {
     const std::pair<std::string, std::string> cases[] = {
-        {"DISPLAY=/nonexistent/socket:0", "kavrel-model: cannot show the window on display \"/nonexistent/socket:0\": "},
+        {"DISPLAY=/nonexistent/socket:0",
+         "kavrel-model: cannot show the window on display \"/nonexistent/socket:0\": "},
         {"DISPLAY=garbage", "kavrel-model: cannot show the window on display \"garbage\": "},
         {"QT_QPA_PLATFORM=bogus", "kavrel-model: cannot show the window (platform \"bogus\"): "},
         {"WAYLAND_DISPLAY=/nonexistent/wayland-0 XDG_SESSION_TYPE=wayland",
@@ -84,7 +85,8 @@ TEST(StartUp, ADisplayThatNeverAnswersIsOneLineAndExitOneAfterTheDeadline) {
     const std::string name = ":" + std::to_string(display.Number());
     const TProcessResult result = StartWith("DISPLAY=" + name);
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "kavrel-model: cannot show the window on display \"" + name + "\": no answer within 5 seconds\n");
+    EXPECT_EQ(result.Err,
+              "kavrel-model: cannot show the window on display \"" + name + "\": no answer within 5 seconds\n");
 }
 
 TEST(StartUp, ClosedStandardDescriptorsStillEndCleanly) {
@@ -105,7 +107,8 @@ TEST(StartUp, HelpAndVersionNeedNoDisplayAndOtherArgumentsAreRefused) {
 
     const TProcessResult version = StartWith("", {"--version"});
     EXPECT_EQ(version.ExitCode, 0) << version.Err;
-    EXPECT_TRUE(version.Out.starts_with("kavrel-model (Kavrel Model) " KAVREL_VERSION "\nCopyright (C) ")) << version.Out;
+    EXPECT_TRUE(version.Out.starts_with("kavrel-model (Kavrel Model) " KAVREL_VERSION "\nCopyright (C) "))
+        << version.Out;
     EXPECT_NE(version.Out.find("License MIT (Expat)"), std::string::npos) << version.Out;
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "toolkit/application.h"
-#include "toolkit/src/widgets.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/src/widgets.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -80,8 +80,8 @@ inline std::shared_ptr<std::optional<TBoxSeen>> CatchNextBox(std::function<void(
             }
             return;
         }
-        *seen = TBoxSeen{box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                         box->parentWidget(), box->isModal(), box->windowFlags()};
+        *seen = TBoxSeen{box->text(),         box->windowTitle(), box->icon(),       box->standardButtons(),
+                         box->parentWidget(), box->isModal(),     box->windowFlags()};
         if (AtBox) AtBox();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
         else box->reject();

@@ -125,7 +125,8 @@ TEST_P(HardwareWaveform, ModelsDumpHoldsTheSimulationsChanges) {
     const TDump model = ReadVcd(Trace({"--vcd", "--cycles", "40"}, options));
 
     const TProcessResult compiled = RunProcess(
-        IVERILOG_PATH, {"-g2012", "-o", (folder_ / "sim").string(), (folder_ / "g.v").string(), (folder_ / "tb.v").string()});
+        IVERILOG_PATH,
+        {"-g2012", "-o", (folder_ / "sim").string(), (folder_ / "g.v").string(), (folder_ / "tb.v").string()});
     ASSERT_EQ(compiled.ExitCode, 0) << compiled.Err;
     const TProcessResult simulated =
         RunProcess(VVP_PATH, {"-n", (folder_ / "sim").string(), "+vcd=" + (folder_ / "bench.vcd").string()});
@@ -149,7 +150,8 @@ TEST_P(HardwareWaveform, ModelsDumpHoldsTheSimulationsChanges) {
 
 // poly 10111000 seed 01000000 compare less: p10111000_s01000000_less
 std::string OptionsName(const testing::TestParamInfo<std::vector<std::string>>& case_info) {
-    const std::map<std::string, std::string> keys = {{"--poly", "p"}, {"--seed", "s"}, {"--start", "st"}, {"--compare", ""}};
+    const std::map<std::string, std::string> keys = {
+        {"--poly", "p"}, {"--seed", "s"}, {"--start", "st"}, {"--compare", ""}};
     std::string name;
     for (std::size_t i = 0; i + 1 < case_info.param.size(); i += 2) {
         std::string value = case_info.param[i + 1];

@@ -28,19 +28,18 @@ TEST_P(SummaryOfKnownSequences, FindsTransientPeriodAndWidth) {
     EXPECT_EQ(s.MaximalLength, c.maximal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SummaryOfKnownSequences,
-    testing::Values(KnownCase{"window defaults", 0x01, 0x08, 0, 4, 4, false},
-                    KnownCase{"maximal polynomial", 0x01, 0xB8, 0, 255, 8, true},
-                    // 00001111 maps to itself once bits 4 to 7 have left bit 31.
-                    KnownCase{"wandering bits", 0xFF, 0x08, 28, 1, 4, false},
-                    KnownCase{"polynomial zero", 0x01, 0x00, 32, 1, 0, false},
-                    KnownCase{"start zero", 0x00, 0xB8, 0, 1, 8, true}),
-    [](const testing::TestParamInfo<KnownCase>& param) {
-        std::string name = param.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SummaryOfKnownSequences,
+                         testing::Values(KnownCase{"window defaults", 0x01, 0x08, 0, 4, 4, false},
+                                         KnownCase{"maximal polynomial", 0x01, 0xB8, 0, 255, 8, true},
+                                         // 00001111 maps to itself once bits 4 to 7 have left bit 31.
+                                         KnownCase{"wandering bits", 0xFF, 0x08, 28, 1, 4, false},
+                                         KnownCase{"polynomial zero", 0x01, 0x00, 32, 1, 0, false},
+                                         KnownCase{"start zero", 0x00, 0xB8, 0, 1, 8, true}),
+                         [](const testing::TestParamInfo<KnownCase>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(Summarize, MaximalSequenceCountsEveryNonZeroValueOnce) {
     for (const TRegister seed : {1, 2, 64, 128, 200, 255}) {
@@ -60,7 +59,8 @@ TEST(Summarize, MaximalSequenceCountsEveryNonZeroValueOnce) {
 void ExpectAgreesWithTheRun(TRegister start, TRegister polynomial) {
     SCOPED_TRACE(testing::Message() << "start " << start << ", polynomial " << polynomial);
     const TSequenceSummary s = Summarize({start, polynomial, 0x40, ctLessOrEqual});
-    const auto rows = RunGenerator(start, polynomial, 0x40, ctLessOrEqual, static_cast<int>(s.Transient + 2 * s.Period + 1));
+    const auto rows =
+        RunGenerator(start, polynomial, 0x40, ctLessOrEqual, static_cast<int>(s.Transient + 2 * s.Period + 1));
     const auto at = [&](std::uint64_t i) { return rows[s.Transient + i]; };
     ASSERT_EQ(at(0).Register, at(s.Period).Register) << "the cycle closes";
     for (std::uint64_t i = 1; i < s.Period; ++i) ASSERT_NE(at(0).Register, at(i).Register) << "no shorter cycle";

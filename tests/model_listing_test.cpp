@@ -97,10 +97,9 @@ TEST(WriteTraceRows, NumbersMadeRowsFromItsOwnCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastListing,
-                         testing::Values(RunCase{0x01, 0x08, 0x01, ctEqualTo},
-                                         RunCase{0x40, 0xB8, 0x40, ctLessThan},
+                         testing::Values(RunCase{0x01, 0x08, 0x01, ctEqualTo}, RunCase{0x40, 0xB8, 0x40, ctLessThan},
                                          RunCase{0x01, 0xB8, 0x80, ctLessOrEqual},
-                                         RunCase{0xFF, 0x08, 0x0F, ctLessThan},  // bits above the mask
+                                         RunCase{0xFF, 0x08, 0x0F, ctLessThan},   // bits above the mask
                                          RunCase{-5, 0x00, 0x01, ctLessOrEqual},  // polynomial 0, negative
                                          RunCase{0x7F, 0xFF, 0x00, ctEqualTo}),
                          RunCaseName);

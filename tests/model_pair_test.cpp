@@ -21,8 +21,8 @@
 namespace {
 
 TSource Model(const plain::TSource& s) {
-    static const TSourceKind kinds[] = {TSourceKind::Lfsr, TSourceKind::Sobol, TSourceKind::Counter, TSourceKind::Rotated,
-                                        TSourceKind::Reversed};
+    static const TSourceKind kinds[] = {TSourceKind::Lfsr, TSourceKind::Sobol, TSourceKind::Counter,
+                                        TSourceKind::Rotated, TSourceKind::Reversed};
     return {kinds[s.Kind], s.Polynomial, s.Start, s.Bits, s.Rotation, s.Skip};
 }
 
@@ -57,7 +57,8 @@ TEST_P(PairFiguresAgree, WithThePlainComputation) {
     EXPECT_NEAR(model.Mae, plain.Mae, 1e-15);
     EXPECT_NEAR(model.Rmse, plain.Rmse, 1e-15);
     EXPECT_NEAR(model.MaxError, plain.MaxError, 1e-15);
-    EXPECT_EQ(std::pair(model.MaxErrorA, model.MaxErrorB), std::pair(plain.LargestA, plain.LargestB)) << "the first largest";
+    EXPECT_EQ(std::pair(model.MaxErrorA, model.MaxErrorB), std::pair(plain.LargestA, plain.LargestB))
+        << "the first largest";
     EXPECT_EQ(model.SccDefined, plain.SccDefined);
     ASSERT_EQ(model.MeanScc.has_value(), plain.SccDefined > 0);
     if (model.MeanScc) {
@@ -139,7 +140,8 @@ TEST(SobolValue, EachDimensionIsEveryValueOnceInEvery256AndJoeAndKuos) {
         for (std::uint64_t n = 0; n < 256; ++n) ++seen[SobolValue(dimension, n, 8)];
         EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 256) << dimension;
         for (std::uint64_t n = 0; n < 256; ++n)
-            EXPECT_EQ(SobolValue(dimension, n, 8), static_cast<std::uint32_t>(plain::Sobol(dimension, n, 8))) << dimension << " " << n;
+            EXPECT_EQ(SobolValue(dimension, n, 8), static_cast<std::uint32_t>(plain::Sobol(dimension, n, 8)))
+                << dimension << " " << n;
     }
     const std::vector<std::uint32_t> first8 = {0, 128, 192, 64, 160, 32, 96, 224};
     for (std::uint64_t n = 0; n < 8; ++n) EXPECT_EQ(SobolValue(2, n, 8), first8[n]) << n;
@@ -173,10 +175,10 @@ struct TPlainConfiguration {
 
 plain::TLong PlainCriterion(const plain::TFigures& f, TSearchOrder order) {
     switch (order) {
-    case TSearchOrder::Mae: return f.Absolute;
-    case TSearchOrder::Rmse: return f.Squared;
-    case TSearchOrder::Max: return f.Largest;
-    case TSearchOrder::Scc: return 0;
+        case TSearchOrder::Mae: return f.Absolute;
+        case TSearchOrder::Rmse: return f.Squared;
+        case TSearchOrder::Max: return f.Largest;
+        case TSearchOrder::Scc: return 0;
     }
     return 0;
 }
@@ -188,7 +190,8 @@ void SortPlainly(std::vector<TPlainConfiguration>& all, TSearchOrder order) {
         if (order == TSearchOrder::Scc) {
             const bool da = a.Figures.SccDefined > 0, db = b.Figures.SccDefined > 0;
             if (da != db) return da;
-            if (da && std::abs(a.Figures.MeanAbsScc - b.Figures.MeanAbsScc) > 1e-12) return a.Figures.MeanAbsScc < b.Figures.MeanAbsScc;
+            if (da && std::abs(a.Figures.MeanAbsScc - b.Figures.MeanAbsScc) > 1e-12)
+                return a.Figures.MeanAbsScc < b.Figures.MeanAbsScc;
             return a.Key() < b.Key();
         }
         const plain::TLong x = PlainCriterion(a.Figures, order), y = PlainCriterion(b.Figures, order);
@@ -197,8 +200,10 @@ void SortPlainly(std::vector<TPlainConfiguration>& all, TSearchOrder order) {
 }
 
 // The streams of a two-register configuration over its period, as (first value, second value) pairs.
-std::vector<std::pair<std::int32_t, std::int32_t>> StreamsOver(const plain::TSetup& s, std::uint64_t from, std::uint64_t period) {
-    const auto x = plain::Values(s.First, s.First, 1, from + period), y = plain::Values(s.Second, s.First, 2, from + period);
+std::vector<std::pair<std::int32_t, std::int32_t>> StreamsOver(const plain::TSetup& s, std::uint64_t from,
+                                                               std::uint64_t period) {
+    const auto x = plain::Values(s.First, s.First, 1, from + period),
+               y = plain::Values(s.Second, s.First, 2, from + period);
     std::vector<std::pair<std::int32_t, std::int32_t>> streams;
     for (std::uint64_t t = from; t < from + period; ++t) streams.push_back({x[t], y[t]});
     return streams;
@@ -233,33 +238,36 @@ TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
                 return s;
             };
             switch (c.Kind) {
-            case TSearchKind::Pair:
-            case TSearchKind::Mux:
-                for (const std::int32_t start2 : ring) {
-                    std::vector<std::int32_t> selects = {0};
-                    // A select polynomial of 0 follows each first register's own.
-                    const std::int32_t select_polynomial = c.Select.Polynomial ? c.Select.Polynomial : p1;
-                    if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) selects = plain::Ring(select_polynomial, c.Start);
-                    for (const std::int32_t select : selects) {
-                        plain::TSetup s = setup({0, p2, start2, 8, 0, 0});
-                        if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0) s.Select.Polynomial = select_polynomial, s.Select.Start = select;
-                        all.push_back({p1, p2, start2, select, 0, 0, plain::Pair(s, false)});
+                case TSearchKind::Pair:
+                case TSearchKind::Mux:
+                    for (const std::int32_t start2 : ring) {
+                        std::vector<std::int32_t> selects = {0};
+                        // A select polynomial of 0 follows each first register's own.
+                        const std::int32_t select_polynomial = c.Select.Polynomial ? c.Select.Polynomial : p1;
+                        if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0)
+                            selects = plain::Ring(select_polynomial, c.Start);
+                        for (const std::int32_t select : selects) {
+                            plain::TSetup s = setup({0, p2, start2, 8, 0, 0});
+                            if (c.Kind == TSearchKind::Mux && c.Select.Kind == 0)
+                                s.Select.Polynomial = select_polynomial, s.Select.Start = select;
+                            all.push_back({p1, p2, start2, select, 0, 0, plain::Pair(s, false)});
+                        }
                     }
-                }
-                break;
-            case TSearchKind::Square:
-                for (std::uint64_t k = 1; k < ring.size(); ++k) {
-                    plain::TSetup s = setup({});
-                    s.Delay = k;
-                    all.push_back({p1, p1, c.Start, 0, k, 0, plain::Pair(s, false)});
-                }
-                break;
-            case TSearchKind::Shared:
-                for (int reading = 1; reading <= w; ++reading)
-                    all.push_back({p1, p1, c.Start, 0, 0, reading,
-                                   plain::Pair(setup(reading < w ? plain::TSource{3, 0, 0, 8, reading, 0} : plain::TSource{4, 0, 0, 8, 0, 0}),
-                                               false)});
-                break;
+                    break;
+                case TSearchKind::Square:
+                    for (std::uint64_t k = 1; k < ring.size(); ++k) {
+                        plain::TSetup s = setup({});
+                        s.Delay = k;
+                        all.push_back({p1, p1, c.Start, 0, k, 0, plain::Pair(s, false)});
+                    }
+                    break;
+                case TSearchKind::Shared:
+                    for (int reading = 1; reading <= w; ++reading)
+                        all.push_back({p1, p1, c.Start, 0, 0, reading,
+                                       plain::Pair(setup(reading < w ? plain::TSource{3, 0, 0, 8, reading, 0}
+                                                                     : plain::TSource{4, 0, 0, 8, 0, 0}),
+                                                   false)});
+                    break;
             }
         }
     // A configuration and its mirror (the streams swapped, up to a shift of the
@@ -270,7 +278,14 @@ TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
         std::set<std::vector<std::pair<std::int32_t, std::int32_t>>> seen;
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.Key() < b.Key(); });
         for (const TPlainConfiguration& config : all) {
-            const plain::TSetup s{{0, config.Polynomial, c.Start, 8, 0, 0}, {0, config.Polynomial2, config.Start2, 8, 0, 0}, {}, c.Type, c.Gate, {}, {}, false};
+            const plain::TSetup s{{0, config.Polynomial, c.Start, 8, 0, 0},
+                                  {0, config.Polynomial2, config.Start2, 8, 0, 0},
+                                  {},
+                                  c.Type,
+                                  c.Gate,
+                                  {},
+                                  {},
+                                  false};
             const auto [t1, period] = plain::Cycle(s.First, s.First);
             const auto streams = StreamsOver(s, t1, period);
             // Its shifts and its mirror's, each as the smallest rotation.
@@ -326,17 +341,20 @@ TEST_P(SearchAgrees, WithTheBruteForceForEveryFigure) {
             EXPECT_EQ(r.Polynomial, p.Polynomial);
             EXPECT_EQ(r.Start, c.Start);
             switch (c.Kind) {
-            case TSearchKind::Pair: EXPECT_EQ(std::pair(r.Polynomial2, r.Start2), std::pair(p.Polynomial2, p.Start2)); break;
-            case TSearchKind::Mux:
-                EXPECT_EQ(r.Start2, p.Start2);
-                if (c.Select.Kind == 0) {
-                    EXPECT_EQ(r.Select.Start, p.Select);
-                }
-                break;
-            case TSearchKind::Square: EXPECT_EQ(r.Delay, p.Delay); break;
-            case TSearchKind::Shared:
-                EXPECT_EQ(r.Second.Kind == TSourceKind::Reversed ? plain::Width(p.Polynomial) : r.Second.Rotation, p.Reading);
-                break;
+                case TSearchKind::Pair:
+                    EXPECT_EQ(std::pair(r.Polynomial2, r.Start2), std::pair(p.Polynomial2, p.Start2));
+                    break;
+                case TSearchKind::Mux:
+                    EXPECT_EQ(r.Start2, p.Start2);
+                    if (c.Select.Kind == 0) {
+                        EXPECT_EQ(r.Select.Start, p.Select);
+                    }
+                    break;
+                case TSearchKind::Square: EXPECT_EQ(r.Delay, p.Delay); break;
+                case TSearchKind::Shared:
+                    EXPECT_EQ(r.Second.Kind == TSourceKind::Reversed ? plain::Width(p.Polynomial) : r.Second.Rotation,
+                              p.Reading);
+                    break;
             }
             EXPECT_EQ(r.Figures.Sums.Absolute, static_cast<std::uint64_t>(p.Figures.Absolute));
             EXPECT_TRUE(r.Figures.Sums.Squared == static_cast<TWideSum>(p.Figures.Squared));
@@ -356,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, SearchAgrees,
     testing::Values(
         SearchCase{"maximal_width4_and", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 1, 4, 2, 0, {}, {}},
-        SearchCase{"maximal_width5_xor_lessequal", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 3, 5, 1, 2, {}, {}},
+        SearchCase{
+            "maximal_width5_xor_lessequal", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 3, 5, 1, 2, {}, {}},
         // Ties galore: OR ranked by the largest error.
         SearchCase{"same_width4_or", TSearchKind::Pair, TSearchPolynomials::Same, 0, 1, 4, 2, 1, {}, {}},
         // A first register with a transient: the second's start must be worked back to cycle 0.
@@ -366,14 +385,35 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"maximal_cycles9_xor", TSearchKind::Pair, TSearchPolynomials::Maximal, 0, 0x05, 4, 0, 2, 9, {}},
         SearchCase{"square_given_and", TSearchKind::Square, TSearchPolynomials::Given, 0x12, 1, 5, 2, 0, {}, {}},
         // An even period: the delay of half of it is its own mirror, and counts once.
-        SearchCase{"square_given_even_period_xor", TSearchKind::Square, TSearchPolynomials::Given, 0x0A, 1, 4, 2, 2, {}, {}},
+        SearchCase{
+            "square_given_even_period_xor", TSearchKind::Square, TSearchPolynomials::Given, 0x0A, 1, 4, 2, 2, {}, {}},
         SearchCase{"given_even_period_or", TSearchKind::Pair, TSearchPolynomials::Given, 0x0A, 1, 4, 2, 1, {}, {}},
         SearchCase{"square_same_cycles_or", TSearchKind::Square, TSearchPolynomials::Same, 0, 1, 4, 1, 1, 30, {}},
         SearchCase{"shared_same_and", TSearchKind::Shared, TSearchPolynomials::Same, 0, 1, 5, 2, 0, {}, {}},
-        SearchCase{"shared_given_transient_xor", TSearchKind::Shared, TSearchPolynomials::Given, 0x0C, 0x71, 4, 2, 2, {}, {}},
-        SearchCase{"mux_register_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 2, 4, {}, {0, 0x0C, 1, 8, 0, 0}},
-        SearchCase{"mux_same_select_follows", TSearchKind::Mux, TSearchPolynomials::Same, 0, 1, 3, 2, 4, {}, {0, 0, 1, 8, 0, 0}},
-        SearchCase{"mux_sobol_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 1, 4, {}, {1, 0, 0, 8, 0, 0}}),
+        SearchCase{
+            "shared_given_transient_xor", TSearchKind::Shared, TSearchPolynomials::Given, 0x0C, 0x71, 4, 2, 2, {}, {}},
+        SearchCase{"mux_register_select",
+                   TSearchKind::Mux,
+                   TSearchPolynomials::Given,
+                   0x09,
+                   1,
+                   4,
+                   2,
+                   4,
+                   {},
+                   {0, 0x0C, 1, 8, 0, 0}},
+        SearchCase{"mux_same_select_follows",
+                   TSearchKind::Mux,
+                   TSearchPolynomials::Same,
+                   0,
+                   1,
+                   3,
+                   2,
+                   4,
+                   {},
+                   {0, 0, 1, 8, 0, 0}},
+        SearchCase{
+            "mux_sobol_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 1, 4, {}, {1, 0, 0, 8, 0, 0}}),
     SearchCaseName);
 
 TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {

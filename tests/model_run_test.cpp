@@ -7,46 +7,39 @@
 
 namespace {
 
-std::vector<std::string> Listing(std::string_view start, std::string_view polynomial,
-                                 std::string_view seed, TCompareType compare_type, int cycles) {
+std::vector<std::string> Listing(std::string_view start, std::string_view polynomial, std::string_view seed,
+                                 TCompareType compare_type, int cycles) {
     std::vector<std::string> lines;
-    for (const TTraceRow& row : RunGenerator(BinStrToInt(std::string(start)),
-                                             BinStrToInt(std::string(polynomial)),
+    for (const TTraceRow& row : RunGenerator(BinStrToInt(std::string(start)), BinStrToInt(std::string(polynomial)),
                                              BinStrToInt(std::string(seed)), compare_type, cycles))
         lines.push_back(FormatTraceRow(row));
     return lines;
 }
 
 // The row as a reader sees it: cycle field, register column, output bit, compare out.
-std::string Row(std::string_view cycle_field, std::string_view register_column, char output_bit,
-                char compare_out) {
-    return std::string(cycle_field) + " " + std::string(register_column) + "        " +
-           output_bit + "        " + compare_out;
+std::string Row(std::string_view cycle_field, std::string_view register_column, char output_bit, char compare_out) {
+    return std::string(cycle_field) + " " + std::string(register_column) + "        " + output_bit + "        " +
+           compare_out;
 }
 
-TEST(TraceHeader, IsTheListingsFirstLine) {
-    EXPECT_EQ(TraceHeader, "ShiftRegister  OutputBS CompareOut");
-}
+TEST(TraceHeader, IsTheListingsFirstLine) { EXPECT_EQ(TraceHeader, "ShiftRegister  OutputBS CompareOut"); }
 
 TEST(RunGenerator, WindowDefaultsGiveTheFourCycleWalk) {
     const std::vector<std::string> expected = {
-        Row(" 0", "00000001", '0', '0'), Row(" 1", "00000010", '0', '1'),
-        Row(" 2", "00000100", '0', '0'), Row(" 3", "00001000", '1', '0'),
-        Row(" 4", "00000001", '0', '0'), Row(" 5", "00000010", '0', '1'),
-        Row(" 6", "00000100", '0', '0'), Row(" 7", "00001000", '1', '0'),
-        Row(" 8", "00000001", '0', '0'), Row(" 9", "00000010", '0', '1'),
-        Row("10", "00000100", '0', '0'), Row("11", "00001000", '1', '0'),
-        Row("12", "00000001", '0', '0'), Row("13", "00000010", '0', '1'),
-        Row("14", "00000100", '0', '0'), Row("15", "00001000", '1', '0')};
+        Row(" 0", "00000001", '0', '0'), Row(" 1", "00000010", '0', '1'), Row(" 2", "00000100", '0', '0'),
+        Row(" 3", "00001000", '1', '0'), Row(" 4", "00000001", '0', '0'), Row(" 5", "00000010", '0', '1'),
+        Row(" 6", "00000100", '0', '0'), Row(" 7", "00001000", '1', '0'), Row(" 8", "00000001", '0', '0'),
+        Row(" 9", "00000010", '0', '1'), Row("10", "00000100", '0', '0'), Row("11", "00001000", '1', '0'),
+        Row("12", "00000001", '0', '0'), Row("13", "00000010", '0', '1'), Row("14", "00000100", '0', '0'),
+        Row("15", "00001000", '1', '0')};
     EXPECT_EQ(Listing("00000001", "00001000", "00000001", ctEqualTo, 16), expected);
     EXPECT_EQ(expected[0], " 0 00000001        0        0");
 }
 
 TEST(RunGenerator, MaximalPolynomialLessOrEqualRun) {
-    const char* registers[] = {"00000001", "00000010", "00000100", "00001000", "00010000",
-                               "00100000", "01000000", "10000000", "01110001", "11100010",
-                               "10110101", "00011011", "00110110", "01101100", "11011000",
-                               "11000001", "11110011", "10010111", "01011111", "10111110"};
+    const char* registers[] = {"00000001", "00000010", "00000100", "00001000", "00010000", "00100000", "01000000",
+                               "10000000", "01110001", "11100010", "10110101", "00011011", "00110110", "01101100",
+                               "11011000", "11000001", "11110011", "10010111", "01011111", "10111110"};
     std::vector<std::string> expected;
     for (int cycle = 0; cycle < 20; ++cycle) {
         const std::string field = (cycle < 10 ? " " : "") + std::to_string(cycle);
@@ -76,16 +69,14 @@ TEST(RunGenerator, PolynomialZeroOutputsZeroAndShiftsPlainly) {
     for (std::size_t cycle = 0; cycle < rows.size(); ++cycle) {
         SCOPED_TRACE(cycle);
         EXPECT_FALSE(rows[cycle].OutputBit);
-        EXPECT_EQ(static_cast<std::uint32_t>(rows[cycle].Register),
-                  cycle < 32 ? std::uint32_t{1} << cycle : 0U);
+        EXPECT_EQ(static_cast<std::uint32_t>(rows[cycle].Register), cycle < 32 ? std::uint32_t{1} << cycle : 0U);
     }
     EXPECT_EQ(FormatTraceRow(rows[3]), " 3 00001000        0        0");
 }
 
 TEST(RunGenerator, GivesExactlyTheCountAndNoneBelowOne) {
     for (const int count : {-5, -1, 0, 1, 256})
-        EXPECT_EQ(RunGenerator(1, 8, 1, ctEqualTo, count).size(),
-                  static_cast<std::size_t>(std::max(count, 0)));
+        EXPECT_EQ(RunGenerator(1, 8, 1, ctEqualTo, count).size(), static_cast<std::size_t>(std::max(count, 0)));
 }
 
 TEST(RunGenerator, RowZeroComparesNothingYet) {
@@ -115,8 +106,8 @@ TEST(Step, StreamingGivesTheSameRowsAsARun) {
 }
 
 TEST(FormatTraceRow, CycleFieldWidensFromOneHundredOn) {
-    const std::pair<std::uint32_t, std::string> cases[] = {
-        {9, " 9"}, {10, "10"}, {99, "99"}, {100, "100"}, {255, "255"}, {4294967294U, "4294967294"}};
+    const std::pair<std::uint32_t, std::string> cases[] = {{9, " 9"},    {10, "10"},   {99, "99"},
+                                                           {100, "100"}, {255, "255"}, {4294967294U, "4294967294"}};
     for (const auto& [cycle, field] : cases) {
         const std::string line = FormatTraceRow({cycle, 0x1F3, true, false});
         EXPECT_EQ(line, field + " 11110011        1        0");

@@ -34,7 +34,8 @@ TEST(StreamAccuracy, OnesAreTheListingsCompareColumnShiftedByOneRow) {
             const TAccuracyPoint& point = a.Points[n - 1];
             ASSERT_EQ(point.Length, n);
             ASSERT_EQ(point.Ones, ones) << "N = " << n;
-            EXPECT_DOUBLE_EQ(point.Error, std::abs(static_cast<double>(ones) / static_cast<double>(n) - a.Target.Value()));
+            EXPECT_DOUBLE_EQ(point.Error,
+                             std::abs(static_cast<double>(ones) / static_cast<double>(n) - a.Target.Value()));
         }
     }
 }
@@ -95,8 +96,10 @@ TEST(StreamAccuracy, SettlesExactlyAndForEveryLongerStream) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " within " << c.tolerance);
-        const TStreamAccuracy a = StreamAccuracy({c.start, c.polynomial, c.seed, c.type}, Decimal(c.target), Decimal(c.tolerance));
-        const auto walked = SettlesByWalking(c.start, c.polynomial, c.seed, c.type, Decimal(c.target), Decimal(c.tolerance), 200000);
+        const TStreamAccuracy a =
+            StreamAccuracy({c.start, c.polynomial, c.seed, c.type}, Decimal(c.target), Decimal(c.tolerance));
+        const auto walked =
+            SettlesByWalking(c.start, c.polynomial, c.seed, c.type, Decimal(c.target), Decimal(c.tolerance), 200000);
         ASSERT_EQ(a.SettlesAt.has_value(), walked.has_value());
         if (walked) {
             EXPECT_EQ(static_cast<std::uint64_t>(*a.SettlesAt), *walked);
@@ -107,14 +110,17 @@ TEST(StreamAccuracy, SettlesExactlyAndForEveryLongerStream) {
     }
     const TStreamAccuracy tie = StreamAccuracy({0xD4, 0x8E, 0xB7, ctLessThan}, Decimal("0.905"), Decimal("0.205"));
     const TAccuracyPoint& at240 = tie.Points[239];
-    EXPECT_EQ(std::abs(static_cast<long long>(at240.Ones * 1000) - 240 * 905), 240 * 205) << "an error equal to the tolerance";
+    EXPECT_EQ(std::abs(static_cast<long long>(at240.Ones * 1000) - 240 * 905), 240 * 205)
+        << "an error equal to the tolerance";
     // Over every maximal polynomial, seed and a few starts: the exact answer is the walked one.
     for (const TPolynomialEntry& entry : PolynomialTable(8, true))
         for (const TRegister seed : {0x01, 0x40, 0xB7})
             for (const TRegister start : {0x01, 0xBE})
                 for (const TCompareType type : {ctEqualTo, ctLessOrEqual, ctLessThan}) {
-                    const TStreamAccuracy a = StreamAccuracy({start, entry.Polynomial, seed, type}, std::nullopt, std::nullopt);
-                    const auto walked = SettlesByWalking(start, entry.Polynomial, seed, type, a.Target, a.Tolerance, 20000);
+                    const TStreamAccuracy a =
+                        StreamAccuracy({start, entry.Polynomial, seed, type}, std::nullopt, std::nullopt);
+                    const auto walked =
+                        SettlesByWalking(start, entry.Polynomial, seed, type, a.Target, a.Tolerance, 20000);
                     ASSERT_EQ(a.SettlesAt.has_value(), walked.has_value()) << entry.Characteristic << " seed " << seed;
                     if (walked) {
                         EXPECT_EQ(static_cast<std::uint64_t>(*a.SettlesAt), *walked);
@@ -131,14 +137,29 @@ TEST(StreamAccuracy, TheDefaultToleranceKeepsAnAllZeroStreamFromSettling) {
 
 TEST(ExactDecimal, ReadsDecimalTextsFromZeroToOneExactly) {
     const std::pair<const char*, std::optional<std::pair<std::uint64_t, std::uint64_t>>> cases[] = {
-        {"0.905", std::pair{905, 1000}}, {".5", std::pair{5, 10}},   {"1", std::pair{1, 1}},
-        {"1.000", std::pair{1, 1}},      {"0", std::pair{0, 1}},     {"00.500000000000000000", std::pair{5, 10}},
+        {"0.905", std::pair{905, 1000}},
+        {".5", std::pair{5, 10}},
+        {"1", std::pair{1, 1}},
+        {"1.000", std::pair{1, 1}},
+        {"0", std::pair{0, 1}},
+        {"00.500000000000000000", std::pair{5, 10}},
         {"0.000000000000001", std::pair{1, 1000000000000000}},
-        {"0.1234567890123456", std::nullopt}, {"1.5", std::nullopt}, {"-0.1", std::nullopt}, {"1e1", std::nullopt},
-        {"", std::nullopt}, {".", std::nullopt}, {"nan", std::nullopt}, {"0x1", std::nullopt}, {"1e", std::nullopt},
+        {"0.1234567890123456", std::nullopt},
+        {"1.5", std::nullopt},
+        {"-0.1", std::nullopt},
+        {"1e1", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x1", std::nullopt},
+        {"1e", std::nullopt},
         // Decimals only: no exponent, no sign.
-        {"2.5e-1", std::nullopt}, {"1.E-1", std::nullopt}, {"0.E44", std::nullopt}, {"-0", std::nullopt},
-        {"+0.5", std::nullopt}, {"0.5 ", std::nullopt}};
+        {"2.5e-1", std::nullopt},
+        {"1.E-1", std::nullopt},
+        {"0.E44", std::nullopt},
+        {"-0", std::nullopt},
+        {"+0.5", std::nullopt},
+        {"0.5 ", std::nullopt}};
     for (const auto& [text, expected] : cases) {
         const std::optional<TFraction> fraction = ExactDecimal(text);
         ASSERT_EQ(fraction.has_value(), expected.has_value()) << text;

@@ -37,7 +37,8 @@ inline int Width(std::int32_t polynomial) {
 inline std::int32_t Step(std::int32_t value, std::int32_t polynomial) {
     const int width = Width(polynomial);
     const auto bits = static_cast<std::uint32_t>(value);
-    if (width > 0 && ((bits >> (width - 1)) & 1u)) return static_cast<std::int32_t>(((bits ^ static_cast<std::uint32_t>(polynomial)) << 1) + 1);
+    if (width > 0 && ((bits >> (width - 1)) & 1u))
+        return static_cast<std::int32_t>(((bits ^ static_cast<std::uint32_t>(polynomial)) << 1) + 1);
     return static_cast<std::int32_t>(bits << 1);
 }
 
@@ -70,7 +71,9 @@ inline std::vector<std::int32_t> Values(const TSource& s, const TSource& first, 
         }
         const std::uint32_t low = static_cast<std::uint32_t>(value) & ((1u << w) - 1);
         if (s.Kind == 0) values.push_back(value);
-        else if (s.Kind == 3) values.push_back(static_cast<std::int32_t>(((low << s.Rotation) | (low >> (w - s.Rotation))) & ((1u << w) - 1)));
+        else if (s.Kind == 3)
+            values.push_back(
+                static_cast<std::int32_t>(((low << s.Rotation) | (low >> (w - s.Rotation))) & ((1u << w) - 1)));
         else {
             std::uint32_t reversed = 0;
             for (int bit = 0; bit < w; ++bit)
@@ -109,11 +112,11 @@ inline std::int64_t Numerator(int type, int reference, int width) {
 // 0 and, 1 or, 2 xor, 3 xnor, 4 mux (the second where the select is 1).
 inline bool Gate(int gate, bool x, bool y, bool select) {
     switch (gate) {
-    case 0: return x && y;
-    case 1: return x || y;
-    case 2: return x != y;
-    case 3: return x == y;
-    default: return select ? y : x;
+        case 0: return x && y;
+        case 1: return x || y;
+        case 2: return x != y;
+        case 3: return x == y;
+        default: return select ? y : x;
     }
 }
 
@@ -149,7 +152,8 @@ struct TFigures {
 inline std::optional<double> Scc(std::uint64_t both, std::uint64_t ones_x, std::uint64_t ones_y, std::uint64_t length) {
     if (ones_x == 0 || ones_x == length || ones_y == 0 || ones_y == length) return std::nullopt;
     const double n = static_cast<double>(length);
-    const double p1 = static_cast<double>(ones_x) / n, p2 = static_cast<double>(ones_y) / n, p12 = static_cast<double>(both) / n;
+    const double p1 = static_cast<double>(ones_x) / n, p2 = static_cast<double>(ones_y) / n,
+                 p12 = static_cast<double>(both) / n;
     if (p12 > p1 * p2) return (p12 - p1 * p2) / (std::min(p1, p2) - p1 * p2);
     if (p12 < p1 * p2) return (p12 - p1 * p2) / (p1 * p2 - std::max(p1 + p2 - 1, 0.0));
     return 0.0;
@@ -165,7 +169,8 @@ inline double BernoulliError(std::uint64_t n, double p) {
     double log_pmf = static_cast<double>(n) * log_q;
     for (std::uint64_t k = 0; k <= n; ++k) {
         sum += std::exp(log_pmf) * std::abs(static_cast<double>(k) / static_cast<double>(n) - p);
-        if (k < n) log_pmf += std::log(static_cast<double>(n - k)) - std::log(static_cast<double>(k + 1)) + log_p - log_q;
+        if (k < n)
+            log_pmf += std::log(static_cast<double>(n - k)) - std::log(static_cast<double>(k + 1)) + log_p - log_q;
     }
     return known[{n, p}] = sum;
 }
@@ -190,8 +195,10 @@ inline TFigures Pair(const TSetup& s, bool bernoulli = true) {
     const std::vector<std::int32_t> x_values = Values(s.First, s.First, 1, from + length);
     std::vector<std::int32_t> y_values;
     if (!s.Delay) y_values = Values(s.Second, s.First, 2, from + length);
-    const std::vector<std::int32_t> select_values = mux ? Values(s.Select, s.First, 3, from + length) : std::vector<std::int32_t>{};
-    const int width_a = SourceWidth(s.First, s.First), width_b = one_reference ? width_a : SourceWidth(s.Second, s.First);
+    const std::vector<std::int32_t> select_values =
+        mux ? Values(s.Select, s.First, 3, from + length) : std::vector<std::int32_t>{};
+    const int width_a = SourceWidth(s.First, s.First),
+              width_b = one_reference ? width_a : SourceWidth(s.Second, s.First);
     const int width_select = mux ? SourceWidth(s.Select, s.First) : 0;
     const std::int64_t states_a = std::int64_t{1} << width_a, states_b = std::int64_t{1} << width_b;
     const std::int64_t d = 2 * states_a * states_b;
@@ -215,7 +222,8 @@ inline TFigures Pair(const TSetup& s, bool bernoulli = true) {
             std::uint64_t ones = 0, both = 0, ones_x = 0, ones_y = 0;
             for (std::uint64_t t = from; t < from + length; ++t) {
                 const bool x = x_bit(t), y = y_bit(t);
-                const bool select = mux && Verdict(s.Type, select_values[t], std::int64_t{1} << std::max(width_select - 1, 0));
+                const bool select =
+                    mux && Verdict(s.Type, select_values[t], std::int64_t{1} << std::max(width_select - 1, 0));
                 if (a == 0 && b == 0) select_ones += select;
                 ones += Gate(s.GateKind, x, y, select);
                 both += x && y;
@@ -226,9 +234,13 @@ inline TFigures Pair(const TSetup& s, bool bernoulli = true) {
             const std::int64_t X = Numerator(s.Type, a, width_a), Y = Numerator(s.Type, reference_b, width_b);
             const std::int64_t and_ = 2 * X * Y, or_ = 2 * (X * states_b + Y * states_a - X * Y),
                                xor_ = 2 * (X * states_b + Y * states_a - 2 * X * Y);
-            const std::int64_t exact = s.GateKind == 0 ? and_ : s.GateKind == 1 ? or_ : s.GateKind == 2 ? xor_
-                                       : s.GateKind == 3 ? d - xor_ : X * states_b + Y * states_a;
-            TCell cell{a, reference_b, ones, static_cast<TLong>(ones) * d - static_cast<TLong>(exact) * n, Scc(both, ones_x, ones_y, length)};
+            const std::int64_t exact = s.GateKind == 0   ? and_
+                                       : s.GateKind == 1 ? or_
+                                       : s.GateKind == 2 ? xor_
+                                       : s.GateKind == 3 ? d - xor_
+                                                         : X * states_b + Y * states_a;
+            TCell cell{a, reference_b, ones, static_cast<TLong>(ones) * d - static_cast<TLong>(exact) * n,
+                       Scc(both, ones_x, ones_y, length)};
             const TLong magnitude = cell.Num < 0 ? -cell.Num : cell.Num;
             f.Absolute += magnitude;
             f.Squared += magnitude * magnitude;
@@ -245,7 +257,9 @@ inline TFigures Pair(const TSetup& s, bool bernoulli = true) {
     f.Mae = static_cast<double>(f.Absolute) / unit / cells;
     f.Rmse = std::sqrt(static_cast<double>(f.Squared) / cells) / unit;
     f.MaxError = static_cast<double>(f.Largest) / unit;
-    if (f.SccDefined) f.MeanScc = scc_sum / static_cast<double>(f.SccDefined), f.MeanAbsScc = scc_abs / static_cast<double>(f.SccDefined);
+    if (f.SccDefined)
+        f.MeanScc = scc_sum / static_cast<double>(f.SccDefined),
+        f.MeanAbsScc = scc_abs / static_cast<double>(f.SccDefined);
     std::vector<TLong> sorted;
     for (const TCell& cell : f.Cells) sorted.push_back(cell.Num < 0 ? -cell.Num : cell.Num);
     std::sort(sorted.begin(), sorted.end());

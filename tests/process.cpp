@@ -101,10 +101,10 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
         if (options.IgnoreSigpipe) ::signal(SIGPIPE, SIG_IGN);
         ::dup2(dev_null, STDIN_FILENO);
         switch (options.Stdout) {
-        case TStandardOutput::Pipe:
-        case TStandardOutput::ClosedPipe: ::dup2(out.Write, STDOUT_FILENO); break;
-        case TStandardOutput::DevFull: ::dup2(dev_full, STDOUT_FILENO); break;
-        case TStandardOutput::Closed: ::close(STDOUT_FILENO); break;
+            case TStandardOutput::Pipe:
+            case TStandardOutput::ClosedPipe: ::dup2(out.Write, STDOUT_FILENO); break;
+            case TStandardOutput::DevFull: ::dup2(dev_full, STDOUT_FILENO); break;
+            case TStandardOutput::Closed: ::close(STDOUT_FILENO); break;
         }
         ::dup2(err.Write, STDERR_FILENO);
         ::execvpe(argv[0], argv.data(), envp.data());
@@ -121,7 +121,8 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
     const auto deadline = std::chrono::steady_clock::now() + options.TimeLimit;
     const std::size_t out_limit = options.ReadOnly.value_or(options.OutputLimit);
     while (out.Read >= 0 || err.Read >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             fault = "ran past its time limit of " + std::to_string(options.TimeLimit.count()) + " ms";
             break;
@@ -163,8 +164,8 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
         if (std::chrono::steady_clock::now() > deadline && !result.Killed) {
             ::kill(-pid, SIGKILL);
             result.Killed = true;
-            ADD_FAILURE() << Described(program, args) << " ran past its time limit of "
-                          << options.TimeLimit.count() << " ms; it was killed";
+            ADD_FAILURE() << Described(program, args) << " ran past its time limit of " << options.TimeLimit.count()
+                          << " ms; it was killed";
         }
         ::usleep(1000);
     }

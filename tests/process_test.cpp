@@ -54,7 +54,8 @@ TEST_F(Harness, AProgramPastItsTimeIsKilledWithWhatItStartedAndTheTestSaysSo) {
     options.TimeLimit = std::chrono::milliseconds(300);
     const std::string script = "sleep 60 & echo $! > " + (folder_ / "child").string() + "; sleep 60";
     TProcessResult result;
-    EXPECT_NONFATAL_FAILURE(result = RunProcess("/bin/sh", {"-c", script}, options), "ran past its time limit of 300 ms");
+    EXPECT_NONFATAL_FAILURE(result = RunProcess("/bin/sh", {"-c", script}, options),
+                            "ran past its time limit of 300 ms");
     EXPECT_TRUE(result.Killed);
     EXPECT_EQ(result.ExitCode, 128 + SIGKILL);
     EXPECT_TRUE(Gone("child")) << "the program's own child outlived it";

@@ -63,7 +63,8 @@ TTextReport ReadText(const std::string& text, const std::vector<std::string>& na
                 if (chosen) report.Chosen.insert(name);
             }
     }
-    for (const std::string& name : names) EXPECT_TRUE(report.Rows.contains(name)) << "no row " << name << " in\n" << text;
+    for (const std::string& name : names)
+        EXPECT_TRUE(report.Rows.contains(name)) << "no row " << name << " in\n" << text;
     return report;
 }
 
@@ -110,10 +111,10 @@ const std::vector<std::vector<std::string>> Generators = {
 };
 
 TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
-    const std::vector<std::string> names = {"register width", "transient", "period", "maximal-length",
-                                            "output bit 1", "longest run of 0s", "longest run of 1s", "runs of 0s",
-                                            "runs of 1s", "autocorrelation", "linear complexity", "Equal To",
-                                            "Less Than or Equal", "Less Than"};
+    const std::vector<std::string> names = {
+        "register width",     "transient",  "period",     "maximal-length",  "output bit 1",      "longest run of 0s",
+        "longest run of 1s",  "runs of 0s", "runs of 1s", "autocorrelation", "linear complexity", "Equal To",
+        "Less Than or Equal", "Less Than"};
     for (const auto& generator : Generators) {
         SCOPED_TRACE(Joined(generator));
         std::vector<std::string> args = {"--summary"};
@@ -121,19 +122,21 @@ TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
         const TTextReport text = ReadText(Output(args), names);
         const json j = Json(args);
         EXPECT_EQ(Keys(j), (std::set<std::string>{"start", "polynomial", "seed", "width", "transient", "period",
-                                                   "maximal_length", "output_ones", "output_ones_fraction",
-                                                   "longest_run_zeros", "longest_run_ones", "runs",
-                                                   "autocorrelation", "linear_complexity", "comparator"}));
+                                                  "maximal_length", "output_ones", "output_ones_fraction",
+                                                  "longest_run_zeros", "longest_run_ones", "runs", "autocorrelation",
+                                                  "linear_complexity", "comparator"}));
         EXPECT_EQ(text.First, "start " + j["start"].get<std::string>() + ", polynomial " +
                                   j["polynomial"].get<std::string>() + ", seed " + j["seed"].get<std::string>());
         const auto& rows = text.Rows;
-        EXPECT_EQ(j["width"], rows.at("register width").starts_with("none") ? 0 : FirstNumber(rows.at("register width")));
+        EXPECT_EQ(j["width"],
+                  rows.at("register width").starts_with("none") ? 0 : FirstNumber(rows.at("register width")));
         EXPECT_EQ(j["transient"], FirstNumber(rows.at("transient")));
         const std::uint64_t period = FirstNumber(rows.at("period"));
         EXPECT_EQ(j["period"], period);
         EXPECT_EQ(j["maximal_length"], rows.at("maximal-length").starts_with("yes"));
         EXPECT_EQ(j["output_ones"], FirstNumber(rows.at("output bit 1")));
-        EXPECT_EQ(j["output_ones_fraction"].get<double>(), double(FirstNumber(rows.at("output bit 1"))) / double(period))
+        EXPECT_EQ(j["output_ones_fraction"].get<double>(),
+                  double(FirstNumber(rows.at("output bit 1"))) / double(period))
             << "the same double";
         EXPECT_EQ(j["longest_run_zeros"], FirstNumber(rows.at("longest run of 0s")));
         EXPECT_EQ(j["longest_run_ones"], FirstNumber(rows.at("longest run of 1s")));
@@ -179,11 +182,11 @@ TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
 }
 
 TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
-    const std::vector<std::string> names = {"target", "tolerance", "stream lengths", "largest error",
-                                            "error at the end", "within tolerance"};
+    const std::vector<std::string> names = {"target",        "tolerance",        "stream lengths",
+                                            "largest error", "error at the end", "within tolerance"};
     for (const auto& generator : Generators) {
-        for (const std::vector<std::string>& extra : {std::vector<std::string>{},
-                                                     std::vector<std::string>{"--target", "0.3", "--tolerance", "0.05"}}) {
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{}, std::vector<std::string>{"--target", "0.3", "--tolerance", "0.05"}}) {
             std::vector<std::string> args = {"--accuracy"};
             args.insert(args.end(), generator.begin(), generator.end());
             args.insert(args.end(), extra.begin(), extra.end());
@@ -191,7 +194,7 @@ TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
             const TTextReport text = ReadText(Output(args), names);
             const json j = Json(args);
             EXPECT_EQ(Keys(j), (std::set<std::string>{"target", "tolerance", "transient", "period", "max_error",
-                                                       "error_at_period", "settles_at", "points"}));
+                                                      "error_at_period", "settles_at", "points"}));
             const auto& rows = text.Rows;
             EXPECT_EQ(Six(j["target"]), Word(rows.at("target")));
             EXPECT_EQ(Six(j["tolerance"]), Word(rows.at("tolerance")));
@@ -236,9 +239,10 @@ TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
 TEST(ReportFormats, CorrelationJsonHoldsWhatTheTextSays) {
     const std::vector<std::string> names = {"both give 1", "first only", "second only", "neither", "SCC"};
     for (const auto& generator : Generators)
-        for (const std::vector<std::string>& second : {std::vector<std::string>{"--seed2", "10100000"},
-                                                      std::vector<std::string>{"--seed2", "00000111", "--invert2"},
-                                                      std::vector<std::string>{"--seed2", "00000001", "--compare2", "equal"}}) {
+        for (const std::vector<std::string>& second :
+             {std::vector<std::string>{"--seed2", "10100000"},
+              std::vector<std::string>{"--seed2", "00000111", "--invert2"},
+              std::vector<std::string>{"--seed2", "00000001", "--compare2", "equal"}}) {
             std::vector<std::string> args = {"--correlate"};
             args.insert(args.end(), generator.begin(), generator.end());
             args.insert(args.end(), second.begin(), second.end());
@@ -246,7 +250,8 @@ TEST(ReportFormats, CorrelationJsonHoldsWhatTheTextSays) {
             const std::string report = Output(args);
             const TTextReport text = ReadText(report, names);
             const json j = Json(args);
-            EXPECT_EQ(Keys(j), (std::set<std::string>{"period", "both", "first_only", "second_only", "neither", "scc"}));
+            EXPECT_EQ(Keys(j),
+                      (std::set<std::string>{"period", "both", "first_only", "second_only", "neither", "scc"}));
             EXPECT_EQ(j["period"], FirstNumber(text.First.substr(text.First.find("over"))));
             EXPECT_EQ(j["both"], FirstNumber(text.Rows.at("both give 1")));
             EXPECT_EQ(j["first_only"], FirstNumber(text.Rows.at("first only")));
@@ -259,9 +264,9 @@ TEST(ReportFormats, CorrelationJsonHoldsWhatTheTextSays) {
 }
 
 TEST(ReportFormats, PolynomialsJsonHoldsWhatTheTableSays) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--polynomials"},
-                                                std::vector<std::string>{"--polynomials", "--maximal"},
-                                                std::vector<std::string>{"--polynomials", "--width", "3"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--polynomials"}, std::vector<std::string>{"--polynomials", "--maximal"},
+          std::vector<std::string>{"--polynomials", "--width", "3"}}) {
         SCOPED_TRACE(Joined(args));
         std::istringstream table(Output(args));
         const json j = Json(args);
@@ -271,9 +276,10 @@ TEST(ReportFormats, PolynomialsJsonHoldsWhatTheTableSays) {
         for (const json& entry : j) {
             ASSERT_TRUE(std::getline(table, line));
             EXPECT_EQ(Keys(entry), (std::set<std::string>{"polynomial", "width", "characteristic", "taps", "period",
-                                                           "maximal_length"}));
+                                                          "maximal_length"}));
             std::smatch row;
-            ASSERT_TRUE(std::regex_match(line, row, std::regex(R"(([01]{8}) +([0-9]) +(x.*?1) +\(([0-9, ]+)\) +([0-9]+) +(yes|no))")))
+            ASSERT_TRUE(std::regex_match(
+                line, row, std::regex(R"(([01]{8}) +([0-9]) +(x.*?1) +\(([0-9, ]+)\) +([0-9]+) +(yes|no))")))
                 << line;
             EXPECT_EQ(entry["polynomial"], row[1].str());
             EXPECT_EQ(entry["width"], std::stoi(row[2].str()));
@@ -281,8 +287,8 @@ TEST(ReportFormats, PolynomialsJsonHoldsWhatTheTableSays) {
             std::vector<int> taps;
             const std::string tap_text = row[4].str();
             const std::regex number("[0-9]+");
-            for (auto it = std::sregex_iterator(tap_text.begin(), tap_text.end(), number);
-                 it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(tap_text.begin(), tap_text.end(), number); it != std::sregex_iterator();
+                 ++it)
                 taps.push_back(std::stoi(it->str()));
             EXPECT_EQ(entry["taps"].get<std::vector<int>>(), taps);
             EXPECT_EQ(entry["period"], std::stoull(row[5].str()));
@@ -298,17 +304,20 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
         {"--pair", "--op", "or", "--poly", "00001001", "--poly2", "00000110", "--compare", "less-equal"},
         {"--pair", "--op", "xor", "--poly", "00000000", "--poly2", "00001001"},
         {"--pair", "--op", "xnor", "--poly", "00010010", "--source2", "reverse", "--compare", "less"},
-        {"--pair", "--op", "mux", "--poly", "00001001", "--start2", "00000111", "--source3", "lfsr", "--poly3", "00001100",
-         "--compare", "less"},
+        {"--pair", "--op", "mux", "--poly", "00001001", "--start2", "00000111", "--source3", "lfsr", "--poly3",
+         "00001100", "--compare", "less"},
         {"--pair", "--op", "and", "--poly", "00010010", "--square", "--delay", "5", "--compare", "less"},
         {"--pair", "--op", "and", "--source", "sobol", "--source2", "sobol", "--cycles", "255", "--compare", "less"}};
     for (const auto& args : pairs) {
         SCOPED_TRACE(Joined(args));
         const std::string report = Output(args);
-        const TTextReport text = ReadText(report, {"MAE", "RMSE", "largest error", "|error| percentiles", "mean SCC", "mean |SCC|"});
+        const TTextReport text =
+            ReadText(report, {"MAE", "RMSE", "largest error", "|error| percentiles", "mean SCC", "mean |SCC|"});
         const json j = Json(args);
-        std::set<std::string> keys = {"op", "length", "mae", "rmse", "max_error", "max_error_at", "mean_scc",
-                                      "mean_abs_scc", "error_percentiles", "bernoulli"};
+        std::set<std::string> keys = {"op",       "length",       "mae",
+                                      "rmse",     "max_error",    "max_error_at",
+                                      "mean_scc", "mean_abs_scc", "error_percentiles",
+                                      "bernoulli"};
         if (args[2] == "xnor") keys.insert("bipolar");
         if (args[2] == "mux") keys.insert("select_ones_fraction");
         EXPECT_EQ(Keys(j), keys);
@@ -324,7 +333,8 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
         EXPECT_EQ(Six(j["bernoulli"]["mae"]), mae_bernoulli);
         EXPECT_EQ(Six(j["bernoulli"]["rmse"]), rmse_bernoulli);
         std::smatch at;
-        ASSERT_TRUE(std::regex_match(text.Rows.at("largest error"), at, std::regex(R"(([0-9.]+) at a = ([0-9]+), b = ([0-9]+))")));
+        ASSERT_TRUE(std::regex_match(text.Rows.at("largest error"), at,
+                                     std::regex(R"(([0-9.]+) at a = ([0-9]+), b = ([0-9]+))")));
         EXPECT_EQ(Six(j["max_error"]), at[1].str());
         EXPECT_EQ(j["max_error_at"], (json{{"a", std::stoi(at[2].str())}, {"b", std::stoi(at[3].str())}}));
         std::smatch percentiles;
@@ -345,7 +355,8 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
             EXPECT_NE(report.find("(2p - 1) = (2x - 1)(2y - 1)"), std::string::npos) << "the bipolar reading, said";
         }
         if (args[2] == "mux") {
-            EXPECT_DOUBLE_EQ(j["select_ones_fraction"].get<double>(), 7.0 / 15) << "a register of width 4 below 8 in 7 of its 15 values";
+            EXPECT_DOUBLE_EQ(j["select_ones_fraction"].get<double>(), 7.0 / 15)
+                << "a register of width 4 below 8 in 7 of its 15 values";
         }
     }
 }
@@ -353,16 +364,19 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
 // Each JSON search, and its CSV, for each kind of search.
 TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
     const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> searches = {
-        {{"--search", "--op", "xor", "--search-polynomials", "maximal", "--width", "4", "--compare", "less", "--top", "6"},
+        {{"--search", "--op", "xor", "--search-polynomials", "maximal", "--width", "4", "--compare", "less", "--top",
+          "6"},
          {"polynomial", "start", "polynomial2", "start2", "offset"}},
         {{"--search", "--op", "mux", "--source3", "lfsr", "--poly", "00001001", "--compare", "less", "--top", "4"},
          {"polynomial", "start", "start2", "offset", "select_start"}},
         {{"--search", "--square", "--op", "and", "--poly", "00010010", "--top", "5"}, {"polynomial", "start", "delay"}},
-        {{"--search", "--shared", "--op", "or", "--poly", "00010010", "--top", "5"}, {"polynomial", "start", "reading"}}};
+        {{"--search", "--shared", "--op", "or", "--poly", "00010010", "--top", "5"},
+         {"polynomial", "start", "reading"}}};
     for (const auto& [args, columns] : searches) {
         SCOPED_TRACE(Joined(args));
         const json j = Json(args);
-        EXPECT_EQ(Keys(j), (std::set<std::string>{"length", "width", "searched", "mirrors_folded", "bernoulli", "sobol", "results"}));
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"length", "width", "searched", "mirrors_folded", "bernoulli", "sobol",
+                                                  "results"}));
         EXPECT_EQ(Keys(j["sobol"]), (std::set<std::string>{"mae", "rmse", "points", "first_index"}));
         EXPECT_EQ(j["sobol"]["points"], j["length"]);
         std::istringstream csv(Output(args, {"--format", "csv"}));
@@ -383,8 +397,10 @@ TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
             ASSERT_GE(cells.size(), columns.size() + 5) << line;
             EXPECT_EQ(cells[0], std::to_string(++rank));
             for (std::size_t c = 0; c < columns.size(); ++c)
-                EXPECT_EQ(r[columns[c]].is_string() ? r[columns[c]].get<std::string>() : std::to_string(r[columns[c]].get<int>()),
-                          cells[c + 1]) << columns[c];
+                EXPECT_EQ(r[columns[c]].is_string() ? r[columns[c]].get<std::string>()
+                                                    : std::to_string(r[columns[c]].get<int>()),
+                          cells[c + 1])
+                    << columns[c];
             const std::size_t at = columns.size() + 1;
             EXPECT_EQ(Six(r["mae"]), cells[at]);
             EXPECT_EQ(Six(r["rmse"]), cells[at + 1]);
@@ -421,7 +437,8 @@ bool Names(std::string_view documented, std::string_view actual) {
     const std::vector<std::string> d = segments(documented), a = segments(actual);
     if (d.size() != a.size()) return false;
     for (std::size_t i = 0; i < d.size(); ++i) {
-        const bool any = !d[i].empty() && std::all_of(d[i].begin(), d[i].end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+        const bool any = !d[i].empty() && std::all_of(d[i].begin(), d[i].end(),
+                                                      [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
         if (!any && d[i] != a[i]) return false;
     }
     return true;
@@ -462,7 +479,8 @@ TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
         }
     for (const TFieldSpec& field : FieldSpecs()) {
         const auto& paths = written[{field.Report, field.Format}];
-        EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return Names(field.Name, path); }))
+        EXPECT_TRUE(
+            std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return Names(field.Name, path); }))
             << field.Name << " is in the reference but no report writes it";
     }
 }
@@ -485,8 +503,8 @@ TEST(ReportFormats, JsonNumbersReadBackAsTheModelsDoubles) {
     setup.Second = {TSourceKind::Lfsr, 0xB8, start2};
     setup.Compare = ctLessThan;
     const TPairFigures f = PairFigures(setup);
-    const json j = Json({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--start2", IntToBinStr(start2),
-                         "--compare", "less"});
+    const json j = Json({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--start2",
+                         IntToBinStr(start2), "--compare", "less"});
     EXPECT_EQ(j["mae"].get<double>(), f.Mae);
     EXPECT_EQ(j["rmse"].get<double>(), f.Rmse);
     EXPECT_EQ(j["max_error"].get<double>(), f.MaxError);
@@ -496,7 +514,8 @@ TEST(ReportFormats, JsonNumbersReadBackAsTheModelsDoubles) {
     // Written in the shortest form, without an exponent.
     const std::string text = Output({"--pair", "--op", "and", "--poly", "10111000", "--format", "json"});
     EXPECT_FALSE(std::regex_search(text, std::regex("[0-9][eE][-+]?[0-9]"))) << text;
-    EXPECT_NE(text.find("\"p50\":0.0000152587890625,"), std::string::npos) << "2^-16 in full, its shortest form: " << text;
+    EXPECT_NE(text.find("\"p50\":0.0000152587890625,"), std::string::npos)
+        << "2^-16 in full, its shortest form: " << text;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The application object: forms it creates, the event loop, the error box.
 #include "gui_testing.h"
-#include "toolkit/src/widgets.h"
 #include "test_form.h"
 #include "toolkit/application.h"
+#include "toolkit/src/widgets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -134,8 +134,7 @@ TEST_F(ApplicationObject, ErrorBoxComesAfterTheMemoShowsWhatTheHandlerAdded) {
         throw std::runtime_error("Stopped");
     };
     QString shown_at_box;
-    const auto box = CatchNextBox(
-        [&] { shown_at_box = TWidgets::Of(*form->Memo1).toPlainText(); });
+    const auto box = CatchNextBox([&] { shown_at_box = TWidgets::Of(*form->Memo1).toPlainText(); });
     Click(*form->Button1);
     ASSERT_TRUE(box->has_value());
     EXPECT_EQ(shown_at_box, "header\nrow 0\nrow 1");
@@ -158,9 +157,9 @@ TEST_F(ApplicationObject, AMinimisedErrorBoxComesBack) {
         QWidget* shown = QApplication::activeModalWidget();
         shown->windowHandle()->setWindowState(Qt::WindowMinimized);
         QTest::qWait(50);
-        back = QTest::qWaitFor([&] {
-            return QApplication::activeModalWidget() == shown && shown->isVisible() && !shown->isMinimized();
-        }, 2000);
+        back = QTest::qWaitFor(
+            [&] { return QApplication::activeModalWidget() == shown && shown->isVisible() && !shown->isMinimized(); },
+            2000);
     });
     application->ShowException(std::make_exception_ptr(std::runtime_error("x")));
     ASSERT_TRUE(box->has_value());

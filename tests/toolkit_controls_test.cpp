@@ -1,7 +1,7 @@
 // Every control behaviour the window relies on, driven by real key and mouse events.
 #include "gui_testing.h"
-#include "toolkit/src/widgets.h"
 #include "test_form.h"
+#include "toolkit/src/widgets.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -72,11 +72,33 @@ struct UserEdit {
 TEST_F(Controls, EditFiresOnChangeOnceForEveryUserChange) {
     // Each step starts from the text the one before left.
     const UserEdit edits[] = {
-        {"typing", [](QLineEdit& f) { f.end(false); QTest::keyClick(&f, Qt::Key_Backspace); }, "0000000"},
+        {"typing",
+         [](QLineEdit& f) {
+             f.end(false);
+             QTest::keyClick(&f, Qt::Key_Backspace);
+         },
+         "0000000"},
         {"typing", [](QLineEdit& f) { QTest::keyClick(&f, Qt::Key_X); }, "0000000x"},
-        {"deleting", [](QLineEdit& f) { f.home(false); QTest::keyClick(&f, Qt::Key_Delete); }, "000000x"},
-        {"cutting", [](QLineEdit& f) { f.home(false); f.cursorForward(true, 2); QTest::keySequence(&f, QKeySequence::Cut); }, "0000x"},
-        {"pasting", [](QLineEdit& f) { QApplication::clipboard()->setText("77"); f.home(false); QTest::keySequence(&f, QKeySequence::Paste); }, "770000x"},
+        {"deleting",
+         [](QLineEdit& f) {
+             f.home(false);
+             QTest::keyClick(&f, Qt::Key_Delete);
+         },
+         "000000x"},
+        {"cutting",
+         [](QLineEdit& f) {
+             f.home(false);
+             f.cursorForward(true, 2);
+             QTest::keySequence(&f, QKeySequence::Cut);
+         },
+         "0000x"},
+        {"pasting",
+         [](QLineEdit& f) {
+             QApplication::clipboard()->setText("77");
+             f.home(false);
+             QTest::keySequence(&f, QKeySequence::Paste);
+         },
+         "770000x"},
         {"undoing", [](QLineEdit& f) { QTest::keySequence(&f, QKeySequence::Undo); }, "0000x"},
     };
     form.Edit1->SetFocus();
@@ -135,10 +157,14 @@ TEST_F(Controls, TypedCharactersReadBackAsTheFieldShowsThem) {
         QString shown;
         std::string bytes;
     } cases[] = {
-        {form.Edit1, QString::fromUtf8("\xD0\x96x"), QString::fromUtf8("\xD0\x96x"), "\xC6x"},       // Ж in 1251
-        {form.Free, QString::fromUtf8("\xD0\x96\xC3\xA9"), QString::fromUtf8("?\xC3\xA9"), "?\xE9"},  // Ж outside 1252, é inside
+        {form.Edit1, QString::fromUtf8("\xD0\x96x"), QString::fromUtf8("\xD0\x96x"), "\xC6x"},  // Ж in 1251
+        {form.Free, QString::fromUtf8("\xD0\x96\xC3\xA9"), QString::fromUtf8("?\xC3\xA9"),
+         "?\xE9"},  // Ж outside 1252, é inside
         {form.Free, QString::fromUtf8("\xE2\x82\xAC"), QString::fromUtf8("\xE2\x82\xAC"), "\x80"},  // € is 0x80 in 1252
-        {form.Edit1, QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b", "a?b"},  // one character, two UTF-16 units
+        {form.Edit1,
+         QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+         "a?b", "a?b"},  // one character, two UTF-16 units
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -238,9 +264,11 @@ TEST_F(Controls, TabSkipsDisabledControlsAndSelectsTheWholeTextOfAnEdit) {
 }
 
 TEST_F(Controls, MemoTextReplacesEveryLineAndAddFollowsTheLastLineWithText) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "row"}, {"head", "head\nrow"}, {"head\n", "head\nrow"}, {"head\n\n\n", "head\nrow"},
-        {"a\n\nb", "a\n\nb\nrow"}};
+    const std::pair<std::string, std::string> cases[] = {{"", "row"},
+                                                         {"head", "head\nrow"},
+                                                         {"head\n", "head\nrow"},
+                                                         {"head\n\n\n", "head\nrow"},
+                                                         {"a\n\nb", "a\n\nb\nrow"}};
     for (const auto& [before, after] : cases) {
         form.Memo1->SetText(before);
         EXPECT_EQ(form.Memo1->Text(), before);
@@ -301,8 +329,7 @@ TEST_F(Controls, CheckBoxClickAndSpaceFireOnClickWithTheNewState) {
     PressKey(Qt::Key_Space);
     Click(*form.Check1);
     EXPECT_EQ(form.CheckStatesSeen, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(TWidgets::Of(*form.Check1).checkState(), Qt::Checked)
-        << "two states only: never grey";
+    EXPECT_EQ(TWidgets::Of(*form.Check1).checkState(), Qt::Checked) << "two states only: never grey";
 }
 
 TEST_F(Controls, ButtonClicksOnMouseSpaceAndEnter) {
@@ -367,9 +394,9 @@ TEST_F(Controls, UpDownArrowRepeatsWhileHeld) {
 }
 
 TEST_F(Controls, UpDownPositionRereadsTheBuddyAndKeepsTheLastOnGarbage) {
-    const std::pair<std::string, int> cases[] = {
-        {"200", 200}, {"300", 200}, {"abc", 200}, {"", 200}, {"-1", 200}, {"0", 0},
-        {"256", 256}, {"257", 256}, {"+5", 5}, {"1e2", 5}, {" 7", 5}, {"99999999999999999999", 5}};
+    const std::pair<std::string, int> cases[] = {{"200", 200}, {"300", 200}, {"abc", 200}, {"", 200},
+                                                 {"-1", 200},  {"0", 0},     {"256", 256}, {"257", 256},
+                                                 {"+5", 5},    {"1e2", 5},   {" 7", 5},    {"99999999999999999999", 5}};
     for (const auto& [text, position] : cases) {
         form.Count->SetText(text);
         EXPECT_EQ(form.Spin->Position(), position) << '"' << text << '"';
@@ -394,8 +421,8 @@ TEST_F(Controls, TabVisitsTheEnabledStopsByTabOrder) {
             if (control->Focused()) visited.push_back(control->Name());
         PressKey(Qt::Key_Tab);
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"Edit1", "Free", "Radio1", "Check1", "Button1", "Count",
-                                                 "Memo1", "Edit1"}));
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"Edit1", "Free", "Radio1", "Check1", "Button1", "Count", "Memo1", "Edit1"}));
 }
 
 TEST_F(Controls, TextsAreSingleByte) {
@@ -411,12 +438,14 @@ TEST_F(Controls, TextsAreSingleByte) {
 TEST(RadioGroup, GathersTheButtonsALabelNamesAndLeavesTheirPlaces) {
     TTestApplication application;
     const auto radio = [](const char* name, int left, int top, const char* more) {
-        return std::string("  ") + name + ": TRadioButton {\n    Left: " + std::to_string(left) + "\n    Top: " +
-               std::to_string(top) + "\n    Width: 100\n    Height: 17\n    Caption: \"" + name + "\"\n" + more + "  }\n";
+        return std::string("  ") + name + ": TRadioButton {\n    Left: " + std::to_string(left) +
+               "\n    Top: " + std::to_string(top) + "\n    Width: 100\n    Height: 17\n    Caption: \"" + name +
+               "\"\n" + more + "  }\n";
     };
     const std::string text = "G: TGrouped {\n  ClientWidth: 300\n  ClientHeight: 200\n" +
                              radio("A", 10, 20, "    Checked: true\n    AccessibleGroup: Kind\n") +
-                             radio("B", 10, 40, "    AccessibleGroup: Kind\n") + radio("C", 150, 20, "    Checked: true\n") +
+                             radio("B", 10, 40, "    AccessibleGroup: Kind\n") +
+                             radio("C", 150, 20, "    Checked: true\n") +
                              "  Kind: TLabel {\n    Left: 10\n    Top: 4\n    Width: 80\n    Height: 13\n"
                              "    Caption: \"Kind\"\n  }\n}\n";
     TForm form(nullptr, TFormSource{"TGROUPED", text}, {});

@@ -1,7 +1,7 @@
 // Form descriptions: what they build, and the faults the reader names.
 #include "gui_testing.h"
-#include "toolkit/src/widgets.h"
 #include "test_form.h"
+#include "toolkit/src/widgets.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -44,35 +44,52 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, DescriptionFault,
     testing::Values(
         FaultCase{"unknown class", Source("  G: TGrid {\n  }\n"), "TBAD, line 2: unknown class TGrid of G"},
-        FaultCase{"unknown property", Source(Edit + "    Colour: clBlack\n  }\n"), "TBAD, line 3: unknown property Colour of TEdit"},
-        FaultCase{"unknown form property", Source("  Colour: clBlack\n"), "TBAD, line 2: unknown property Colour of the form Bad"},
-        FaultCase{"unknown handler", Source(Edit + "    OnChange: Nope\n  }\n"), "TBAD, line 3: unknown handler Nope for OnChange"},
-        FaultCase{"event of another class", Source(Edit + "    OnClick: Changed\n  }\n"), "TBAD, line 3: unknown property OnClick of TEdit"},
-        FaultCase{"unknown value", Source("  L: TLabel {\n    Alignment: taMiddle\n  }\n"),
-                  "TBAD, line 3: unknown value taMiddle for Alignment (known: taLeftJustify, taRightJustify, taCenter)"},
+        FaultCase{"unknown property", Source(Edit + "    Colour: clBlack\n  }\n"),
+                  "TBAD, line 3: unknown property Colour of TEdit"},
+        FaultCase{"unknown form property", Source("  Colour: clBlack\n"),
+                  "TBAD, line 2: unknown property Colour of the form Bad"},
+        FaultCase{"unknown handler", Source(Edit + "    OnChange: Nope\n  }\n"),
+                  "TBAD, line 3: unknown handler Nope for OnChange"},
+        FaultCase{"event of another class", Source(Edit + "    OnClick: Changed\n  }\n"),
+                  "TBAD, line 3: unknown property OnClick of TEdit"},
+        FaultCase{
+            "unknown value", Source("  L: TLabel {\n    Alignment: taMiddle\n  }\n"),
+            "TBAD, line 3: unknown value taMiddle for Alignment (known: taLeftJustify, taRightJustify, taCenter)"},
         FaultCase{"unknown set member", Source("  BorderIcons: [biSystemMenu, biHelp]\n"),
                   "TBAD, line 2: unknown value biHelp for BorderIcons (known: biSystemMenu, biMinimize, biMaximize)"},
-        FaultCase{"set member twice", Source("  BorderIcons: [biMinimize, biMinimize]\n"), "TBAD, line 2: biMinimize stands twice in BorderIcons"},
-        FaultCase{"duplicate name", Source(Edit + "  }\n  E: TLabel {\n  }\n"), "TBAD, line 4: the name E is used twice (first on line 2)"},
-        FaultCase{"control named as the form", Source("  Bad: TLabel {\n  }\n"), "TBAD, line 2: the name Bad is used twice (first on line 1)"},
-        FaultCase{"property twice", Source(Edit + "    Left: 1\n    Left: 2\n  }\n"), "TBAD, line 4: Left of E is set twice (first on line 3)"},
+        FaultCase{"set member twice", Source("  BorderIcons: [biMinimize, biMinimize]\n"),
+                  "TBAD, line 2: biMinimize stands twice in BorderIcons"},
+        FaultCase{"duplicate name", Source(Edit + "  }\n  E: TLabel {\n  }\n"),
+                  "TBAD, line 4: the name E is used twice (first on line 2)"},
+        FaultCase{"control named as the form", Source("  Bad: TLabel {\n  }\n"),
+                  "TBAD, line 2: the name Bad is used twice (first on line 1)"},
+        FaultCase{"property twice", Source(Edit + "    Left: 1\n    Left: 2\n  }\n"),
+                  "TBAD, line 4: Left of E is set twice (first on line 3)"},
         FaultCase{"missing end", TFormSource{"TBAD", "Bad: TBad {\n" + Edit + "    Left: 1\n"},
                   "TBAD, line 4: E (opened on line 2) has no closing '}'"},
-        FaultCase{"missing end of the form", TFormSource{"TBAD", "Bad: TBad {\n"}, "TBAD, line 2: Bad (opened on line 1) has no closing '}'"},
+        FaultCase{"missing end of the form", TFormSource{"TBAD", "Bad: TBad {\n"},
+                  "TBAD, line 2: Bad (opened on line 1) has no closing '}'"},
         FaultCase{"malformed number", Source(Edit + "    Left: 12a\n  }\n"), "TBAD, line 3: malformed number 12a"},
         FaultCase{"lone minus", Source(Edit + "    Left: -\n  }\n"), "TBAD, line 3: malformed number -"},
-        FaultCase{"number beyond 32 bits", Source(Edit + "    Left: 99999999999\n  }\n"), "TBAD, line 3: number 99999999999 is out of range"},
-        FaultCase{"number beyond the property's range", Source(Edit + "    MaxLength: -1\n  }\n"), "TBAD, line 3: MaxLength must lie in 0..32767, not -1"},
-        FaultCase{"text not closed", Source(Edit + "    Text: \"abc\n  }\n"), "TBAD, line 3: a text is not closed on its line"},
+        FaultCase{"number beyond 32 bits", Source(Edit + "    Left: 99999999999\n  }\n"),
+                  "TBAD, line 3: number 99999999999 is out of range"},
+        FaultCase{"number beyond the property's range", Source(Edit + "    MaxLength: -1\n  }\n"),
+                  "TBAD, line 3: MaxLength must lie in 0..32767, not -1"},
+        FaultCase{"text not closed", Source(Edit + "    Text: \"abc\n  }\n"),
+                  "TBAD, line 3: a text is not closed on its line"},
         FaultCase{"unknown escape", Source(Edit + "    Text: \"a\\tb\"\n  }\n"),
                   "TBAD, line 3: unknown escape \\t in a text (\\\", \\\\ and \\n are known)"},
-        FaultCase{"value of the wrong kind", Source(Edit + "    Enabled: 1\n  }\n"), "TBAD, line 3: Enabled takes true or false, not a whole number"},
-        FaultCase{"text where a name goes", Source(Edit + "    OnChange: \"Changed\"\n  }\n"), "TBAD, line 3: OnChange takes a name, not a text"},
+        FaultCase{"value of the wrong kind", Source(Edit + "    Enabled: 1\n  }\n"),
+                  "TBAD, line 3: Enabled takes true or false, not a whole number"},
+        FaultCase{"text where a name goes", Source(Edit + "    OnChange: \"Changed\"\n  }\n"),
+                  "TBAD, line 3: OnChange takes a name, not a text"},
         FaultCase{"missing value", Source(Edit + "    Left:\n  }\n"), "TBAD, line 4: expected a value, found '}'"},
-        FaultCase{"missing colon", Source(Edit + "    Left 1\n  }\n"), "TBAD, line 3: expected ':' after Left, found number 1"},
+        FaultCase{"missing colon", Source(Edit + "    Left 1\n  }\n"),
+                  "TBAD, line 3: expected ':' after Left, found number 1"},
         FaultCase{"stray character", Source(Edit + "    Left: @\n  }\n"), "TBAD, line 3: unexpected '@'"},
         FaultCase{"stray byte", Source(Edit + "    Left: \x01\n  }\n"), "TBAD, line 3: unexpected byte 0x01"},
-        FaultCase{"control inside a control", Source(Edit + "    F: TEdit {\n    }\n  }\n"), "TBAD, line 3: E cannot hold controls"},
+        FaultCase{"control inside a control", Source(Edit + "    F: TEdit {\n    }\n  }\n"),
+                  "TBAD, line 3: E cannot hold controls"},
         FaultCase{"buddy that is no edit", Source("  L: TLabel {\n  }\n  U: TUpDown {\n    Associate: L\n  }\n"),
                   "TBAD, line 5: Associate names L, which is not an edit on this form"},
         FaultCase{"buddy that does not exist", Source("  U: TUpDown {\n    Associate: Nobody\n  }\n"),
@@ -86,11 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"something after the form", TFormSource{"TBAD", "Bad: TBad {\n}\nMore: TBad {\n}\n"},
                   "TBAD, line 3: unexpected name More after the end of Bad"},
         FaultCase{"nothing at all", TFormSource{"TBAD", "# only a comment\n"}, "TBAD, line 2: there is no form object"},
-        FaultCase{"nested too deep", TFormSource{"TBAD", [] {
-                      std::string text;
-                      for (int i = 0; i < 20; ++i) text += "N" + std::to_string(i) + ": TBad {\n";
-                      return text;
-                  }()},
+        FaultCase{"nested too deep",
+                  TFormSource{"TBAD",
+                              [] {
+                                  std::string text;
+                                  for (int i = 0; i < 20; ++i) text += "N" + std::to_string(i) + ": TBad {\n";
+                                  return text;
+                              }()},
                   "TBAD, line 17: objects are nested more than 16 deep"}));
 
 TEST(FormResource, MissingOneIsNamed) {
@@ -135,8 +154,9 @@ TEST(FormDescription, SetsWhatItDescribes) {
 // buddy, which the accessibility bridge exports), and a name nobody sees.
 TEST(FormDescription, LabelsNameTheirControlsForAScreenReader) {
     TForm form(nullptr,
-               TFormSource{"TNAMES", "N: TNames {\n  L: TLabel {\n    Caption: \"Seed\"\n    FocusControl: E\n  }\n"
-                                     "  E: TEdit {\n  }\n  C: TCheckBox {\n    AccessibleName: \"Unlock\"\n  }\n}\n"},
+               TFormSource{"TNAMES",
+                           "N: TNames {\n  L: TLabel {\n    Caption: \"Seed\"\n    FocusControl: E\n  }\n"
+                           "  E: TEdit {\n  }\n  C: TCheckBox {\n    AccessibleName: \"Unlock\"\n  }\n}\n"},
                {});
     const auto* label = form.Component<TLabel>("L");
     const auto* edit = form.Component<TEdit>("E");
@@ -150,8 +170,9 @@ TEST(FormDescription, LabelsNameTheirControlsForAScreenReader) {
 // A control may be named before or after the one naming it.
 TEST(FormDescription, AnUpDownAboveItsEditIsBoundToItAndShowsItsPosition) {
     TForm form(nullptr,
-               TFormSource{"TORDER", "O: TOrder {\n  U: TUpDown {\n    Associate: E\n    Max: 9\n    Position: 7\n  }\n"
-                                     "  E: TEdit {\n    Text: \"1\"\n  }\n}\n"},
+               TFormSource{"TORDER",
+                           "O: TOrder {\n  U: TUpDown {\n    Associate: E\n    Max: 9\n    Position: 7\n  }\n"
+                           "  E: TEdit {\n    Text: \"1\"\n  }\n}\n"},
                {});
     auto* updown = form.Component<TUpDown>("U");
     auto* edit = form.Component<TEdit>("E");
@@ -162,8 +183,10 @@ TEST(FormDescription, AnUpDownAboveItsEditIsBoundToItAndShowsItsPosition) {
 }
 
 TEST(FormDescription, TextsAreUtf8AndEscaped) {
-    TForm form(nullptr, TFormSource{"TTEXTS", "T: TTexts {\n  Caption: \"caf\xC3\xA9 \\\"q\\\" \\\\\"\n"
-                                              "  M: TMemo {\n    Lines: \"one\\ntwo\"\n  }\n}\n"},
+    TForm form(nullptr,
+               TFormSource{"TTEXTS",
+                           "T: TTexts {\n  Caption: \"caf\xC3\xA9 \\\"q\\\" \\\\\"\n"
+                           "  M: TMemo {\n    Lines: \"one\\ntwo\"\n  }\n}\n"},
                {});
     EXPECT_EQ(form.Caption(), "caf\xE9 \"q\" \\");
     EXPECT_EQ(form.Component<TMemo>("M")->Text(), "one\ntwo") << "\\n is a line break";
@@ -225,15 +248,16 @@ TEST(FormLook, EveryDraggedEdgeIsPutBackWithThePlace) {
     const struct {
         const char* Name;
         QMargins Moved;
-    } drags[] = {{"right out", {0, 0, 60, 0}},   {"right in", {0, 0, -60, 0}},  {"bottom out", {0, 0, 0, 50}},
-                 {"bottom in", {0, 0, 0, -50}},  {"left out", {60, 0, 0, 0}},   {"left in", {-60, 0, 0, 0}},
-                 {"top out", {0, 40, 0, 0}},     {"top in", {0, -40, 0, 0}},    {"top-left out", {50, 30, 0, 0}},
+    } drags[] = {{"right out", {0, 0, 60, 0}},         {"right in", {0, 0, -60, 0}}, {"bottom out", {0, 0, 0, 50}},
+                 {"bottom in", {0, 0, 0, -50}},        {"left out", {60, 0, 0, 0}},  {"left in", {-60, 0, 0, 0}},
+                 {"top out", {0, 40, 0, 0}},           {"top in", {0, -40, 0, 0}},   {"top-left out", {50, 30, 0, 0}},
                  {"bottom-right in", {0, 0, -70, -60}}};
     for (const auto& drag : drags) {
         SCOPED_TRACE(drag.Name);
         window.setGeometry(home.marginsAdded(drag.Moved));
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == home; }, 5000))
-            << "at " << window.geometry().x() << "," << window.geometry().y() << " " << window.width() << "x" << window.height();
+            << "at " << window.geometry().x() << "," << window.geometry().y() << " " << window.width() << "x"
+            << window.height();
     }
 }
 
@@ -272,10 +296,11 @@ TEST(FormLook, GeometryScalesWithTheFormFontsTextHeight) {
     // Designed for text twice as tall as this system's: everything shrinks by half.
     const QFont font = TWidgets::Of(TTestForm(nullptr)).font();
     const int shown = QFontMetrics(font).height();
-    const std::string text = "S: TScaled {\n  ClientWidth: 400\n  ClientHeight: 300\n  BorderStyle: bsSingle\n"
-                             "  Font.Name: \"MS Sans Serif\"\n  Font.Height: -11\n  TextHeight: " +
-                             std::to_string(shown * 2) +
-                             "\n  B: TButton {\n    Left: 10\n    Top: 21\n    Width: 45\n    Height: 50\n  }\n}\n";
+    const std::string text =
+        "S: TScaled {\n  ClientWidth: 400\n  ClientHeight: 300\n  BorderStyle: bsSingle\n"
+        "  Font.Name: \"MS Sans Serif\"\n  Font.Height: -11\n  TextHeight: " +
+        std::to_string(shown * 2) +
+        "\n  B: TButton {\n    Left: 10\n    Top: 21\n    Width: 45\n    Height: 50\n  }\n}\n";
     TForm form(nullptr, TFormSource{"TSCALED", text}, {});
     const TControl& button = *form.FindControl("B");
     EXPECT_EQ(form.ScaleNumerator() * 2, form.ScaleDenominator());

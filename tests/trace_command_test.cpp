@@ -21,8 +21,8 @@ std::string Joined(const std::vector<std::string>& args) {
 
 TProcessResult Trace(const std::vector<std::string>& args) { return RunProcess(KAVREL_TRACE_PATH, args); }
 
-std::string ExpectedListing(TRegister start, TRegister polynomial, TRegister seed,
-                            TCompareType compare_type, int cycles) {
+std::string ExpectedListing(TRegister start, TRegister polynomial, TRegister seed, TCompareType compare_type,
+                            int cycles) {
     std::string text = TraceHeader + "\n";
     for (const TTraceRow& row : RunGenerator(start, polynomial, seed, compare_type, cycles))
         text += FormatTraceRow(row) + "\n";
@@ -53,24 +53,25 @@ TEST_P(TraceCommandOptions, PrintTheModelsListing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TraceCommandOptions,
-    testing::Values(
-        OptionsCase{{"--start", "11111111", "--compare", "less", "--cycles", "40"},
-                    ExpectedListing(0xFF, 0x08, 0x01, ctLessThan, 40)},
-        OptionsCase{{"--poly=10111000", "--compare=less-equal", "--cycles=20"},
-                    ExpectedListing(0x01, 0xB8, 0x01, ctLessOrEqual, 20)},
-        // Without --start the register starts from the seed, as the locked field does.
-        OptionsCase{{"--seed", "0a0b0c0d", "--cycles", "5"},
-                    ExpectedListing(85, 0x08, 85, ctEqualTo, 5)},
-        // A character beyond ASCII is one character and a 1 bit, as in the window.
-        OptionsCase{{"--seed", "\xd0\x96" "0000000", "--cycles", "3"},
-                    ExpectedListing(0x80, 0x08, 0x80, ctEqualTo, 3)},
-        OptionsCase{{"--start", "00000000", "--poly", "00000000", "--cycles", "3"},
-                    ExpectedListing(0, 0, 1, ctEqualTo, 3)},
-        OptionsCase{{"--cycles", "0"}, TraceHeader + "\n"},
-        OptionsCase{{"--cycles", "1001", "--poly", "10111000"},
-                    ExpectedListing(1, 0xB8, 1, ctEqualTo, 1001)},
-        // The last of a repeated option counts.
-        OptionsCase{{"--cycles", "3", "--cycles", "2"}, ExpectedListing(1, 8, 1, ctEqualTo, 2)}));
+    testing::Values(OptionsCase{{"--start", "11111111", "--compare", "less", "--cycles", "40"},
+                                ExpectedListing(0xFF, 0x08, 0x01, ctLessThan, 40)},
+                    OptionsCase{{"--poly=10111000", "--compare=less-equal", "--cycles=20"},
+                                ExpectedListing(0x01, 0xB8, 0x01, ctLessOrEqual, 20)},
+                    // Without --start the register starts from the seed, as the locked field does.
+                    OptionsCase{{"--seed", "0a0b0c0d", "--cycles", "5"}, ExpectedListing(85, 0x08, 85, ctEqualTo, 5)},
+                    // A character beyond ASCII is one character and a 1 bit, as in the window.
+                    OptionsCase{{"--seed",
+                                 "\xd0\x96"
+                                 "0000000",
+                                 "--cycles", "3"},
+                                ExpectedListing(0x80, 0x08, 0x80, ctEqualTo, 3)},
+                    OptionsCase{{"--start", "00000000", "--poly", "00000000", "--cycles", "3"},
+                                ExpectedListing(0, 0, 1, ctEqualTo, 3)},
+                    OptionsCase{{"--cycles", "0"}, TraceHeader + "\n"},
+                    OptionsCase{{"--cycles", "1001", "--poly", "10111000"},
+                                ExpectedListing(1, 0xB8, 1, ctEqualTo, 1001)},
+                    // The last of a repeated option counts.
+                    OptionsCase{{"--cycles", "3", "--cycles", "2"}, ExpectedListing(1, 8, 1, ctEqualTo, 2)}));
 
 struct BadCase {
     std::vector<std::string> args;
@@ -93,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--colour"}, "unknown option \"--colour\"; see --help"},
         BadCase{{"-h"}, "unknown option \"-h\"; see --help"},
         BadCase{{"00000001"}, "unexpected argument \"00000001\"; see --help"},
-        BadCase{{"--poly"}, "--poly needs a value"},
-        BadCase{{"--cycles", "3", "--seed"}, "--seed needs a value"},
+        BadCase{{"--poly"}, "--poly needs a value"}, BadCase{{"--cycles", "3", "--seed"}, "--seed needs a value"},
         BadCase{{"--start", "0101"}, "--start holds 4 characters; a register needs 8 characters of 0 and 1"},
         BadCase{{"--seed="}, "--seed holds 0 characters; a register needs 8 characters of 0 and 1"},
         BadCase{{"--poly", "101110001"}, "--poly holds 9 characters; a register needs 8 characters of 0 and 1"},
@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--cycles", "99999999999999999999999"},
                 "--cycles \"99999999999999999999999\" is not a whole number from 0 to 4294967295"},
         // The first fault in the order the options are read is the one reported.
-        BadCase{{"--cycles", "x", "--start", "1"}, "--start holds 1 character; a register needs 8 characters of 0 and 1"}));
+        BadCase{{"--cycles", "x", "--start", "1"},
+                "--start holds 1 character; a register needs 8 characters of 0 and 1"}));
 
 TEST(TraceCommand, HelpAndVersionAnswerOnStandardOutput) {
     const TProcessResult help = Trace({"--help"});
@@ -145,15 +146,16 @@ TEST(TraceCommand, LargestCountKeepsTheRowFormat) {
 TEST(TraceCommand, AReaderThatLeavesEndsItQuietlyWhateverSigpipeDoes) {
     for (const bool ignored : {false, true})
         for (const bool before_start : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "SIGPIPE ignored " << ignored << ", reader gone at start " << before_start);
+            SCOPED_TRACE(testing::Message()
+                         << "SIGPIPE ignored " << ignored << ", reader gone at start " << before_start);
             TProcessOptions options;
             options.IgnoreSigpipe = ignored;
             if (before_start) options.Stdout = TStandardOutput::ClosedPipe;
             else options.ReadOnly = 100;
-            const TProcessResult result =
-                RunProcess(KAVREL_TRACE_PATH, before_start ? std::vector<std::string>{"--help"}
-                                                           : std::vector<std::string>{"--cycles", "100000000"},
-                           options);
+            const TProcessResult result = RunProcess(
+                KAVREL_TRACE_PATH,
+                before_start ? std::vector<std::string>{"--help"} : std::vector<std::string>{"--cycles", "100000000"},
+                options);
             EXPECT_EQ(result.ExitCode, 128 + SIGPIPE);
             EXPECT_EQ(result.Err, "");
         }
@@ -205,23 +207,24 @@ TEST_P(TraceSummaryJson, GivesTheHandCheckedFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TraceSummaryJson,
-    testing::Values(
-        JsonCase{{}, "\"width\":4,\"transient\":0,\"period\":4,\"maximal_length\":false,"},
-        JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
-                 "\"width\":8,\"transient\":0,\"period\":255,\"maximal_length\":true,\"output_ones\":128,"},
-        JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
-                 "\"less\":{\"ones\":63,\"fraction\":0.24705882352941178,\"chosen\":true}"},
-        JsonCase{{"--start", "11111111"}, "\"transient\":28,\"period\":1,"},
-        JsonCase{{"--poly", "00000000"}, "\"width\":0,\"transient\":32,\"period\":1,"},
-        JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
-        JsonCase{{}, "{\"start\":\"00000001\",\"polynomial\":\"00001000\",\"seed\":\"00000001\","}));
+    testing::Values(JsonCase{{}, "\"width\":4,\"transient\":0,\"period\":4,\"maximal_length\":false,"},
+                    JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
+                             "\"width\":8,\"transient\":0,\"period\":255,\"maximal_length\":true,\"output_ones\":128,"},
+                    JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
+                             "\"less\":{\"ones\":63,\"fraction\":0.24705882352941178,\"chosen\":true}"},
+                    JsonCase{{"--start", "11111111"}, "\"transient\":28,\"period\":1,"},
+                    JsonCase{{"--poly", "00000000"}, "\"width\":0,\"transient\":32,\"period\":1,"},
+                    JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
+                    JsonCase{{}, "{\"start\":\"00000001\",\"polynomial\":\"00001000\",\"seed\":\"00000001\","}));
 
 TEST(TraceSummary, ClassicPropertiesOfAMaximalSequenceInJson) {
     const TProcessResult result = Trace({"--summary", "--format", "json", "--poly", "10111000"});
-    EXPECT_NE(result.Out.find("\"runs\":{\"zeros\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"7\":1},"
-                              "\"ones\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"8\":1}},"
-                              "\"autocorrelation\":{\"min\":-0.00392156862745098,\"max\":-0.00392156862745098},\"linear_complexity\":8,"),
-              std::string::npos)
+    EXPECT_NE(
+        result.Out.find(
+            "\"runs\":{\"zeros\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"7\":1},"
+            "\"ones\":{\"1\":32,\"2\":16,\"3\":8,\"4\":4,\"5\":2,\"6\":1,\"8\":1}},"
+            "\"autocorrelation\":{\"min\":-0.00392156862745098,\"max\":-0.00392156862745098},\"linear_complexity\":8,"),
+        std::string::npos)
         << result.Out;
 }
 
@@ -232,12 +235,15 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
         {{"--summary", "--format="}, "--format \"\" is not one of text, json"},
         {{"--summary", "--format", "csv"}, "--format \"csv\" is not one of text, json"},
-        {{"--format", "json"}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--format", "json"},
+         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
         {{"--format", ""}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
-        {{"--verilog", "--format", "text"}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--verilog", "--format", "text"},
+         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
         {{"--summary", "--format"}, "--format needs a value"},
         {{"--summary", "--verilog"}, "--summary and --verilog are two reports; give one of them"},
-        {{"--polynomials", "--cycles", "3", "--accuracy"}, "--polynomials and --accuracy are two reports; give one of them"},
+        {{"--polynomials", "--cycles", "3", "--accuracy"},
+         "--polynomials and --accuracy are two reports; give one of them"},
         {{"--width", "3"}, "--width goes with --polynomials or --search"},
         {{"--summary", "--maximal"}, "--maximal goes with --polynomials"},
         {{"--polynomials", "--width", "0"}, "--width \"0\" is not a whole number from 1 to 8"},
@@ -249,7 +255,8 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--accuracy", "--tolerance", "0.1x"}, "--tolerance \"0.1x\" is not a decimal from 0 to 1"},
         {{"--accuracy", "--target", "1.E-1"}, "--target \"1.E-1\" is not a decimal from 0 to 1"},
         {{"--accuracy", "--tolerance", "0.E44"}, "--tolerance \"0.E44\" is not a decimal from 0 to 1"},
-        {{"--accuracy", "--target", "1.0000000000000001"}, "--target \"1.0000000000000001\" is not a decimal from 0 to 1"},
+        {{"--accuracy", "--target", "1.0000000000000001"},
+         "--target \"1.0000000000000001\" is not a decimal from 0 to 1"},
         {{"--seed2", "00000001"}, "--seed2 goes with --correlate"},
         {{"--summary", "--invert2"}, "--invert2 goes with --correlate"},
         {{"--correlate"}, "--correlate needs --seed2"},
@@ -262,8 +269,12 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{std::string(40, 'y')}, "unexpected argument \"" + std::string(40, 'y') + "\"; see --help"},
         {{std::string(41, 'z')}, "unexpected argument \"" + std::string(40, 'z') + "...\"; see --help"},
         // Counted in characters: four Cyrillic letters are four, not eight bytes.
-        {{"--seed", "\xd0\x96\xd0\x96\xd0\x96\xd0\x96"}, "--seed holds 4 characters; a register needs 8 characters of 0 and 1"},
-        {{"--start", "\xff\xfe" "0"}, "--start holds 3 characters; a register needs 8 characters of 0 and 1"},
+        {{"--seed", "\xd0\x96\xd0\x96\xd0\x96\xd0\x96"},
+         "--seed holds 4 characters; a register needs 8 characters of 0 and 1"},
+        {{"--start",
+          "\xff\xfe"
+          "0"},
+         "--start holds 3 characters; a register needs 8 characters of 0 and 1"},
         {{"--compare", "\xc3\xa9"}, "--compare \"\\xc3\\xa9\" is not one of equal, less-equal, less"}};
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
@@ -335,8 +346,9 @@ TEST(TracePolynomials, ListsTheMaximalOnesOfWidthEight) {
               std::string::npos)
         << result.Out;
     const TProcessResult json = Trace({"--polynomials", "--width", "4", "--format", "json"});
-    EXPECT_TRUE(json.Out.starts_with("[{\"polynomial\":\"00001000\",\"width\":4,\"characteristic\":\"x^4 + 1\","
-                                     "\"taps\":[4],\"period\":4,\"maximal_length\":false},"))
+    EXPECT_TRUE(
+        json.Out.starts_with("[{\"polynomial\":\"00001000\",\"width\":4,\"characteristic\":\"x^4 + 1\","
+                             "\"taps\":[4],\"period\":4,\"maximal_length\":false},"))
         << json.Out;
     EXPECT_EQ(std::count(json.Out.begin(), json.Out.end(), '{'), 8) << "the 8 polynomials of width 4";
 }
@@ -353,11 +365,11 @@ TEST(TraceStreams, AccuracyAndCorrelationGiveTheKnownAnswers) {
     EXPECT_TRUE(csv.Out.ends_with("\n255,63,0.247059,0.002941\n"));
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 256);
     const TProcessResult json = with({"--accuracy", "--format", "json", "--target", "0.25", "--tolerance", "0.01"});
-    EXPECT_TRUE(json.Out.starts_with("{\"target\":0.25,\"tolerance\":0.01,\"transient\":0,\"period\":255,"
-                                     "\"max_error\":0.25,\"error_at_period\":0.002941176470588225,\"settles_at\":"))
+    EXPECT_TRUE(
+        json.Out.starts_with("{\"target\":0.25,\"tolerance\":0.01,\"transient\":0,\"period\":255,"
+                             "\"max_error\":0.25,\"error_at_period\":0.002941176470588225,\"settles_at\":"))
         << json.Out.substr(0, 200);
-    EXPECT_NE(json.Out.find("\"points\":[{\"n\":1,\"ones\":0,\"estimate\":0,\"error\":0.25},"),
-              std::string::npos);
+    EXPECT_NE(json.Out.find("\"points\":[{\"n\":1,\"ones\":0,\"estimate\":0,\"error\":0.25},"), std::string::npos);
 
     EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--format", "json"}).Out,
               "{\"period\":255,\"both\":63,\"first_only\":0,\"second_only\":96,\"neither\":96,\"scc\":1}\n");
@@ -394,9 +406,10 @@ TEST(TraceHardware, SaysWhatProducedItAndDependsOnNothingElse) {
 
     const TProcessResult bench = Trace({"--vhdl", "--testbench", "--poly", "00001001", "--cycles", "5", "--load-port"});
     ASSERT_EQ(bench.ExitCode, 0) << bench.Err;
-    EXPECT_TRUE(bench.Out.starts_with("-- Kavrel Model generator: its test bench\n-- Produced by: kavrel-trace "
-                                      "--testbench --vhdl --start 00000001 --poly 00001001 --seed 00000001 "
-                                      "--compare equal --load-port --cycles 5\n"))
+    EXPECT_TRUE(
+        bench.Out.starts_with("-- Kavrel Model generator: its test bench\n-- Produced by: kavrel-trace "
+                              "--testbench --vhdl --start 00000001 --poly 00001001 --seed 00000001 "
+                              "--compare equal --load-port --cycles 5\n"))
         << bench.Out.substr(0, 300);
     EXPECT_EQ(Trace({"--testbench", "--vhdl", "--poly", "00001001", "--cycles", "5", "--load-port"}).Out, bench.Out);
 }
@@ -410,7 +423,8 @@ TEST(TraceHardware, RefusesWhatTheHardwareReportsCannotTake) {
         {{"--testbench", "--cycles", "65537"}, "--cycles \"65537\" is not a whole number from 1 to 65536"},
         {{"--load-port"}, "--load-port goes with --verilog, --vhdl or --testbench"},
         {{"--vcd", "--seed-port"}, "--seed-port goes with --verilog, --vhdl or --testbench"},
-        {{"--vcd", "--format", "json"}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--vcd", "--format", "json"},
+         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
     };
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
@@ -427,7 +441,9 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
     const TCommandRun run = RunCommand({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--poly2",
                                         "10111000", "--start2", "01000101", "--compare", "less", "--format", "json"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_TRUE(run.Out.starts_with("{\"op\":\"and\",\"length\":255,\"mae\":0.0024645851778925636,\"rmse\":0.0030529857297625883,")) << run.Out;
+    EXPECT_TRUE(run.Out.starts_with(
+        "{\"op\":\"and\",\"length\":255,\"mae\":0.0024645851778925636,\"rmse\":0.0030529857297625883,"))
+        << run.Out;
     EXPECT_NE(run.Out.find(",\"bernoulli\":{\"mae\":0.017316139233418484,"), std::string::npos) << run.Out;
 
     const TCommandRun grid = RunCommand({"--pair", "--op", "xor", "--poly", "00001001", "--format", "csv"});
@@ -452,7 +468,8 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--search", "--op", "or", "--search-polynomials", "all"},
          "--search-polynomials \"all\" is not one of given, same, maximal"},
         {{"--op", "and"}, "--op goes with --pair or --search"},
-        {{"--accuracy", "--target", "0.1234567890123456"}, "--target \"0.1234567890123456\" has more than 15 decimal places"},
+        {{"--accuracy", "--target", "0.1234567890123456"},
+         "--target \"0.1234567890123456\" has more than 15 decimal places"},
         // The circuits' combinations.
         {{"--pair", "--op", "mux"}, "--op mux needs its select stream: --source3"},
         {{"--search", "--op", "mux"}, "--op mux needs its select stream: --source3"},
@@ -461,13 +478,16 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--poly3 names a register, which --source3 sobol has not"},
         {{"--pair", "--op", "and", "--square", "--start2", "00000011"},
          "--square takes no second stream: its copy is the first's (--start2)"},
-        {{"--pair", "--op", "mux", "--source3", "lfsr", "--square"}, "--square and --op mux are two circuits; give one of them"},
+        {{"--pair", "--op", "mux", "--source3", "lfsr", "--square"},
+         "--square and --op mux are two circuits; give one of them"},
         {{"--pair", "--op", "and", "--delay", "3"}, "--delay goes with --square"},
         {{"--pair", "--op", "and", "--square", "--delay", "0"}, "--delay \"0\" is not a whole number from 1 to 65535"},
         {{"--pair", "--op", "and", "--source2", "rotate:0"},
          "--source2 \"rotate:0\" rotates by 1 to 3 places, the first register's width less one"},
-        {{"--pair", "--op", "and", "--source2", "rotate:x"}, "--source2 \"rotate:x\" is not one of lfsr, sobol, counter, rotate:K, reverse"},
-        {{"--pair", "--op", "and", "--source2", "rotate:K"}, "--source2 \"rotate:K\" is not one of lfsr, sobol, counter, rotate:K, reverse"},
+        {{"--pair", "--op", "and", "--source2", "rotate:x"},
+         "--source2 \"rotate:x\" is not one of lfsr, sobol, counter, rotate:K, reverse"},
+        {{"--pair", "--op", "and", "--source2", "rotate:K"},
+         "--source2 \"rotate:K\" is not one of lfsr, sobol, counter, rotate:K, reverse"},
         {{"--pair", "--op", "and", "--poly", "10111000", "--source2", "rotate:8"},
          "--source2 \"rotate:8\" rotates by 1 to 7 places, the first register's width less one"},
         {{"--pair", "--op", "and", "--source", "sobol", "--source2", "reverse"},
@@ -475,7 +495,8 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--pair", "--op", "and", "--source2", "reverse", "--start2", "00000011"},
          "--start2 names a register, which --source2 reverse has not"},
         {{"--pair", "--op", "and", "--sobol-skip", "3"}, "--sobol-skip goes with a sobol or counter source"},
-        {{"--search", "--op", "and", "--shared", "--square"}, "--shared and --square are two searches; give one of them"},
+        {{"--search", "--op", "and", "--shared", "--square"},
+         "--shared and --square are two searches; give one of them"},
         {{"--search", "--op", "mux", "--source3", "lfsr", "--search-polynomials", "maximal"},
          "--op mux searches one polynomial's starts: --search-polynomials given or same"},
         {{"--search", "--op", "and", "--square", "--search-polynomials", "maximal"},
@@ -500,10 +521,12 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--module-name \"Entity\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
          "underscores, and no keyword"},
         {{"--verilog", "--module-name", "two__parts"},
-         "--module-name \"two__parts\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "--module-name \"two__parts\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
+         "single "
          "underscores, and no keyword"},
         {{"--testbench", "--module-name", "_hidden"},
-         "--module-name \"_hidden\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "--module-name \"_hidden\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
+         "single "
          "underscores, and no keyword"},
         {{"--verilog", "--module-name", "gen\xc3\xa9"},
          "--module-name \"gen\\xc3\\xa9\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
@@ -531,16 +554,18 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
 }
 
 TEST(TraceHardware, TheStochasticUnitIsNamedAndSaysWhatProducedIt) {
-    const TCommandRun unit = RunCommand({"--pair", "--verilog", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"});
+    const TCommandRun unit =
+        RunCommand({"--pair", "--verilog", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"});
     ASSERT_EQ(unit.Exit, 0) << unit.Err;
     EXPECT_NE(unit.Out.find("module kavrel_sc_unit (\n"), std::string::npos);
     EXPECT_NE(unit.Out.find("module kavrel_sc_unit_first #("), std::string::npos) << "its generator, named for it";
-    EXPECT_EQ(unit.Out.find("module kavrel_sc_unit_second"), std::string::npos) << "the second stream reads the first register";
+    EXPECT_EQ(unit.Out.find("module kavrel_sc_unit_second"), std::string::npos)
+        << "the second stream reads the first register";
     EXPECT_NE(unit.Out.find("// Produced by: kavrel-trace --verilog --pair --op xnor --start 00000001 --poly 00001001 "
                             "--compare equal --source2 rotate:2\n"),
               std::string::npos);
-    const TCommandRun named = RunCommand({"--testbench", "--vhdl", "--pair", "--op", "mux", "--source3", "lfsr", "--poly3",
-                                          "00001100", "--module-name", "my_unit", "--cycles", "30"});
+    const TCommandRun named = RunCommand({"--testbench", "--vhdl", "--pair", "--op", "mux", "--source3", "lfsr",
+                                          "--poly3", "00001100", "--module-name", "my_unit", "--cycles", "30"});
     ASSERT_EQ(named.Exit, 0) << named.Err;
     EXPECT_NE(named.Out.find("entity my_unit_tb is"), std::string::npos);
     EXPECT_NE(named.Out.find("constant EDGES : natural := 31;"), std::string::npos) << "N = 30, counted from cycle 0";
@@ -553,7 +578,8 @@ TEST(TraceCommand, AloneDoubleDashEndsTheOptions) {
 
 TEST(TraceSearch, ThreadsThatCannotStartAreDoneWithout) {
     // Each thread reserves its stack: under a 1 GB address space most of 1024 cannot start.
-    const std::string search = std::string(KAVREL_TRACE_PATH) + " --search --op and --width 6 --search-polynomials same --format csv";
+    const std::string search =
+        std::string(KAVREL_TRACE_PATH) + " --search --op and --width 6 --search-polynomials same --format csv";
     const TProcessResult limited = RunProcess("/bin/sh", {"-c", "ulimit -v 1000000; exec " + search + " --jobs 1024"});
     const TProcessResult one = RunProcess("/bin/sh", {"-c", "exec " + search + " --jobs 1"});
     EXPECT_EQ(limited.ExitCode, 0) << limited.Err;
@@ -562,8 +588,8 @@ TEST(TraceSearch, ThreadsThatCannotStartAreDoneWithout) {
 }
 
 TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
-    const std::vector<std::string> search = {"--search", "--op", "and", "--compare", "less", "--search-polynomials",
-                                             "same", "--width", "5", "--top", "3"};
+    const std::vector<std::string> search = {"--search", "--op",    "and", "--compare", "less", "--search-polynomials",
+                                             "same",     "--width", "5",   "--top",     "3"};
     auto with = [&](std::vector<std::string> more) {
         more.insert(more.begin(), search.begin(), search.end());
         return RunCommand(more);
@@ -571,11 +597,13 @@ TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
     const TCommandRun text = with({});
     ASSERT_EQ(text.Exit, 0) << text.Err;
     EXPECT_NE(text.Out.find("\n96 distinct configurations searched: each once with its mirror"), std::string::npos)
-        << "6 polynomials x 16 offsets\n" << text.Out;
+        << "6 polynomials x 16 offsets\n"
+        << text.Out;
     const TCommandRun one = with({"--jobs", "1", "--format", "csv"}), many = with({"--jobs", "9", "--format", "csv"});
     EXPECT_EQ(one.Out, many.Out);
     EXPECT_EQ(std::count(one.Out.begin(), one.Out.end(), '\n'), 4);
-    EXPECT_TRUE(with({"--format", "json"}).Out.starts_with("{\"length\":31,\"width\":5,\"searched\":96,\"mirrors_folded\":true,"));
+    EXPECT_TRUE(with({"--format", "json"})
+                    .Out.starts_with("{\"length\":31,\"width\":5,\"searched\":96,\"mirrors_folded\":true,"));
 }
 
 }  // namespace

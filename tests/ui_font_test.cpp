@@ -1,8 +1,8 @@
 // The listing's columns line up whatever fonts the system has: run with a
 // fontconfig configuration that lacks the designed face, its metric twin and
 // every alias.
-#include "window_fixture.h"
 #include "toolkit/src/widgets.h"
+#include "window_fixture.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -22,8 +22,8 @@ TEST_F(WindowWithoutDesignedFaces, MemoAndFieldsStillUseAFixedPitchFace) {
         const QFontMetrics metrics(font);
         const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
         for (const QChar c : QStringLiteral(" 0123456789ShiftRegisterOutputBSCompareOut"))
-            EXPECT_EQ(metrics.horizontalAdvance(c), advance) << "'" << c.toLatin1() << "' in "
-                                                             << QFontInfo(font).family().toStdString();
+            EXPECT_EQ(metrics.horizontalAdvance(c), advance)
+                << "'" << c.toLatin1() << "' in " << QFontInfo(font).family().toStdString();
     }
 }
 

@@ -7,9 +7,9 @@
 // step, so it can be replayed.
 //   KAVREL_MONKEY_SEEDS=N  also runs seeds 1 to N (Monkey.ManySeeds)
 #include "gui_testing.h"
-#include "toolkit/src/widgets.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
+#include "toolkit/src/widgets.h"
 #include "ui/Unit1.h"
 #include "window_fixture.h"
 
@@ -76,11 +76,10 @@ private:
         const struct {
             TEdit* Field;
             const char* Name;
-        } registers[] = {
-            // Locked, the shift register field mirrors the seed: a short one is the seed's, as typed.
-            {form->Edit1, form->Edit1->Enabled() ? "Shift Register" : "Seed Register"},
-            {form->Edit2, "Polynomial Register"},
-            {form->Edit3, "Seed Register"}};
+        } registers[] = {// Locked, the shift register field mirrors the seed: a short one is the seed's, as typed.
+                         {form->Edit1, form->Edit1->Enabled() ? "Shift Register" : "Seed Register"},
+                         {form->Edit2, "Polynomial Register"},
+                         {form->Edit3, "Seed Register"}};
         for (const auto& r : registers) {
             const std::size_t length = r.Field->Text().size();
             if (length < 8)
@@ -122,7 +121,7 @@ private:
 void Monkey::Play(unsigned seed) {
     std::mt19937 random(seed);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Up,
+    const Qt::Key keys[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Return,    Qt::Key_Up,
                             Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Delete,
                             Qt::Key_Home, Qt::Key_End,     Qt::Key_Enter};
     const QKeySequence::StandardKey edits[] = {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
@@ -145,65 +144,61 @@ void Monkey::Play(unsigned seed) {
         // Every seed runs once with every register whole and is once refused.
         const int action = step == StepsPerSeed / 2 ? 100 : step == StepsPerSeed - 1 ? 101 : pick(7);
         switch (action) {
-        case 0: {  // a click anywhere on a control
-            const TControl& control =
-                *form->Controls()[static_cast<std::size_t>(pick(static_cast<int>(form->Controls().size())))];
-            const QPoint at(pick(std::max(1, control.Width())), pick(std::max(1, control.Height())));
-            QWidget* target = TWidgets::Of(control).childAt(at) ? TWidgets::Of(control).childAt(at) : &TWidgets::Of(control);
-            const bool arrow = qobject_cast<QToolButton*>(target) != nullptr;
-            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&TWidgets::Of(control), at));
-            if (arrow) stepped = target->objectName() == "up" ? +1 : -1;
-            went = &control == form->Button1;
-            break;
-        }
-        case 1: {
-            const Qt::Key key = keys[pick(std::size(keys))];
-            QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-            went = focus == &TWidgets::Of(*form->Button1) &&
-                   (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
-            if (count_focused && (key == Qt::Key_Up || key == Qt::Key_Down)) stepped = key == Qt::Key_Up ? +1 : -1;
-            break;
-        }
-        case 2:
-            QTest::keyClick(focus, typed[pick(static_cast<int>(sizeof typed) - 1)]);
-            break;
-        case 3:
-            QTest::keySequence(focus, edits[pick(std::size(edits))]);
-            break;
-        case 4: {
-            const bool up = pick(2) != 0;
-            QTest::mouseClick(TWidgets::Of(*form->UpDown1).findChild<QToolButton*>(up ? "up" : "down"), Qt::LeftButton);
-            stepped = up ? +1 : -1;
-            break;
-        }
-        case 5: {  // a whole field typed afresh, as people mostly do
-            TEdit& field = *fields[pick(4)];
-            std::string text;
-            if (&field == form->Edit4) text = std::to_string(pick(300));
-            else
-                for (int i = 0; i < 8; ++i) text += "01x"[pick(10) == 0 ? 2 : pick(2)];
-            TypeInto(field, text);
-            start_touched = start_touched || &field == form->Edit1;
-            break;
-        }
-        case 100: {  // one register cut short
-            TEdit& field = *fields[pick(3)];
-            TypeInto(field, std::string(static_cast<std::size_t>(pick(8)), '1'));
-            start_touched = start_touched || &field == form->Edit1;
-            Click(*form->Button1);
-            went = true;
-            break;
-        }
-        case 101:  // every register whole
-            for (TEdit* field : {form->Edit2, form->Edit3}) TypeInto(*field, "10111000");
-            if (form->Edit1->Enabled()) TypeInto(*form->Edit1, "01000000");
-            start_touched = true;
-            Click(*form->Button1);
-            went = true;
-            break;
-        default:
-            Click(*form->Button1);
-            went = true;
+            case 0: {  // a click anywhere on a control
+                const TControl& control =
+                    *form->Controls()[static_cast<std::size_t>(pick(static_cast<int>(form->Controls().size())))];
+                const QPoint at(pick(std::max(1, control.Width())), pick(std::max(1, control.Height())));
+                QWidget* target =
+                    TWidgets::Of(control).childAt(at) ? TWidgets::Of(control).childAt(at) : &TWidgets::Of(control);
+                const bool arrow = qobject_cast<QToolButton*>(target) != nullptr;
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&TWidgets::Of(control), at));
+                if (arrow) stepped = target->objectName() == "up" ? +1 : -1;
+                went = &control == form->Button1;
+                break;
+            }
+            case 1: {
+                const Qt::Key key = keys[pick(std::size(keys))];
+                QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                went = focus == &TWidgets::Of(*form->Button1) &&
+                       (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+                if (count_focused && (key == Qt::Key_Up || key == Qt::Key_Down)) stepped = key == Qt::Key_Up ? +1 : -1;
+                break;
+            }
+            case 2: QTest::keyClick(focus, typed[pick(static_cast<int>(sizeof typed) - 1)]); break;
+            case 3: QTest::keySequence(focus, edits[pick(std::size(edits))]); break;
+            case 4: {
+                const bool up = pick(2) != 0;
+                QTest::mouseClick(TWidgets::Of(*form->UpDown1).findChild<QToolButton*>(up ? "up" : "down"),
+                                  Qt::LeftButton);
+                stepped = up ? +1 : -1;
+                break;
+            }
+            case 5: {  // a whole field typed afresh, as people mostly do
+                TEdit& field = *fields[pick(4)];
+                std::string text;
+                if (&field == form->Edit4) text = std::to_string(pick(300));
+                else
+                    for (int i = 0; i < 8; ++i) text += "01x"[pick(10) == 0 ? 2 : pick(2)];
+                TypeInto(field, text);
+                start_touched = start_touched || &field == form->Edit1;
+                break;
+            }
+            case 100: {  // one register cut short
+                TEdit& field = *fields[pick(3)];
+                TypeInto(field, std::string(static_cast<std::size_t>(pick(8)), '1'));
+                start_touched = start_touched || &field == form->Edit1;
+                Click(*form->Button1);
+                went = true;
+                break;
+            }
+            case 101:  // every register whole
+                for (TEdit* field : {form->Edit2, form->Edit3}) TypeInto(*field, "10111000");
+                if (form->Edit1->Enabled()) TypeInto(*form->Edit1, "01000000");
+                start_touched = true;
+                Click(*form->Button1);
+                went = true;
+                break;
+            default: Click(*form->Button1); went = true;
         }
         QApplication::processEvents();
         start_touched = start_touched || QApplication::focusWidget() == &TWidgets::Of(*form->Edit1);
@@ -221,7 +216,8 @@ void Monkey::Play(unsigned seed) {
         }
         if (stepped) {
             StepCount(count_before, *stepped);
-            ASSERT_EQ(form->Edit4->Text(), std::to_string(position_)) << "an arrow shows the new count, from \"" << count_before << "\"";
+            ASSERT_EQ(form->Edit4->Text(), std::to_string(position_))
+                << "an arrow shows the new count, from \"" << count_before << "\"";
         }
         if (went) {
             // A refused run stops before it reads the count.

@@ -1,9 +1,9 @@
 // The "Kavrel Model" window, built from its real description, driven as a user would.
 #include "default_listing.h"
-#include "toolkit/src/widgets.h"
 #include "gui_testing.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
+#include "toolkit/src/widgets.h"
 #include "ui/Unit1.h"
 #include "window_fixture.h"
 
@@ -11,9 +11,9 @@
 #include <QColor>
 #include <QFontInfo>
 #include <QImage>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,11 @@ protected:
 
     void Go() { Click(*form->Button1); }
 
-    static std::string Expected(TRegister Start, TRegister Polynomial, TRegister Seed, TCompareType Compare, int Cycles) {
+    static std::string Expected(TRegister Start, TRegister Polynomial, TRegister Seed, TCompareType Compare,
+                                int Cycles) {
         std::string text = TraceHeader;
-        for (const TTraceRow& row : RunGenerator(Start, Polynomial, Seed, Compare, Cycles)) text += "\n" + FormatTraceRow(row);
+        for (const TTraceRow& row : RunGenerator(Start, Polynomial, Seed, Compare, Cycles))
+            text += "\n" + FormatTraceRow(row);
         return text;
     }
 };
@@ -177,7 +179,8 @@ TEST_F(Window, ACyrillicLetterInTheSeedIsMirroredAsItIs) {
 
 TEST_F(Window, UpDownCapsTheCountAt256) {
     Type(*form->Edit4, "255");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(TWidgets::Of(*form->UpDown1).findChild<QWidget*>("up"), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(TWidgets::Of(*form->UpDown1).findChild<QWidget*>("up"), Qt::LeftButton);
     EXPECT_EQ(form->Edit4->Text(), "256");
     Go();
     const std::string memo = form->Memo1->Text();
@@ -204,7 +207,8 @@ TEST_P(WindowCompare, CompareColumnFollowsTheCheckedButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, WindowCompare,
-                         testing::Values(CompareCase{0, ctEqualTo}, CompareCase{1, ctLessOrEqual}, CompareCase{2, ctLessThan}));
+                         testing::Values(CompareCase{0, ctEqualTo}, CompareCase{1, ctLessOrEqual},
+                                         CompareCase{2, ctLessThan}));
 
 TEST_F(Window, PolynomialZeroRunsWithNoMask) {
     Type(*form->Edit2, "00000000");
@@ -262,7 +266,8 @@ TEST_F(Window, AShortSeedWithTheFieldLockedNamesTheSeedRegister) {
     const auto box = CatchNextBox();
     Go();
     ASSERT_TRUE(box->has_value());
-    EXPECT_EQ((*box)->Text.toStdString(), "Seed Register holds 5 characters; a register needs 8 characters of 0 and 1.");
+    EXPECT_EQ((*box)->Text.toStdString(),
+              "Seed Register holds 5 characters; a register needs 8 characters of 0 and 1.");
     EXPECT_EQ(form->Memo1->Text(), TraceHeader);
 }
 
@@ -298,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
     States, WindowTabOrder,
     testing::Values(
         TabCase{"locked", false, 0, {"Edit2", "Edit3", "RadioButton1", "Memo1", "Button1", "Edit4", "CheckBox1"}},
-        TabCase{"unlocked", true, 0, {"Edit1", "Edit2", "Edit3", "RadioButton1", "Memo1", "Button1", "Edit4", "CheckBox1"}},
+        TabCase{
+            "unlocked", true, 0, {"Edit1", "Edit2", "Edit3", "RadioButton1", "Memo1", "Button1", "Edit4", "CheckBox1"}},
         TabCase{"second type", false, 1, {"Edit2", "Edit3", "RadioButton2", "Memo1", "Button1", "Edit4", "CheckBox1"}},
         TabCase{"third type", false, 2, {"Edit2", "Edit3", "Memo1", "Button1", "Edit4", "RadioButton3", "CheckBox1"}}),
     [](const testing::TestParamInfo<TabCase>& param) {
@@ -309,12 +315,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Window, EveryControlSitsWhereTheDesignPutsIt) {
     const std::pair<const char*, std::array<int, 4>> table[] = {
-        {"Label1", {32, 12, 101, 13}},   {"Label2", {32, 64, 101, 13}},   {"Label3", {40, 120, 81, 13}},
-        {"Label4", {20, 192, 85, 13}},   {"Label5", {60, 312, 85, 13}},   {"CheckBox1", {16, 34, 13, 13}},
-        {"Edit1", {40, 28, 81, 24}},     {"Edit2", {40, 80, 81, 24}},     {"Edit3", {40, 136, 81, 24}},
-        {"RadioButton1", {16, 216, 129, 17}}, {"RadioButton2", {16, 236, 129, 17}}, {"RadioButton3", {16, 256, 129, 17}},
-        {"Memo1", {148, 8, 337, 409}},   {"Button1", {12, 312, 45, 49}},  {"Edit4", {80, 332, 37, 24}},
-        {"UpDown1", {117, 332, 19, 24}}};
+        {"Label1", {32, 12, 101, 13}},        {"Label2", {32, 64, 101, 13}},
+        {"Label3", {40, 120, 81, 13}},        {"Label4", {20, 192, 85, 13}},
+        {"Label5", {60, 312, 85, 13}},        {"CheckBox1", {16, 34, 13, 13}},
+        {"Edit1", {40, 28, 81, 24}},          {"Edit2", {40, 80, 81, 24}},
+        {"Edit3", {40, 136, 81, 24}},         {"RadioButton1", {16, 216, 129, 17}},
+        {"RadioButton2", {16, 236, 129, 17}}, {"RadioButton3", {16, 256, 129, 17}},
+        {"Memo1", {148, 8, 337, 409}},        {"Button1", {12, 312, 45, 49}},
+        {"Edit4", {80, 332, 37, 24}},         {"UpDown1", {117, 332, 19, 24}}};
     for (const auto& [name, design] : table) {
         const TControl& control = *form->FindControl(name);
         EXPECT_EQ((std::array{control.Left(), control.Top(), control.Width(), control.Height()}),
@@ -348,8 +356,7 @@ TEST_F(Window, KeepsItsSizeUntilMaximisedAndKeepsItsLayoutMaximised) {
     EXPECT_EQ(form->Button1->Announcement(), "Go! listed 16 rows") << "maximised, it still lists";
 
     window.showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && window.size() == design; }, 5000))
-        << "restored";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized() && window.size() == design; }, 5000)) << "restored";
 }
 
 // The check box's frame has all four edges, cleared and ticked, at whatever

@@ -34,13 +34,13 @@ public:
         // Allocated as a new-expression would, alignment included, so that the
         // owner's plain delete frees it.
         constexpr bool aligned = alignof(TFormClass) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-        void* storage = aligned ? ::operator new(sizeof(TFormClass), std::align_val_t{alignof(TFormClass)})
+        void* storage = aligned ? ::operator new (sizeof(TFormClass), std::align_val_t{alignof(TFormClass)})
                                 : ::operator new(sizeof(TFormClass));
         Reference = static_cast<TFormClass*>(storage);
         try {
             Reference = ::new (storage) TFormClass(this);
         } catch (...) {
-            if constexpr (aligned) ::operator delete(storage, std::align_val_t{alignof(TFormClass)});
+            if constexpr (aligned) ::operator delete (storage, std::align_val_t{alignof(TFormClass)});
             else ::operator delete(storage);
             Reference = nullptr;
             throw;

@@ -42,9 +42,7 @@ public:
 
     template <class TDerivedForm>
     static THandler Handler(void (TDerivedForm::*Method)(TObject*)) {
-        return [Method](TForm& Form, TObject* Sender) {
-            (static_cast<TDerivedForm&>(Form).*Method)(Sender);
-        };
+        return [Method](TForm& Form, TObject* Sender) { (static_cast<TDerivedForm&>(Form).*Method)(Sender); };
     }
 
     // Builds the window and its controls from the description. The root's class,

@@ -39,7 +39,6 @@ public:
     void SetScrollBars(TScrollStyle ScrollBars);
     void SetReadOnly(bool ReadOnly);
 
-
     static const TControlClass& Class();
     class TView;
 

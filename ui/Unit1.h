@@ -17,9 +17,9 @@ public:
     TLabel* Label3 = Component<TLabel>("Label3");
     TRadioButton* RadioButton1 = Component<TRadioButton>("RadioButton1");  // "Equal To"
     TRadioButton* RadioButton2 = Component<TRadioButton>("RadioButton2");  // "Less Than or Equal"
-    TMemo* Memo1 = Component<TMemo>("Memo1");        // the listing
-    TButton* Button1 = Component<TButton>("Button1");  // "Go!"
-    TEdit* Edit4 = Component<TEdit>("Edit4");  // the cycle count, stepped by UpDown1
+    TMemo* Memo1 = Component<TMemo>("Memo1");                              // the listing
+    TButton* Button1 = Component<TButton>("Button1");                      // "Go!"
+    TEdit* Edit4 = Component<TEdit>("Edit4");                              // the cycle count, stepped by UpDown1
     TUpDown* UpDown1 = Component<TUpDown>("UpDown1");
     TLabel* Label4 = Component<TLabel>("Label4");
     TRadioButton* RadioButton3 = Component<TRadioButton>("RadioButton3");  // "Less Than"

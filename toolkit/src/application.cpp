@@ -52,7 +52,8 @@ protected:
         const bool handled = QMessageBox::event(Event);
         constexpr Qt::WindowStates stretched = Qt::WindowMaximized | Qt::WindowFullScreen;
         if (wayland_) {
-            if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+                setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         } else if (Event->type() == QEvent::WindowStateChange && (windowState() & stretched)) {
             setWindowState(windowState() & ~stretched);
         }
@@ -160,7 +161,8 @@ void TApplication::Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterDesignTypefaces();
     QIcon icon;
-    for (const char* image : {":/MAINICON/48x48-16.xpm", ":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm", ":/MAINICON/16x16-true.xpm"})
+    for (const char* image :
+         {":/MAINICON/48x48-16.xpm", ":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm", ":/MAINICON/16x16-true.xpm"})
         if (QFile::exists(image)) icon.addFile(image);
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }

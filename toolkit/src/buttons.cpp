@@ -4,8 +4,8 @@
 #include "control_class.h"
 #include "qt_bridge.h"
 #include "radio_group.h"
-#include "widgets.h"
 #include "toolkit/form.h"
+#include "widgets.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -64,13 +64,16 @@ void TLabel::SetAutoSize(bool AutoSize) {
 }
 
 const TControlClass& TLabel::Class() {
-    static const TControlClass kind = TControlClass::Of<TLabel>("TLabel", {
-        TextProperty<TLabel>("Caption", &TLabel::SetCaption),
-        ChoiceProperty<TLabel, TAlignment>("Alignment", &TLabel::SetAlignment,
-                                           {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}}),
-        BooleanProperty<TLabel>("AutoSize", &TLabel::SetAutoSize),
-        LinkProperty<TLabel, TControl>("FocusControl", &TLabel::SetFocusControl, "a control"),
-    });
+    static const TControlClass kind = TControlClass::Of<TLabel>(
+        "TLabel",
+        {
+            TextProperty<TLabel>("Caption", &TLabel::SetCaption),
+            ChoiceProperty<TLabel, TAlignment>(
+                "Alignment", &TLabel::SetAlignment,
+                {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}}),
+            BooleanProperty<TLabel>("AutoSize", &TLabel::SetAutoSize),
+            LinkProperty<TLabel, TControl>("FocusControl", &TLabel::SetFocusControl, "a control"),
+        });
     return kind;
 }
 
@@ -103,10 +106,11 @@ void TButton::SetCaption(const std::string& Caption) { view_->setText(Literal(Ca
 void TButton::Click() { view_->click(); }
 
 const TControlClass& TButton::Class() {
-    static const TControlClass kind = TControlClass::Of<TButton>("TButton", {
-        TextProperty<TButton>("Caption", &TButton::SetCaption),
-        EventProperty<TButton>("OnClick", &TButton::OnClick),
-    });
+    static const TControlClass kind =
+        TControlClass::Of<TButton>("TButton", {
+                                                  TextProperty<TButton>("Caption", &TButton::SetCaption),
+                                                  EventProperty<TButton>("OnClick", &TButton::OnClick),
+                                              });
     return kind;
 }
 
@@ -142,11 +146,13 @@ void TRadioButton::SetAccessibleGroup(TLabel* Label) {
 }
 
 const TControlClass& TRadioButton::Class() {
-    static const TControlClass kind = TControlClass::Of<TRadioButton>("TRadioButton", {
-        TextProperty<TRadioButton>("Caption", &TRadioButton::SetCaption),
-        BooleanProperty<TRadioButton>("Checked", &TRadioButton::SetChecked),
-        LinkProperty<TRadioButton, TLabel>("AccessibleGroup", &TRadioButton::SetAccessibleGroup, "a label"),
-    });
+    static const TControlClass kind = TControlClass::Of<TRadioButton>(
+        "TRadioButton",
+        {
+            TextProperty<TRadioButton>("Caption", &TRadioButton::SetCaption),
+            BooleanProperty<TRadioButton>("Checked", &TRadioButton::SetChecked),
+            LinkProperty<TRadioButton, TLabel>("AccessibleGroup", &TRadioButton::SetAccessibleGroup, "a label"),
+        });
     return kind;
 }
 
@@ -178,9 +184,7 @@ protected:
     }
 
     // The whole control takes the click, the indicator now filling it.
-    bool hitButton(const QPoint& Position) const override {
-        return rect().contains(Position);
-    }
+    bool hitButton(const QPoint& Position) const override { return rect().contains(Position); }
 };
 
 TCheckBox::TCheckBox(TForm& Parent) : TCheckBox(Parent, std::make_unique<TView>()) {}
@@ -212,13 +216,15 @@ void TCheckBox::SetAccessibleControls(TControl* Control) {
 }
 
 const TControlClass& TCheckBox::Class() {
-    static const TControlClass kind = TControlClass::Of<TCheckBox>("TCheckBox", {
-        TextProperty<TCheckBox>("Caption", &TCheckBox::SetCaption),
-        BooleanProperty<TCheckBox>("Checked", &TCheckBox::SetChecked),
-        BooleanProperty<TCheckBox>("AllowGrayed", &TCheckBox::SetAllowGrayed),
-        LinkProperty<TCheckBox, TControl>("AccessibleControls", &TCheckBox::SetAccessibleControls, "a control"),
-        EventProperty<TCheckBox>("OnClick", &TCheckBox::OnClick),
-    });
+    static const TControlClass kind = TControlClass::Of<TCheckBox>(
+        "TCheckBox",
+        {
+            TextProperty<TCheckBox>("Caption", &TCheckBox::SetCaption),
+            BooleanProperty<TCheckBox>("Checked", &TCheckBox::SetChecked),
+            BooleanProperty<TCheckBox>("AllowGrayed", &TCheckBox::SetAllowGrayed),
+            LinkProperty<TCheckBox, TControl>("AccessibleControls", &TCheckBox::SetAccessibleControls, "a control"),
+            EventProperty<TCheckBox>("OnClick", &TCheckBox::OnClick),
+        });
     return kind;
 }
 

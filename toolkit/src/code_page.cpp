@@ -28,10 +28,9 @@ struct TCodePage {
                 iconv(converter, nullptr, nullptr, nullptr, nullptr);
                 if (iconv(converter, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1) &&
                     out_left == 0)
-                    character = static_cast<char32_t>(static_cast<unsigned char>(out[0]) |
-                                                      static_cast<unsigned char>(out[1]) << 8 |
-                                                      static_cast<unsigned char>(out[2]) << 16 |
-                                                      static_cast<unsigned char>(out[3]) << 24);
+                    character = static_cast<char32_t>(
+                        static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
+                        static_cast<unsigned char>(out[2]) << 16 | static_cast<unsigned char>(out[3]) << 24);
             }
             Characters[byte] = character;
             Bytes.emplace(character, static_cast<unsigned char>(byte));

@@ -46,15 +46,16 @@ void UnknownValue(const TBuild& Build, const TDescribedProperty& Property, const
 
 }  // namespace described
 
-const TChoices<TColor> Colours = {{"clBtnFace", clBtnFace}, {"clBtnText", clBtnText}, {"clWindow", clWindow},
-                                  {"clWindowText", clWindowText}, {"clBlack", clBlack}, {"clWhite", clWhite}};
+const TChoices<TColor> Colours = {{"clBtnFace", clBtnFace},       {"clBtnText", clBtnText}, {"clWindow", clWindow},
+                                  {"clWindowText", clWindowText}, {"clBlack", clBlack},     {"clWhite", clWhite}};
 
 bool FontPart(const TBuild& Build, const TDescribedProperty& Property, TFont& Font) {
     if (Property.Name == "Font.Name") Font.Name = described::Text(Build, Property);
     else if (Property.Name == "Font.Height") Font.Height = described::Integer(Build, Property, -1000, 1000);
     else if (Property.Name == "Font.Color") Font.Color = described::Choice(Build, Property, Colours);
     else if (Property.Name == "Font.Charset")
-        Font.Charset = described::Choice<TFontCharset>(Build, Property, {{"csDefault", csDefault}, {"csAnsi", csAnsi}, {"csCyrillic", csCyrillic}});
+        Font.Charset = described::Choice<TFontCharset>(
+            Build, Property, {{"csDefault", csDefault}, {"csAnsi", csAnsi}, {"csCyrillic", csCyrillic}});
     else return false;
     return true;
 }
@@ -70,10 +71,14 @@ void BindEvent(TBuild& Build, const TDescribedProperty& Property, TNotifyEvent& 
 
 const std::vector<TProperty<TControl>>& CommonProperties() {
     static const std::vector<TProperty<TControl>> properties = {
-        {"Left", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Left = described::Integer(B, P, -32768, 32767); }},
-        {"Top", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Top = described::Integer(B, P, -32768, 32767); }},
-        {"Width", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Width = described::Integer(B, P, 0, 32767); }},
-        {"Height", [](TControl& C, const TDescribedProperty& P, TBuild& B) { B.Bounds[&C].Height = described::Integer(B, P, 0, 32767); }},
+        {"Left", [](TControl& C, const TDescribedProperty& P,
+                    TBuild& B) { B.Bounds[&C].Left = described::Integer(B, P, -32768, 32767); }},
+        {"Top", [](TControl& C, const TDescribedProperty& P,
+                   TBuild& B) { B.Bounds[&C].Top = described::Integer(B, P, -32768, 32767); }},
+        {"Width", [](TControl& C, const TDescribedProperty& P,
+                     TBuild& B) { B.Bounds[&C].Width = described::Integer(B, P, 0, 32767); }},
+        {"Height", [](TControl& C, const TDescribedProperty& P,
+                      TBuild& B) { B.Bounds[&C].Height = described::Integer(B, P, 0, 32767); }},
         BooleanProperty<TControl>("Enabled", &TControl::SetEnabled),
         WholeProperty<TControl>("TabOrder", &TControl::SetTabOrder, 0, 32767),
         BooleanProperty<TControl>("TabStop", &TControl::SetTabStop),

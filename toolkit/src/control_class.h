@@ -58,7 +58,8 @@ const std::string& Name(const TBuild& Build, const TDescribedProperty& Property)
                                const std::vector<std::string_view>& Known);
 
 template <class TEnum>
-TEnum OneOf(const TBuild& Build, const TDescribedProperty& Property, const std::string& Value, TChoices<TEnum> Choices) {
+TEnum OneOf(const TBuild& Build, const TDescribedProperty& Property, const std::string& Value,
+            TChoices<TEnum> Choices) {
     std::vector<std::string_view> known;
     for (const auto& [name, value] : Choices) {
         if (name == Value) return value;
@@ -83,7 +84,6 @@ std::set<TEnum> SetOf(const TBuild& Build, const TDescribedProperty& Property, T
 
 }  // namespace described
 
-
 extern const TChoices<TColor> Colours;
 
 // Font.Name, Font.Height, Font.Color, Font.Charset; false when not a font part.
@@ -105,7 +105,8 @@ TProperty<T> TextProperty(std::string_view Name, TSetter Set) {
 
 template <class T, class TSetter>
 TProperty<T> BooleanProperty(std::string_view Name, TSetter Set) {
-    return {Name, [Set](T& C, const TDescribedProperty& P, TBuild& B) { std::invoke(Set, C, described::Boolean(B, P)); }};
+    return {Name,
+            [Set](T& C, const TDescribedProperty& P, TBuild& B) { std::invoke(Set, C, described::Boolean(B, P)); }};
 }
 
 // A whole number within Min..Max, handed to the setter as a TValue.
@@ -148,7 +149,8 @@ TProperty<T> LinkProperty(std::string_view Name, TSetter Set, std::string_view W
                 B.Links.push_back([&C, &B, Set, What, target, name = P.Name, line = P.Line] {
                     auto* control = dynamic_cast<TTarget*>(B.Form.FindControl(target));
                     if (!control)
-                        B.Fail(line, name + " names " + target + ", which is not " + std::string(What) + " on this form");
+                        B.Fail(line,
+                               name + " names " + target + ", which is not " + std::string(What) + " on this form");
                     std::invoke(Set, C, control);
                 });
             }};
@@ -177,22 +179,25 @@ public:
 
     template <class T>
     static TControlClass Of(std::string_view Name, std::vector<TProperty<T>> Properties) {
-        return TControlClass(Name, [Properties = std::move(Properties)](TForm& Form, const TDescribedObject& Object,
-                                                                         TBuild& Build) -> std::unique_ptr<TControl> {
-            auto control = std::make_unique<T>(Form);
-            control->SetName(Object.Name);
-            TFont font = control->Font();
-            bool own_font = false;
-            for (const TDescribedProperty& property : Object.Properties) {
-                if (Apply(Properties, *control, property, Build) ||
-                    Apply(CommonProperties(), static_cast<TControl&>(*control), property, Build))
-                    continue;
-                if (FontPart(Build, property, font)) own_font = true;
-                else Build.Fail(property.Line, "unknown property " + property.Name + " of " + Object.ClassName);
-            }
-            if (own_font) control->SetFont(font);
-            return control;
-        });
+        return TControlClass(Name,
+                             [Properties = std::move(Properties)](TForm& Form, const TDescribedObject& Object,
+                                                                  TBuild& Build) -> std::unique_ptr<TControl> {
+                                 auto control = std::make_unique<T>(Form);
+                                 control->SetName(Object.Name);
+                                 TFont font = control->Font();
+                                 bool own_font = false;
+                                 for (const TDescribedProperty& property : Object.Properties) {
+                                     if (Apply(Properties, *control, property, Build) ||
+                                         Apply(CommonProperties(), static_cast<TControl&>(*control), property, Build))
+                                         continue;
+                                     if (FontPart(Build, property, font)) own_font = true;
+                                     else
+                                         Build.Fail(property.Line,
+                                                    "unknown property " + property.Name + " of " + Object.ClassName);
+                                 }
+                                 if (own_font) control->SetFont(font);
+                                 return control;
+                             });
     }
 
     std::string_view Name() const { return name_; }

@@ -4,8 +4,8 @@
 #include "qt_bridge.h"
 #include "widgets.h"
 
-#include <QFocusEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -18,7 +18,7 @@ public:
     int MaxLength = 0;
     bool ProgramWriting = false;
     const TControl* Owner = nullptr;  // whose font's character set the text is in
-    QString Accepted;  // the text as of the last change
+    QString Accepted;                 // the text as of the last change
 
 protected:
     // A disabled field takes no typing, which a screen reader hears as its
@@ -104,11 +104,12 @@ int TEdit::MaxLength() const { return view_->MaxLength; }
 void TEdit::SetMaxLength(int MaxLength) { view_->MaxLength = std::max(0, MaxLength); }
 
 const TControlClass& TEdit::Class() {
-    static const TControlClass kind = TControlClass::Of<TEdit>("TEdit", {
-        TextProperty<TEdit>("Text", &TEdit::SetText),
-        WholeProperty<TEdit>("MaxLength", &TEdit::SetMaxLength, 0, 32767),
-        EventProperty<TEdit>("OnChange", &TEdit::OnChange),
-    });
+    static const TControlClass kind =
+        TControlClass::Of<TEdit>("TEdit", {
+                                              TextProperty<TEdit>("Text", &TEdit::SetText),
+                                              WholeProperty<TEdit>("MaxLength", &TEdit::SetMaxLength, 0, 32767),
+                                              EventProperty<TEdit>("OnChange", &TEdit::OnChange),
+                                          });
     return kind;
 }
 

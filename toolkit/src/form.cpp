@@ -48,4 +48,3 @@ void TForm::FocusFirst() {
 }
 
 QWidget& TWidgets::Of(const TForm& Form) { return *Form.window_; }
-

@@ -4,8 +4,8 @@
 #include "control_class.h"
 #include "form_description.h"
 #include "form_window.h"
-#include "radio_group.h"
 #include "qt_bridge.h"
+#include "radio_group.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "typeface.h"
@@ -19,7 +19,8 @@
 namespace {
 
 std::string Capitals(std::string Text) {
-    std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(Text.begin(), Text.end(), Text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return Text;
 }
 
@@ -65,8 +66,7 @@ public:
         for (const TDescribedObject& child : root.Children) {
             const TControlClass* kind = FindControlClass(child.ClassName);
             if (!kind) build.Fail(child.Line, "unknown class " + child.ClassName + " of " + child.Name);
-            if (!child.Children.empty())
-                build.Fail(child.Children.front().Line, child.Name + " cannot hold controls");
+            if (!child.Children.empty()) build.Fail(child.Children.front().Line, child.Name + " cannot hold controls");
             Form.controls_.push_back(kind->Make(Form, child, build));
             // Whole now: its own TabStop() decides.
             Form.controls_.back()->ApplyFocusPolicy();
@@ -96,12 +96,16 @@ private:
             else if (p.Name == "Top") design.Top = described::Integer(Build, p, -32768, 32767);
             else if (p.Name == "Color") design.Color = described::Choice(Build, p, Colours);
             else if (p.Name == "BorderStyle")
-                design.BorderStyle = described::Choice<TBorderStyle>(Build, p, {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}});
+                design.BorderStyle = described::Choice<TBorderStyle>(
+                    Build, p,
+                    {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}});
             else if (p.Name == "BorderIcons")
-                design.BorderIcons = described::SetOf<TBorderIcon>(Build, p, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}});
+                design.BorderIcons = described::SetOf<TBorderIcon>(
+                    Build, p, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}});
             else if (p.Name == "Position")
-                Form.window_->SetCentred(described::Choice<TPosition>(Build, p, {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}) ==
-                                         poScreenCenter);
+                Form.window_->SetCentred(
+                    described::Choice<TPosition>(
+                        Build, p, {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}}) == poScreenCenter);
             else if (p.Name == "PixelsPerInch") design.PixelsPerInch = described::Integer(Build, p, 1, 10000);
             else if (p.Name == "TextHeight") design.TextHeight = described::Integer(Build, p, 1, 1000);
             else if (!FontPart(Build, p, Form.font_))

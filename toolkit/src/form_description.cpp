@@ -33,25 +33,23 @@ std::string Shown(char c) {
 
 std::string Described(const TToken& token) {
     switch (token.Kind) {
-    case TKind::End: return "the end of the description";
-    case TKind::Name: return "name " + token.Text;
-    case TKind::Integer: return "number " + std::to_string(token.Integer);
-    case TKind::Text: return "a text";
-    case TKind::Colon: return "':'";
-    case TKind::Open: return "'{'";
-    case TKind::Close: return "'}'";
-    case TKind::SetOpen: return "'['";
-    case TKind::SetClose: return "']'";
-    case TKind::Comma: return "','";
+        case TKind::End: return "the end of the description";
+        case TKind::Name: return "name " + token.Text;
+        case TKind::Integer: return "number " + std::to_string(token.Integer);
+        case TKind::Text: return "a text";
+        case TKind::Colon: return "':'";
+        case TKind::Open: return "'{'";
+        case TKind::Close: return "'}'";
+        case TKind::SetOpen: return "'['";
+        case TKind::SetClose: return "']'";
+        case TKind::Comma: return "','";
     }
     return "?";
 }
 
 class TReader {
 public:
-    TReader(std::string_view Resource, std::string_view Text) : resource_(Resource), text_(Text) {
-        next_ = Lex();
-    }
+    TReader(std::string_view Resource, std::string_view Text) : resource_(Resource), text_(Text) { next_ = Lex(); }
 
     TDescribedObject Root() {
         if (next_.Kind == TKind::End) Fail(next_.Line, "there is no form object");
@@ -64,9 +62,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(int Line, const std::string& Fault) const {
-        throw EFormDescription(resource_, Line, Fault);
-    }
+    [[noreturn]] void Fail(int Line, const std::string& Fault) const { throw EFormDescription(resource_, Line, Fault); }
 
     TToken Take() {
         TToken taken = std::move(next_);
@@ -81,8 +77,7 @@ private:
 
     // After "Name:": "Class { members }".
     TDescribedObject Object(const TToken& Name, int Depth) {
-        if (Depth > MaxNesting)
-            Fail(Name.Line, "objects are nested more than " + std::to_string(MaxNesting) + " deep");
+        if (Depth > MaxNesting) Fail(Name.Line, "objects are nested more than " + std::to_string(MaxNesting) + " deep");
         NoteName(Name);
         TDescribedObject object;
         object.Name = Name.Text;
@@ -92,8 +87,7 @@ private:
         std::map<std::string, int, std::less<>> set_on;
         while (next_.Kind != TKind::Close) {
             if (next_.Kind == TKind::End)
-                Fail(next_.Line, Name.Text + " (opened on line " + std::to_string(Name.Line) +
-                                     ") has no closing '}'");
+                Fail(next_.Line, Name.Text + " (opened on line " + std::to_string(Name.Line) + ") has no closing '}'");
             const TToken member = Expect(TKind::Name, "a property or an object in " + Name.Text);
             Expect(TKind::Colon, "':' after " + member.Text);
             if (next_.Kind == TKind::Name && PeekIsOpenAfterName()) {
@@ -121,42 +115,41 @@ private:
 
     void NoteName(const TToken& Name) {
         if (const auto [first, fresh] = names_.emplace(Name.Text, Name.Line); !fresh)
-            Fail(Name.Line, "the name " + Name.Text + " is used twice (first on line " +
-                                std::to_string(first->second) + ")");
+            Fail(Name.Line,
+                 "the name " + Name.Text + " is used twice (first on line " + std::to_string(first->second) + ")");
     }
 
     TDescribedValue Value() {
         TDescribedValue value;
         const TToken token = Take();
         switch (token.Kind) {
-        case TKind::Integer:
-            value.Kind = TDescribedValue::TKind::Integer;
-            value.Integer = token.Integer;
-            return value;
-        case TKind::Text:
-            value.Kind = TDescribedValue::TKind::Text;
-            value.Text = token.Text;
-            return value;
-        case TKind::Name:
-            if (token.Text == "true" || token.Text == "false") {
-                value.Kind = TDescribedValue::TKind::Boolean;
-                value.Boolean = token.Text == "true";
-            } else {
-                value.Kind = TDescribedValue::TKind::Name;
+            case TKind::Integer:
+                value.Kind = TDescribedValue::TKind::Integer;
+                value.Integer = token.Integer;
+                return value;
+            case TKind::Text:
+                value.Kind = TDescribedValue::TKind::Text;
                 value.Text = token.Text;
-            }
-            return value;
-        case TKind::SetOpen:
-            value.Kind = TDescribedValue::TKind::Set;
-            while (next_.Kind != TKind::SetClose) {
-                value.Set.push_back(Expect(TKind::Name, "a name in the set").Text);
-                if (next_.Kind != TKind::Comma) break;
-                Take();
-            }
-            Expect(TKind::SetClose, "']' closing the set");
-            return value;
-        default:
-            Fail(token.Line, "expected a value, found " + Described(token));
+                return value;
+            case TKind::Name:
+                if (token.Text == "true" || token.Text == "false") {
+                    value.Kind = TDescribedValue::TKind::Boolean;
+                    value.Boolean = token.Text == "true";
+                } else {
+                    value.Kind = TDescribedValue::TKind::Name;
+                    value.Text = token.Text;
+                }
+                return value;
+            case TKind::SetOpen:
+                value.Kind = TDescribedValue::TKind::Set;
+                while (next_.Kind != TKind::SetClose) {
+                    value.Set.push_back(Expect(TKind::Name, "a name in the set").Text);
+                    if (next_.Kind != TKind::Comma) break;
+                    Take();
+                }
+                Expect(TKind::SetClose, "']' closing the set");
+                return value;
+            default: Fail(token.Line, "expected a value, found " + Described(token));
         }
     }
 
@@ -172,14 +165,14 @@ private:
             return token;
         };
         switch (c) {
-        case ':': return single(TKind::Colon);
-        case '{': return single(TKind::Open);
-        case '}': return single(TKind::Close);
-        case '[': return single(TKind::SetOpen);
-        case ']': return single(TKind::SetClose);
-        case ',': return single(TKind::Comma);
-        case '"': return LexText(token);
-        default: break;
+            case ':': return single(TKind::Colon);
+            case '{': return single(TKind::Open);
+            case '}': return single(TKind::Close);
+            case '[': return single(TKind::SetOpen);
+            case ']': return single(TKind::SetClose);
+            case ',': return single(TKind::Comma);
+            case '"': return LexText(token);
+            default: break;
         }
         if (IsNameStart(c)) {
             const std::size_t from = at_;
@@ -223,7 +216,9 @@ private:
             const char escaped = text_[at_++];
             if (escaped == '"' || escaped == '\\') token.Text += escaped;
             else if (escaped == 'n') token.Text += '\n';
-            else Fail(token.Line, "unknown escape \\" + std::string(1, escaped) + " in a text (\\\", \\\\ and \\n are known)");
+            else
+                Fail(token.Line,
+                     "unknown escape \\" + std::string(1, escaped) + " in a text (\\\", \\\\ and \\n are known)");
         }
     }
 
@@ -259,11 +254,11 @@ TDescribedObject ReadFormDescription(std::string_view Resource, std::string_view
 
 std::string_view KindName(TDescribedValue::TKind Kind) {
     switch (Kind) {
-    case TDescribedValue::TKind::Integer: return "a whole number";
-    case TDescribedValue::TKind::Text: return "a text";
-    case TDescribedValue::TKind::Boolean: return "true or false";
-    case TDescribedValue::TKind::Name: return "a name";
-    case TDescribedValue::TKind::Set: return "a set";
+        case TDescribedValue::TKind::Integer: return "a whole number";
+        case TDescribedValue::TKind::Text: return "a text";
+        case TDescribedValue::TKind::Boolean: return "true or false";
+        case TDescribedValue::TKind::Name: return "a name";
+        case TDescribedValue::TKind::Set: return "a set";
     }
     return "?";
 }

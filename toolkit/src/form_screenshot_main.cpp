@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         application.Initialize();
         TFormSource source{"", Read(argv[1])};
         const TDescribedObject root = ReadFormDescription(argv[1], source.Text);
-        for (const char c : root.ClassName) source.Resource += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const char c : root.ClassName)
+            source.Resource += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         TForm::THandlers handlers;
         CollectHandlers(root, handlers);
         TForm form(nullptr, source, handlers);

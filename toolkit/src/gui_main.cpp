@@ -42,7 +42,7 @@ bool WaylandSocketMissing() {
         }
         socket = std::string(runtime) + "/" + socket;
     }
-    struct stat status{};
+    struct stat status {};
     if (::stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return false;
     std::fprintf(stderr, "%s: cannot show the window on Wayland display \"%s\": no socket at %s\n",
                  program_invocation_short_name, wayland, socket.c_str());
@@ -52,8 +52,7 @@ bool WaylandSocketMissing() {
 // 0 when written; 1 when standard output could not take it (a full disk).
 int Print(std::string_view text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_invocation_short_name,
-                 std::strerror(errno));
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_invocation_short_name, std::strerror(errno));
     return 1;
 }
 

@@ -131,14 +131,16 @@ void TMemo::Flush() {
 }
 
 const TControlClass& TMemo::Class() {
-    static const TControlClass kind = TControlClass::Of<TMemo>("TMemo", {
-        TextProperty<TMemo>("Lines", &TMemo::SetText),
-        BooleanProperty<TMemo>("WordWrap", &TMemo::SetWordWrap),
-        BooleanProperty<TMemo>("ReadOnly", &TMemo::SetReadOnly),
-        ChoiceProperty<TMemo, TScrollStyle>("ScrollBars", &TMemo::SetScrollBars,
-                                            {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal},
-                                             {"ssVertical", ssVertical}, {"ssBoth", ssBoth}}),
-    });
+    static const TControlClass kind = TControlClass::Of<TMemo>(
+        "TMemo",
+        {
+            TextProperty<TMemo>("Lines", &TMemo::SetText),
+            BooleanProperty<TMemo>("WordWrap", &TMemo::SetWordWrap),
+            BooleanProperty<TMemo>("ReadOnly", &TMemo::SetReadOnly),
+            ChoiceProperty<TMemo, TScrollStyle>(
+                "ScrollBars", &TMemo::SetScrollBars,
+                {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}}),
+        });
     return kind;
 }
 

@@ -47,7 +47,8 @@ std::string Destination() {
 }
 
 [[noreturn]] void Fail(const std::string& what, const QString& fault) {
-    std::string line = std::string(program_invocation_short_name) + ": " + what + ": " + fault.section('\n', 0, 0).trimmed().toStdString() + "\n";
+    std::string line = std::string(program_invocation_short_name) + ": " + what + ": " +
+                       fault.section('\n', 0, 0).trimmed().toStdString() + "\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());
     std::_Exit(1);
 }

@@ -7,8 +7,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPalette>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -94,12 +94,12 @@ int DesignFaceTextHeight(const TFont& Font) { return QFontMetrics(FaceFor(Font, 
 QColor QtColor(TColor Color) {
     const QPalette palette = QApplication::palette();
     switch (Color) {
-    case clBtnFace: return palette.color(QPalette::Button);
-    case clBtnText: return palette.color(QPalette::ButtonText);
-    case clWindow: return palette.color(QPalette::Base);
-    case clWindowText: return palette.color(QPalette::WindowText);
-    case clBlack: return Qt::black;
-    case clWhite: return Qt::white;
+        case clBtnFace: return palette.color(QPalette::Button);
+        case clBtnText: return palette.color(QPalette::ButtonText);
+        case clWindow: return palette.color(QPalette::Base);
+        case clWindowText: return palette.color(QPalette::WindowText);
+        case clBlack: return Qt::black;
+        case clWhite: return Qt::white;
     }
     return Qt::black;
 }

@@ -17,8 +17,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <optional>
 #include <string_view>
 
@@ -111,11 +111,11 @@ public:
     QVariant maximumValue() const override { return std::max(view_.owner_.Min(), view_.owner_.Max()); }
     QVariant minimumStepSize() const override { return view_.owner_.Increment(); }
 
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation Match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation Match) const override {
         auto related = QAccessibleWidget::relations(Match);
         if ((Match & QAccessible::Controlled) && view_.owner_.Associate())
-            if (QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(&TWidgets::Of(*view_.owner_.Associate())))
+            if (QAccessibleInterface* buddy =
+                    QAccessible::queryAccessibleInterface(&TWidgets::Of(*view_.owner_.Associate())))
                 related.append({buddy, QAccessible::Controlled});
         return related;
     }
@@ -182,17 +182,18 @@ void TUpDown::ShowPosition() {
 }
 
 const TControlClass& TUpDown::Class() {
-    static const TControlClass kind = TControlClass::Of<TUpDown>("TUpDown", {
-        WholeProperty<TUpDown, short>("Min", &TUpDown::SetMin, SHRT_MIN, SHRT_MAX),
-        WholeProperty<TUpDown, short>("Max", &TUpDown::SetMax, SHRT_MIN, SHRT_MAX),
-        WholeProperty<TUpDown, short>("Increment", &TUpDown::SetIncrement, 1, SHRT_MAX),
-        BooleanProperty<TUpDown>("Wrap", &TUpDown::SetWrap),
-        BooleanProperty<TUpDown>("ArrowKeys", &TUpDown::SetArrowKeys),
-        // Its buddy may come later in the description; its position shows
-        // in the buddy, so it waits for the link and for the range.
-        LinkProperty<TUpDown, TEdit>("Associate", &TUpDown::SetAssociate, "an edit"),
-        LaterWholeProperty<TUpDown>("Position", &TUpDown::SetPosition, SHRT_MIN, SHRT_MAX),
-    });
+    static const TControlClass kind = TControlClass::Of<TUpDown>(
+        "TUpDown", {
+                       WholeProperty<TUpDown, short>("Min", &TUpDown::SetMin, SHRT_MIN, SHRT_MAX),
+                       WholeProperty<TUpDown, short>("Max", &TUpDown::SetMax, SHRT_MIN, SHRT_MAX),
+                       WholeProperty<TUpDown, short>("Increment", &TUpDown::SetIncrement, 1, SHRT_MAX),
+                       BooleanProperty<TUpDown>("Wrap", &TUpDown::SetWrap),
+                       BooleanProperty<TUpDown>("ArrowKeys", &TUpDown::SetArrowKeys),
+                       // Its buddy may come later in the description; its position shows
+                       // in the buddy, so it waits for the link and for the range.
+                       LinkProperty<TUpDown, TEdit>("Associate", &TUpDown::SetAssociate, "an edit"),
+                       LaterWholeProperty<TUpDown>("Position", &TUpDown::SetPosition, SHRT_MIN, SHRT_MAX),
+                   });
     return kind;
 }
 
