@@ -1,4 +1,5 @@
 // The generator as hardware: a module, its bench, and the listing's waveform.
+#include "cli/interface.h"
 #include "cli/output.h"
 #include "cli/reports.h"
 

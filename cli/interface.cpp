@@ -1,6 +1,7 @@
 // The table of kavrel-trace's reports and options, and how each value is read.
 #include "cli/interface.h"
 
+#include "cli/argument_text.h"
 #include "model/hardware.h"
 #include "model/streams.h"
 

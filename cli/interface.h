@@ -5,7 +5,7 @@
 // table; a new report or option is a new row here.
 #pragma once
 
-#include "cli/trace_options.h"
+#include "cli/trace_request.h"
 
 #include <string>
 #include <string_view>
@@ -64,3 +64,7 @@ std::string ReaderName(TTraceAction action);
 
 // The formats a report takes, as the error line and --help list them: "text, json".
 std::string FormatList(const TReportSpec& report);
+
+// The names --compare and --op take.
+std::string_view CompareOptionName(TCompareType type);
+std::string_view GateOptionName(TGate gate);

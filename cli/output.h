@@ -1,7 +1,7 @@
 // Where kavrel-trace's bytes go: whole writes, and the first failure ends the run.
 #pragma once
 
-#include "cli/trace_options.h"
+#include "cli/trace_request.h"
 
 #include <string_view>
 

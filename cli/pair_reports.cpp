@@ -2,10 +2,13 @@
 // references (--pair), and the search for the best ones (--search).
 #include "cli/reports.h"
 
+#include "cli/interface.h"
 #include "cli/report_text.h"
 
 #include <cctype>
 #include <thread>
+
+using namespace report;
 
 namespace {
 

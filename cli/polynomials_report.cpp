@@ -3,6 +3,8 @@
 #include "cli/report_text.h"
 #include "model/polynomials.h"
 
+using namespace report;
+
 namespace {
 
 std::string TapList(const std::vector<int>& taps, std::string_view separator) {

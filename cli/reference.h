@@ -2,7 +2,7 @@
 // manual page's reference, and what the tests hold the reports to.
 #pragma once
 
-#include "cli/trace_options.h"
+#include "cli/trace_request.h"
 
 #include <string_view>
 #include <vector>

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace report {
+
 template <typename... TValues>
 std::string Printed(const char* format, TValues... values) {
     char text[256];
@@ -41,3 +43,5 @@ inline std::string Count(unsigned long long count, std::string_view unit) {
 inline std::string Row(const char* name, const std::string& value) {
     return Printed("  %-20s %s\n", name, value.c_str());
 }
+
+}  // namespace report

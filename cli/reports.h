@@ -1,7 +1,7 @@
 // The reports other than the listing, each a whole text in the chosen format.
 #pragma once
 
-#include "cli/trace_options.h"
+#include "cli/trace_request.h"
 
 #include <cstdint>
 #include <functional>

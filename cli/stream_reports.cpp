@@ -1,10 +1,13 @@
 #include "cli/reports.h"
 
+#include "cli/interface.h"
 #include "cli/report_text.h"
 #include "model/analysis.h"
 #include "model/streams.h"
 
 #include <cmath>
+
+using namespace report;
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "cli/reports.h"
 
+#include "cli/interface.h"
 #include "cli/report_text.h"
 #include "model/analysis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+
+using namespace report;
 
 namespace {
 

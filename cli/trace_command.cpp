@@ -3,6 +3,7 @@
 #include "cli/output.h"
 #include "cli/reports.h"
 #include "cli/trace_options.h"
+#include "cli/usage.h"
 #include "model/release.h"
 
 #include <cerrno>

@@ -3,6 +3,7 @@
 // that hold between options.
 #include "cli/trace_options.h"
 
+#include "cli/argument_text.h"
 #include "cli/interface.h"
 #include "model/analysis.h"
 #include "model/sc_unit.h"
@@ -15,8 +16,6 @@
 namespace {
 
 using enum TTraceAction;
-
-constexpr std::size_t ShownArgumentLength = 40;
 
 // The words of the command line sorted into what was given, before any
 // value is read: the last of a repeated option counts.
@@ -219,27 +218,6 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
 }
 
 }  // namespace
-
-std::string QuotedArgument(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    const bool cut = text.size() > ShownArgumentLength;
-    if (cut) text = text.substr(0, ShownArgumentLength);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            quoted += "\\x";
-            quoted += hex[byte >> 4];
-            quoted += hex[byte & 0xF];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + (cut ? "...\"" : "\"");
-}
 
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     auto words = SortWords(args);

@@ -2,6 +2,7 @@
 // it out: the usage line, what the program does, each report and option with
 // its words two spaces or more after it, lines under 80 columns (help2man
 // makes the manual page from it).
+#include "cli/usage.h"
 #include "cli/interface.h"
 
 namespace {

@@ -1,0 +1,79 @@
+// What a run of kavrel-trace is asked for: the report and every option's
+// value, as one value, whatever read it.
+#pragma once
+
+#include "model/generator.h"
+#include "model/hardware.h"
+#include "model/pair.h"
+#include "model/streams.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// One report a run: the listing or one of the analyses.
+enum class TTraceAction {
+    Listing,
+    Summary,
+    Polynomials,
+    Verilog,
+    Vhdl,
+    Testbench,
+    Vcd,
+    Accuracy,
+    Correlate,
+    Pair,
+    Search,
+    Help,
+    Version
+};
+enum class TReportFormat { Text, Json, Csv };
+
+struct TTraceOptions {
+    TTraceAction Action = TTraceAction::Listing;
+    TGeneratorSettings Generator;
+    std::uint64_t Cycles = 0;
+    bool CyclesGiven = false;
+    TReportFormat Format = TReportFormat::Text;
+    // --polynomials, --search
+    int Width = 0;  // 0: every width (--search: 8)
+    bool MaximalOnly = false;
+    // --verilog, --vhdl, --testbench (in VHDL with BenchInVhdl)
+    bool LoadPort = false;
+    bool SeedPort = false;
+    bool BenchInVhdl = false;
+    bool Unit = false;  // beside --pair: the stochastic unit, its generators, gate and counter
+    std::string ModuleName = std::string(DefaultModuleName);
+    TResetKind Reset = TResetKind::Sync;
+    bool ResetActiveLow = false;
+    // --accuracy
+    std::optional<TFraction> Target = std::nullopt;
+    std::optional<TFraction> Tolerance = std::nullopt;
+    // --correlate: the second comparator
+    TRegister Seed2 = 0;
+    TCompareType CompareType2 = ctEqualTo;
+    bool Invert2 = false;
+    // --correlate, --pair: a second register (SecondRegister), else the first's
+    bool SecondRegister = false;
+    TRegister Start2 = 0;
+    TRegister Polynomial2 = 0;
+    // --pair, --search
+    TGate Gate = TGate::And;
+    TSourceKind Source = TSourceKind::Lfsr;
+    TSourceKind Source2 = TSourceKind::Lfsr;
+    int Rotation2 = 0;  // --source2 rotate:K
+    // A multiplexer's select: its source, and a register's polynomial and start.
+    TSourceKind Source3 = TSourceKind::Lfsr;
+    TRegister Polynomial3 = 0;
+    TRegister Start3 = 0;
+    bool Poly3Given = false;
+    bool Square = false;  // the second stream is the first, Delay cycles earlier
+    std::uint64_t Delay = 1;
+    bool Shared = false;  // --search: the second stream reads the first register
+    std::uint64_t SobolSkip = 0;
+    TSearchPolynomials SearchPolynomials = TSearchPolynomials::Given;
+    TSearchOrder Order = TSearchOrder::Mae;
+    std::size_t Top = 10;
+    unsigned Jobs = 0;  // 0: every core
+};
