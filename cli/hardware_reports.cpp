@@ -3,6 +3,7 @@
 #include "cli/output.h"
 #include "cli/reports.h"
 
+#include "model/codec.h"
 #include "model/hardware.h"
 #include "model/sc_unit.h"
 

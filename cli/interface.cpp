@@ -2,6 +2,7 @@
 #include "cli/interface.h"
 
 #include "cli/argument_text.h"
+#include "model/codec.h"
 #include "model/hardware.h"
 #include "model/streams.h"
 

@@ -4,6 +4,7 @@
 
 #include "cli/interface.h"
 #include "cli/report_text.h"
+#include "model/codec.h"
 
 #include <cctype>
 #include <thread>

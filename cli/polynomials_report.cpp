@@ -1,6 +1,7 @@
 #include "cli/reports.h"
 
 #include "cli/report_text.h"
+#include "model/codec.h"
 #include "model/polynomials.h"
 
 using namespace report;

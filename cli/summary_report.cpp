@@ -3,6 +3,7 @@
 #include "cli/interface.h"
 #include "cli/report_text.h"
 #include "model/analysis.h"
+#include "model/codec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "cli/argument_text.h"
 #include "cli/interface.h"
 #include "model/analysis.h"
+#include "model/codec.h"
 #include "model/sc_unit.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 // Input: start (4 bytes), polynomial, seed, compare type, count (2 bytes),
 // second seed, second compare type and inversion, then a register text.
 #include "model/analysis.h"
+#include "model/codec.h"
 #include "model/generator.h"
 #include "model/listing.h"
 #include "model/polynomials.h"

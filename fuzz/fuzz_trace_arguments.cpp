@@ -10,6 +10,8 @@
 // never fails); a byte choosing the errno; then the arguments, split at NUL.
 #include "cli/trace_command.h"
 #include "cli/trace_options.h"
+#include "cli/usage.h"
+#include "model/codec.h"
 #include "model/release.h"
 #include "plain_reports.h"
 #include "plain_search.h"

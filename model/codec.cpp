@@ -1,4 +1,4 @@
-#include "model/generator.h"
+#include "model/codec.h"
 
 #include <string>
 

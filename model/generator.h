@@ -1,48 +1,16 @@
-// The modelled generator: register text codec, stepping, and the trace listing.
-// Pure functions and plain records; nothing here remembers anything between calls.
+// The modelled generator: its settings, the step, and a run of it. Pure
+// functions and plain records; nothing here remembers anything between calls.
 #pragma once
 
+#include "model/register.h"
+#include "model/trace.h"
+
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 #include <vector>
 
-// A register as the generator holds it: 32-bit two's complement. Texts read
-// into it give 0..255; the running shift register may grow beyond 8 bits.
-using TRegister = std::int32_t;
-
 enum class TCompareType { ctEqualTo, ctLessOrEqual, ctLessThan };
 using enum TCompareType;
-
-inline constexpr std::size_t RegisterTextLength = 8;
-
-// "<what_register> holds N characters; a register needs 8 characters of 0 and 1"
-std::string RegisterLengthMessage(std::string_view what_register, std::size_t length);
-
-// A register text shorter than 8 characters: there is no value to read from it.
-class EShortRegisterText : public std::runtime_error {
-public:
-    EShortRegisterText(std::string_view what_register, std::size_t length);
-    std::size_t Length() const noexcept { return length_; }
-
-private:
-    std::size_t length_;
-};
-
-// Reads the first 8 characters, most significant bit first: '0' is a 0 bit,
-// any other character a 1 bit. A shorter text raises EShortRegisterText,
-// whose message names the register as `what_register`.
-TRegister BinStrToInt(std::string text, std::string_view what_register = "register text");
-
-// A UTF-8 text (a command-line argument) as a single-byte register text,
-// one byte a character as the window holds it: ASCII as it is, any other
-// character '?' (a 1 bit, like every character but '0'), and each byte that
-// begins no valid UTF-8 sequence a character of its own.
-std::string RegisterTextFromUtf8(std::string_view text);
-
-// The lowest 8 bits as 8 characters of '0' and '1', bit 7 first.
-std::string IntToBinStr(TRegister value);
 
 // The highest set bit of the polynomial alone; 0 for polynomial 0, whose
 // runs then output 0 every cycle and step by a plain left shift.
@@ -57,14 +25,6 @@ struct TGeneratorSettings {
     TRegister Seed = 0;
     TCompareType CompareType = ctEqualTo;
     friend bool operator==(const TGeneratorSettings&, const TGeneratorSettings&) = default;
-};
-
-struct TTraceRow {
-    std::uint32_t Cycle = 0;
-    TRegister Register = 0;   // at the start of the cycle, before the step
-    bool OutputBit = false;   // the register's mask bit
-    bool CompareOut = false;  // the comparator's verdict on the previous cycle
-    friend bool operator==(const TTraceRow&, const TTraceRow&) = default;
 };
 
 // What stays fixed for a whole run.
@@ -130,24 +90,3 @@ std::vector<TTraceRow> RunGenerator(TRegister start, TRegister polynomial, TRegi
                                     int cycle_count);
 std::vector<TTraceRow> RunGenerator(const TGeneratorSettings& settings, int cycle_count);
 TGenerator MakeGenerator(const TGeneratorSettings& settings);
-
-extern const std::string TraceHeader;
-
-// A row is its cycle column (the number in decimal, one space before it below
-// 10) and then this tail, where the R's are the register's lowest 8 bits, bit
-// 7 first, O the output bit and C the compare out. Every writer of rows (the
-// reference below, the fast listing, the hardware benches) is built from it.
-inline constexpr std::string_view TraceRowTail = " RRRRRRRR        O        C";
-inline constexpr std::size_t TailRegisterAt = TraceRowTail.find('R');
-inline constexpr std::size_t TailOutputAt = TraceRowTail.find('O');
-inline constexpr std::size_t TailCompareAt = TraceRowTail.find('C');
-static_assert(TraceRowTail.substr(TailRegisterAt, 8) == "RRRRRRRR" &&
-              TraceRowTail.find_last_of('R') == TailRegisterAt + 7);
-
-// The longest row, for a cycle number of 10 digits.
-inline constexpr std::size_t MaxTraceRowLength = 10 + TraceRowTail.size();
-
-// Writes the row's text at `out` (room for MaxTraceRowLength characters) and
-// returns the end.
-char* FormatTraceRowTo(char* out, const TTraceRow& row);
-std::string FormatTraceRow(const TTraceRow& row);

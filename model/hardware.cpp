@@ -1,6 +1,7 @@
 #include "model/hardware.h"
 
 #include "model/analysis.h"
+#include "model/codec.h"
 #include "model/polynomials.h"
 #include "model/streams.h"
 

@@ -4,6 +4,7 @@
 #include "model/sc_unit.h"
 
 #include "model/analysis.h"
+#include "model/codec.h"
 #include "model/hdl_text.h"
 
 #include <bit>

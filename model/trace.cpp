@@ -1,4 +1,4 @@
-#include "model/generator.h"
+#include "model/trace.h"
 
 #include <charconv>
 #include <cstring>

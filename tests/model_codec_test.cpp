@@ -1,3 +1,4 @@
+#include "model/codec.h"
 #include "model/generator.h"
 
 #include <gtest/gtest.h>

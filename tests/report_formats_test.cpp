@@ -4,6 +4,7 @@
 #include "cli/interface_files.h"
 #include "cli/reference.h"
 #include "command.h"
+#include "model/codec.h"
 #include "model/pair.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 // step, so it can be replayed.
 //   KAVREL_MONKEY_SEEDS=N  also runs seeds 1 to N (Monkey.ManySeeds)
 #include "gui_testing.h"
+#include "model/codec.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
 #include "toolkit/src/widgets.h"

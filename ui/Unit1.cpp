@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "model/codec.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
 
