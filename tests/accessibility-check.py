@@ -103,6 +103,13 @@ def main():
     size = window.queryComponent().getSize()
     if (size[0], size[1]) != (492, 420):
         faults.append(f"the window is {size[0]}x{size[1]}, not 492x420")
+    # A fixed border, though it maximises: a reader must not offer to resize it.
+    if states(window).contains(pyatspi.STATE_RESIZABLE):
+        faults.append("the window is reported resizable")
+    if box is not None:
+        box_size = box.queryComponent().getSize()
+        if (box_size[0], box_size[1]) != (13, 13):
+            faults.append(f"the unlock box is {box_size[0]}x{box_size[1]}, not 13x13")
 
     # Go! through its action, as a reader's user presses it: the listing
     # fills, and the reader is told how many rows.

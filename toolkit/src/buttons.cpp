@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -163,7 +164,31 @@ QRadioButton& TWidgets::Of(const TRadioButton& Button) { return *Button.view_; }
 // The design's box is 13x13; styles draw a larger indicator at their own size
 // and the widget cuts off its right and bottom edges. Where it does not fit,
 // the indicator is drawn to the box, whole, with the caption after it.
+namespace {
+
+// The style's indicator, no larger than the box the design gives it: drawn
+// there, and the box's extent to a screen reader (Qt reads the click rect).
+class TIndicatorInItsBox : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+        const int metric = QProxyStyle::pixelMetric(Metric, Option, Widget);
+        if (!Widget) return metric;
+        if (Metric == PM_IndicatorWidth) return std::min(metric, Widget->width());
+        if (Metric == PM_IndicatorHeight) return std::min(metric, Widget->height());
+        return metric;
+    }
+};
+
+}  // namespace
+
 class TCheckBox::TView : public QCheckBox {
+public:
+    TView() {
+        auto* style = new TIndicatorInItsBox;
+        style->setParent(this);
+        setStyle(style);
+    }
+
 protected:
     void paintEvent(QPaintEvent* Event) override {
         QStyleOptionButton option;

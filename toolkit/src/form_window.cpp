@@ -83,7 +83,26 @@ bool TFormWindow::Stretched() const {
     return outer.width() >= area.width() - 2 && outer.height() >= area.height() - 2;
 }
 
-QAccessibleInterface* TFormWindow::MakeAccessible() { return new QAccessibleWidget(this, QAccessible::Window); }
+namespace {
+
+// A fixed border that still maximises keeps only a minimum size, which Qt
+// reads as resizable; a reader must not offer to resize it.
+class TWindowAccessible : public QAccessibleWidget {
+public:
+    TWindowAccessible(QWidget* Window, bool Fixed) : QAccessibleWidget(Window, QAccessible::Window), fixed_(Fixed) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (fixed_) state.sizeable = false;
+        return state;
+    }
+
+private:
+    bool fixed_;
+};
+
+}  // namespace
+
+QAccessibleInterface* TFormWindow::MakeAccessible() { return new TWindowAccessible(this, held_.isValid()); }
 
 void TFormWindow::Watch() {
     watching_ = true;
