@@ -126,8 +126,43 @@ simulate() {  # SIMULATOR [EVERY_NTH | alternate]
   echo "$1: $(wc -l <"$work/cases") cases: every bench passes and lists what kavrel-trace lists"
 }
 
+# Two variants of different names, a 4-bit and an 8-bit one, in one design.
+two_variants() {  # TOOL: icarus, ghdl or yosys
+  timeout 60 "$trace" --verilog --poly 00001001 --module-name narrow >"$work/narrow.v"
+  timeout 60 "$trace" --verilog --poly 10111000 --seed-port --module-name wide >"$work/wide.v"
+  timeout 60 "$trace" --vhdl --poly 00001001 --module-name narrow >"$work/narrow.vhd"
+  timeout 60 "$trace" --vhdl --poly 10111000 --module-name wide >"$work/wide.vhd"
+  cat >"$work/both.v" <<'VERILOG'
+module both(input clk, input rst, input ce, input [7:0] seed, output [3:0] a, output [7:0] b, output [5:0] flags);
+  narrow n(.clk(clk), .rst(rst), .ce(ce), .shift_register(a), .output_bit(flags[0]), .compare_out(flags[1]), .compare_valid(flags[2]));
+  wide w(.clk(clk), .rst(rst), .ce(ce), .seed(seed), .shift_register(b), .output_bit(flags[3]), .compare_out(flags[4]), .compare_valid(flags[5]));
+endmodule
+VERILOG
+  cat >"$work/both.vhd" <<'VHDL'
+library ieee;
+use ieee.std_logic_1164.all;
+entity both is
+  port (clk, rst, ce : in std_logic; a : out std_logic_vector(3 downto 0); b : out std_logic_vector(7 downto 0);
+        flags : out std_logic_vector(5 downto 0));
+end entity;
+architecture structure of both is
+begin
+  n : entity work.narrow port map (clk => clk, rst => rst, ce => ce, shift_register => a, output_bit => flags(0),
+                                   compare_out => flags(1), compare_valid => flags(2));
+  w : entity work.wide port map (clk => clk, rst => rst, ce => ce, shift_register => b, output_bit => flags(3),
+                                 compare_out => flags(4), compare_valid => flags(5));
+end architecture;
+VHDL
+  case $1 in
+  icarus) timeout 60 iverilog -g2012 -s both -o "$work/both" "$work/narrow.v" "$work/wide.v" "$work/both.v" ;;
+  yosys) timeout 120 yosys -q -p "read_verilog $work/narrow.v $work/wide.v $work/both.v; synth -top both" >/dev/null ;;
+  ghdl) (cd "$work" && timeout 60 ghdl -a --std=08 narrow.vhd wide.vhd both.vhd && timeout 60 ghdl -e --std=08 both) ;;
+  esac || { echo "$1: two variants of different names do not elaborate in one design" >&2; exit 1; }
+  echo "$1: two variants of different names elaborate in one design"
+}
+
 case $mode in
-icarus) simulate icarus ;;
+icarus) simulate icarus && two_variants icarus ;;
 verilator)
   # Every module of the sweep in one model: c0, c1, ... (--module-name), each
   # with its defaults, wired to a slot of the top's ports and driven by
@@ -211,7 +246,7 @@ verilator)
   wait "$benches" || exit 1
   echo "verilator: $(wc -l <"$work/benches") benches pass and list what kavrel-trace lists"
   ;;
-ghdl) simulate ghdl 19 ;;
+ghdl) simulate ghdl 19 && two_variants ghdl ;;
 lint)
   resets=("" "--reset async" "--reset-active low" "--reset async --reset-active low")
   i=0
@@ -244,6 +279,7 @@ synth)
     done
   done
   echo "yosys synth: 24 modules"
+  two_variants yosys
   ;;
 refuse)
   timeout 60 "$trace" --verilog --poly 10111000 >"$work/g.v"
