@@ -360,7 +360,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     OnThreads(
         Setup.Jobs, top,
         [&](std::size_t i) {
-            TScratch local;
+            thread_local TScratch local;
             const TConfiguration& c = plan.Configurations[order[i]];
             std::vector<std::uint64_t> errors;
             TSumsWanted full;
