@@ -576,7 +576,18 @@ TEST(TraceCommand, AloneDoubleDashEndsTheOptions) {
     EXPECT_EQ(RunCommand({"--poly", "10111000", "--"}).Out, RunCommand({"--poly", "10111000"}).Out);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KAVREL_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KAVREL_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(TraceSearch, ThreadsThatCannotStartAreDoneWithout) {
+#ifdef KAVREL_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer cannot map its shadow under a limited address space";
+#endif
     // Each thread reserves its stack: under a 1 GB address space most of 1024 cannot start.
     const std::string search =
         std::string(KAVREL_TRACE_PATH) + " --search --op and --width 6 --search-polynomials same --format csv";
