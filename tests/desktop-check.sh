@@ -68,11 +68,18 @@ echo "desktop-check: maximise by wmctrl, double-click and button; restore to 492
 
 # --- A Cyrillic letter through the seed field -----------------------------------
 xdotool mousemove $((x + 80)) $((y + 148)) click 1 key End BackSpace
-xdotool type --delay 50 'Ж'
-sleep 0.3
-xdotool key ctrl+a ctrl+c
-sleep 0.3
-seed=$(xclip -o -selection clipboard)
+# xdotool types Ж on a spare key it maps for a moment; on a loaded machine
+# the press can come before the program has read the new map, and is lost
+# (nothing arrives): then it is typed again.
+for _ in 1 2 3; do
+  xdotool type --delay 50 'Ж'
+  sleep 0.3
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  seed=$(xclip -o -selection clipboard)
+  [[ $seed == 0000000 ]] || break
+  xdotool key End
+done
 [[ $seed == 0000000Ж ]] || fail "the seed field reads back \"$seed\""
 # The shift register field is locked: unlocking it starts it from the seed's text.
 xdotool mousemove $((x + 22)) $((y + 40)) click 1 sleep 0.3 mousemove $((x + 80)) $((y + 40)) click 1 key ctrl+a ctrl+c

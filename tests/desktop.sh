@@ -13,7 +13,9 @@ stop_desktop() {
 }
 on_exit stop_desktop
 
-start_desktop() {
+# A virtual screen alone: DISPLAY points at it.
+#   start_screen WIDTH HEIGHT
+start_screen() {
   local number
   # shellcheck disable=SC2154 # work is set by scratch (scratch.sh)
   number=$work/display-number
@@ -25,6 +27,10 @@ start_desktop() {
   DISPLAY=:$(head -n 1 "$number")
   export DISPLAY
   rm -f "$number"
+}
+
+start_desktop() {
+  start_screen "$1" "$2"
   shift 2
   if [[ $# -eq 0 ]]; then set -- openbox; fi
   "$@" >"$work/window-manager.log" 2>&1 &
@@ -76,4 +82,43 @@ start_xwayland() {
 # own that carries the same title).
 find_window() {  # TITLE [PID]
   timeout 20 xdotool search --sync --onlyvisible ${2:+--all --pid "$2"} --name "^$1\$" | head -n 1
+}
+
+# weston drawing into a window of its own on a virtual screen (its X11
+# backend in Xvfb): there it has a seat, so xdotool on that screen is a real
+# pointer and keyboard for weston's clients. Native Wayland clients go to
+# WAYLAND_DISPLAY; SEAT_DISPLAY is the screen xdotool drives (weston's
+# output sits at its top-left corner, so the two share coordinates).
+#   start_seated_weston WIDTH HEIGHT
+start_seated_weston() {
+  start_screen "$(($1 + 40))" "$(($2 + 40))"
+  SEAT_DISPLAY=$DISPLAY
+  XDG_RUNTIME_DIR=$(realpath "$work")/runtime
+  export XDG_RUNTIME_DIR SEAT_DISPLAY
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # --debug: the scene graph, which says where each window is.
+  weston --backend=x11-backend.so --use-pixman --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 \
+    --debug >"$work/weston.log" 2>&1 &
+  desktop_pids+=($!)
+  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
+  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; return 1; }
+  export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
+  # Its shell is up once the panel is drawn.
+  for _ in $(seq 100); do
+    timeout 5 weston-debug scene-graph 2>/dev/null | grep 'panel for output' >/dev/null && break
+    sleep 0.1
+  done
+  sleep 0.5
+}
+
+# The windows weston shows (a minimised one is in none of its layers), one
+# per line, topmost first: X1 Y1 X2 Y2 SURFACE TITLE, in its coordinates,
+# decoration included; SURFACE is new each time a window is mapped afresh.
+weston_windows() {
+  timeout 5 weston-debug scene-graph 2>/dev/null | awk '
+    /top-level window \x27/ {
+      t = $0; sub(/.*top-level window \x27/, "", t); sub(/\x27.*/, "", t)
+      id = $0; sub(/.*surface ID /, "", id); sub(/,.*/, "", id); want = 1; next
+    }
+    want && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5, id, t; want = 0 }'
 }

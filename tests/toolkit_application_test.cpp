@@ -147,23 +147,39 @@ TEST_F(ApplicationObject, ErrorBoxComesAfterTheMemoShowsWhatTheHandlerAdded) {
 }
 
 // A decoration may offer minimise whatever the box's hints say: minimised,
-// the box comes straight back, still modal, and OK still closes it.
+// the box comes straight back, still modal, and OK still closes it. Shown
+// afresh: on Wayland Qt says at once that a window it minimised is not
+// minimised, so only a new showing brings it back from the compositor.
 TEST_F(ApplicationObject, AMinimisedErrorBoxComesBack) {
+    struct TShowings : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::Show) ++Count;
+            return false;
+        }
+    };
     TTestForm* form = nullptr;
     application->CreateForm(form);
     ShowActive(*form);
     bool back = false;
+    int showings = 0;
     const auto box = CatchNextBox([&] {
         QWidget* shown = QApplication::activeModalWidget();
+        TShowings watch;
+        shown->installEventFilter(&watch);
+        // As Qt's Wayland decoration does it.
         shown->windowHandle()->setWindowState(Qt::WindowMinimized);
         QTest::qWait(50);
         back = QTest::qWaitFor(
             [&] { return QApplication::activeModalWidget() == shown && shown->isVisible() && !shown->isMinimized(); },
             2000);
+        showings = watch.Count;
+        shown->removeEventFilter(&watch);
     });
     application->ShowException(std::make_exception_ptr(std::runtime_error("x")));
     ASSERT_TRUE(box->has_value());
     EXPECT_TRUE(back);
+    EXPECT_GE(showings, 1) << "the box was not shown afresh";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cerrno>
 #include <cstdio>
@@ -68,28 +69,27 @@ private:
 // say, and Wayland has no way back from minimised but the compositor's own:
 // a modal box minimised there would leave the window it blocks greyed out
 // with nothing to press. Shown afresh, it is a new window, mapped as usual.
-// A manager that minimises a box's owner with it (openbox) has the owner
-// brought back first, or OK would leave nothing on the screen.
-class TShownAgainWhenMinimised : public QObject {
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        auto* box = qobject_cast<QWidget*>(Watched);
-        if (Event->type() == QEvent::WindowStateChange && box && box->isMinimized()) {
-            QTimer::singleShot(0, box, [box] {
-                if (QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-                    owner && owner->isMinimized()) {
-                    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-                    owner->show();
-                }
-                box->hide();
-                box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
-                box->show();
-                box->activateWindow();
-            });
-        }
-        return false;
-    }
-};
+// Watched on its QWindow: a Wayland client's own minimise never reaches the
+// widget (Qt reports it as not minimised at once, the protocol having no
+// such state), while a manager's reaches both. A manager that minimises a
+// box's owner with it (openbox) has the owner brought back first, or OK
+// would leave nothing on the screen.
+void ShowAgainWhenMinimised(QWidget& Box) {
+    QObject::connect(Box.windowHandle(), &QWindow::windowStateChanged, &Box, [&Box](Qt::WindowState State) {
+        if (State != Qt::WindowMinimized) return;
+        QTimer::singleShot(0, &Box, [&Box] {
+            if (QWidget* owner = Box.parentWidget() ? Box.parentWidget()->window() : nullptr;
+                owner && owner->isMinimized()) {
+                owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+                owner->show();
+            }
+            Box.hide();
+            Box.setWindowState(Box.windowState() & ~Qt::WindowMinimized);
+            Box.show();
+            Box.activateWindow();
+        });
+    });
+}
 
 // Qt's event dispatch, with the last line of defence. Every call from Qt into
 // the library is guarded (Guarded, in qt_bridge.h), so an exception that
@@ -199,11 +199,10 @@ void TApplication::ShowException(const std::exception_ptr& Error) {
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Its own loop, not exec(): exec() ends when the box is hidden, and a
     // minimised box is hidden and shown again.
-    TShownAgainWhenMinimised shown_again;
-    box.installEventFilter(&shown_again);
     box.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     box.show();
+    ShowAgainWhenMinimised(box);
     loop.exec(QEventLoop::DialogExec);
 }
