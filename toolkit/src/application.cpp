@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -160,10 +162,15 @@ void TApplication::Initialize() {
     QApplication::setDesktopFileName(QString::fromStdString(desktop_entry_.empty() ? program_name : desktop_entry_));
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterDesignTypefaces();
+    // Read as the pixmaps they are: a reader left to guess would load every
+    // image plugin to ask it first.
     QIcon icon;
-    for (const char* image :
-         {":/MAINICON/48x48-16.xpm", ":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm", ":/MAINICON/16x16-true.xpm"})
-        if (QFile::exists(image)) icon.addFile(image);
+    for (const char* image : {":/MAINICON/48x48-16.xpm", ":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm",
+                              ":/MAINICON/16x16-true.xpm"}) {
+        QImageReader reader(image, "xpm");
+        reader.setAutoDetectImageFormat(false);
+        if (const QImage read = reader.read(); !read.isNull()) icon.addPixmap(QPixmap::fromImage(read));
+    }
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 

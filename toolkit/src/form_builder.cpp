@@ -10,6 +10,8 @@
 #include "toolkit/form.h"
 #include "typeface.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +19,20 @@
 #include <set>
 
 namespace {
+
+// The application's font is the window's for as long as this lives.
+class TApplicationFontFor {
+public:
+    explicit TApplicationFontFor(const QWidget& Window) : before_(QApplication::font()) {
+        QApplication::setFont(Window.font());
+    }
+    ~TApplicationFontFor() { QApplication::setFont(before_); }
+    TApplicationFontFor(const TApplicationFontFor&) = delete;
+    TApplicationFontFor& operator=(const TApplicationFontFor&) = delete;
+
+private:
+    const QFont before_;
+};
 
 std::string Capitals(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(),
@@ -63,6 +79,10 @@ public:
         Form.SetName(root.Name);
         const TWindowDesign design = FormProperties(Form, root, build);
 
+        // A control's widget is made before it is placed on the form, and
+        // lays out its text at once in the application's font: the form's,
+        // while the form is built, rather than one loaded for nothing.
+        const TApplicationFontFor building(*Form.window_);
         for (const TDescribedObject& child : root.Children) {
             const TControlClass* kind = FindControlClass(child.ClassName);
             if (!kind) build.Fail(child.Line, "unknown class " + child.ClassName + " of " + child.Name);
