@@ -60,6 +60,23 @@ start_weston() {
   unset DISPLAY
 }
 
+# mutter as a Wayland compositor nested in a virtual screen, for native
+# Wayland clients: WAYLAND_DISPLAY and QT_QPA_PLATFORM point at it.
+#   start_mutter_wayland WIDTH HEIGHT
+start_mutter_wayland() {
+  start_screen "$1" "$2"
+  XDG_RUNTIME_DIR=$(realpath "$work")/runtime
+  export XDG_RUNTIME_DIR
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  dbus-run-session -- mutter --nested --wayland --wayland-display=wayland-kavrel --sm-disable \
+    >"$work/mutter.log" 2>&1 &
+  desktop_pids+=($!)
+  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
+  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/mutter.log" >&2; echo "mutter did not start" >&2; return 1; }
+  export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
+  sleep 0.5
+}
+
 # weston with its X server, Xwayland, for X11 clients, whose windows weston's
 # own X11 manager frames: DISPLAY points at it, and WAYLAND_DISPLAY is gone.
 # No seat here either.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -167,6 +168,7 @@ void TApplication::Initialize() {
     QIcon icon;
     for (const char* image : {":/MAINICON/48x48-16.xpm", ":/MAINICON/32x32-16.xpm", ":/MAINICON/16x16-16.xpm",
                               ":/MAINICON/16x16-true.xpm"}) {
+        if (!QFile::exists(image)) continue;
         QImageReader reader(image, "xpm");
         reader.setAutoDetectImageFormat(false);
         if (const QImage read = reader.read(); !read.isNull()) icon.addPixmap(QPixmap::fromImage(read));
