@@ -139,3 +139,11 @@ weston_windows() {
     }
     want && /position:/ { gsub(/[(),>-]/, " "); print $2, $3, $4, $5, id, t; want = 0 }'
 }
+
+# Where weston draws the pointer's image: X Y of its top-left corner, or
+# nothing before a client has set one.
+weston_pointer() {
+  timeout 5 weston-debug scene-graph 2>/dev/null | awk '
+    /role wl_pointer-cursor/ { want = 1; next }
+    want && /position:/ { gsub(/[(),>-]/, " "); print $2, $3; exit }'
+}
