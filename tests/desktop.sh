@@ -51,8 +51,9 @@ start_weston() {
   XDG_RUNTIME_DIR=$(realpath "$work")/runtime
   export XDG_RUNTIME_DIR
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 "${@:3}" \
-    >"$work/weston.log" 2>&1 &
+  # --debug: the scene graph, which says where each window is (weston_windows).
+  weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 --debug \
+    "${@:3}" >"$work/weston.log" 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
   [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; return 1; }

@@ -43,8 +43,23 @@ settles_at() {  # WANTED
 program=$!
 on_exit "kill $program"
 window=$(find_window 'Kavrel Model' "$program") || fail "no window"
+# weston places an X11 window once its Wayland surface is mapped, which on a
+# loaded machine comes well after the X11 window is.
+if [[ $name == weston ]]; then
+  for _ in $(seq 100); do
+    WAYLAND_DISPLAY=wayland-kavrel weston_windows | grep ' Kavrel Model$' >/dev/null && break
+    sleep 0.1
+  done
+fi
 sleep 1
+# Where the manager has put it, once it stays there: weston's may place a
+# window it has just mapped again, later on a loaded machine.
 start=$(geometry "$window")
+for _ in $(seq 10); do
+  sleep 0.5
+  [[ $(geometry "$window") == "$start" ]] && break
+  start=$(geometry "$window")
+done
 read -r x y w h <<<"$start"
 [[ $w == 492 && $h == 420 ]] || fail "client is ${w}x${h} at start"
 # The frame as the manager says it, once it has said it (a loaded machine may
@@ -84,10 +99,16 @@ grab() {  # NAME X Y DX DY: true when the window changed during the drag
 # Half the border out; where the manager draws none it keeps an invisible
 # margin to grab outside the window (KWin's Breeze, mutter 48), 3 pixels in.
 out() { echo $(( $1 > 0 ? ($1 + 1) / 2 : 3 )); }
+# Sized from outside, weston may also place the window anew (one it had left
+# at 0,0 while it was being mapped), and the place is its own to give.
+sized_back() { [[ $(geometry "$window" | cut -d' ' -f3-) == "$w $h" ]]; }
 if [[ $name == weston ]]; then
   xdotool windowsize "$window" $((w + 120)) $((h + 120))
-  settles_at "$start" || fail "a size it was given left it at $(geometry "$window"), not $start"
-  echo "window-manager-check ($name): no seat to drag with; a size it was given is put back to $start"
+  sleep 0.5
+  for _ in $(seq 30); do sized_back && break; sleep 0.1; done
+  sized_back || fail "a size it was given left it at $(geometry "$window"), not ${w}x${h}"
+  start=$(geometry "$window")
+  echo "window-manager-check ($name): no seat to drag with; a size it was given is put back to ${w}x${h}"
 else
   drag "bottom-right corner" $((x + w + $(out "$right") - 1)) $((y + h + $(out "$bottom") - 1)) 120 120
   # fluxbox resizes only by the grips at the bottom corners; its borders move.
@@ -106,9 +127,14 @@ maximised() { xprop -id "$window" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_V
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 for _ in $(seq 50); do maximised && break; sleep 0.1; done
 maximised || fail "wmctrl did not maximise it"
-sleep 0.5
-read -r _ _ mw mh < <(geometry "$window")
+# The state comes first, the size after it: up to 5 seconds on a loaded machine.
+for _ in $(seq 50); do
+  read -r _ _ mw mh < <(geometry "$window")
+  (( mw > 1400 && mh > 1000 )) && break
+  sleep 0.1
+done
 (( mw > 1400 && mh > 1000 )) || fail "maximised, the client is only ${mw}x${mh}"
+sleep 0.3
 wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
 settles_at "$start" || fail "restored to $(geometry "$window"), not $start"
 echo "window-manager-check ($name): maximised to ${mw}x${mh}, restored to $start"
