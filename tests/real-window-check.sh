@@ -46,7 +46,9 @@ sleep 0.5
 near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
 for _ in $(seq 40); do
   read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
-  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  # Nothing said yet is no frame yet: looked at again.
+  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | grep '=' | sed 's/.*= //; s/,//g') || true
+  left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
   frame_x=$((x - left)); frame_y=$((y - top))
   want_x=$(((screen_w - w - left - right) / 2)); want_y=$(((screen_h - h - top - bottom) / 2))
   near "$frame_x" "$want_x" && near "$frame_y" "$want_y" && break
