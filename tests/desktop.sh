@@ -97,9 +97,17 @@ start_xwayland() {
 
 # The id of the visible window titled exactly TITLE, waiting up to 20 s; with
 # PID, only a window of that process (mutter 48 frames a window in one of its
-# own that carries the same title).
+# own that carries the same title). xdotool gives up on a window that goes
+# while it looks (a window of the run before): then it looks again.
 find_window() {  # TITLE [PID]
-  timeout 20 xdotool search --sync --onlyvisible ${2:+--all --pid "$2"} --name "^$1\$" | head -n 1
+  local id deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    id=$(timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible ${2:+--all --pid "$2"} --name "^$1\$" \
+      2>/dev/null | head -n 1) || true
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
 }
 
 # weston drawing into a window of its own on a virtual screen (its X11

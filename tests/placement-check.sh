@@ -28,12 +28,14 @@ for start in $(seq "$starts"); do
   "$build/app/kavrel-model" >"$work/log" 2>&1 &
   program=$!
   window=$(find_window 'Kavrel Model' "$program") || { cat "$work/log" >&2; fail "no window at start $start"; }
-  # Placed once the manager has said its frame and the client stays put.
-  frame='' place='' last=''
-  for _ in $(seq 40); do
+  # Placed once the manager has said its frame and the client has stayed put
+  # for half a second (a place the program puts right takes a moment).
+  frame='' place='' last='' still=0
+  for _ in $(seq 80); do
     frame=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep '=' | sed 's/.*= //; s/,//g' || true)
     place=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
-    [[ -n $frame && $place == "$last" ]] && break
+    if [[ -n $frame && $place == "$last" ]]; then still=$((still + 1)); else still=0; fi
+    ((still >= 5)) && break
     last=$place
     sleep 0.1
   done

@@ -19,11 +19,14 @@ TFormWindow::TFormWindow() {
     QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
 }
 
-// A frame smaller than the client is one the manager has not said yet (KWin
-// reports 1x1 for a moment): then the client alone is centred.
+// A frame smaller than the client, or one with its size but not yet its
+// place around the client, is one the manager has not said yet (KWin reports
+// 1x1 for a moment, and then a frame whose top is the client's): then the
+// client alone is centred.
 bool TFormWindow::FrameKnown() const {
-    const QSize frame = frameGeometry().size();
-    return frame != size() && frame.width() >= width() && frame.height() >= height();
+    const QRect frame = frameGeometry();
+    return frame.size() != size() && frame.width() >= width() && frame.height() >= height() &&
+           frame.topLeft() != geometry().topLeft();
 }
 
 void TFormWindow::Centre() {
