@@ -19,10 +19,9 @@ TFormWindow::TFormWindow() {
     QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
 }
 
-// A frame smaller than the client, or one with its size but not yet its
-// place around the client, is one the manager has not said yet (KWin reports
-// 1x1 for a moment, and then a frame whose top is the client's): then the
-// client alone is centred.
+// A frame smaller than the client (KWin reports 1x1 for a moment), or one
+// with its size but not yet its place around the client (KWin, openbox, now
+// and then), is one the manager has not said yet.
 bool TFormWindow::FrameKnown() const {
     const QRect frame = frameGeometry();
     return frame.size() != size() && frame.width() >= width() && frame.height() >= height() &&
@@ -67,7 +66,14 @@ void TFormWindow::showEvent(QShowEvent* Event) {
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Expose && windowHandle() && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        if (FrameKnown()) Guarded([&] { Centre(); });
+        // A frame not said by then (a loaded machine, KWin) centres the window
+        // when it is, if that is soon; one never said leaves the client centred.
+        if (FrameKnown()) {
+            Guarded([&] { Centre(); });
+        } else {
+            centre_when_framed_ = true;
+            QTimer::singleShot(FrameSaidWithinMs, this, [this] { centre_when_framed_ = false; });
+        }
         // Up where it belongs, frame and all: that is the place to keep.
         Watch();
     }
@@ -131,6 +137,12 @@ QRect TFormWindow::Actual() const {
 // not the held one puts size and place back, and what is seen until then
 // (our own requests among it) is no new place.
 void TFormWindow::Changed() {
+    if (centre_when_framed_ && FrameKnown()) {
+        centre_when_framed_ = false;
+        Guarded([&] { Centre(); });
+        Watch();
+        return;
+    }
     if (!held_.isValid() || !watching_) return;
     if (Stretched()) {
         putback_.stop();

@@ -46,6 +46,10 @@ private:
     static constexpr int PutBackDelayMs = 150;
     static constexpr int PutBackTries = 40;
 
+    // How long after the first exposure a frame the manager had not said
+    // may still centre the window once it is said.
+    static constexpr int FrameSaidWithinMs = 1000;
+
     bool FrameKnown() const;
     bool Stretched() const;
     // A plain QWidget is a "filler" to a screen reader; the form is the
@@ -65,5 +69,6 @@ private:
     QTimer putback_;
     bool watching_ = false;  // from when the window is first shown
     bool restoring_ = false;
+    bool centre_when_framed_ = false;
     int tries_ = 0;
 };
