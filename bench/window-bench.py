@@ -60,12 +60,15 @@ import tempfile
 
 
 def first_paint(display, program):
-    result = subprocess.run([os.path.join(build, "bench", "first_paint"), *program],
-                            env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"),
-                            capture_output=True, text=True, timeout=30)
-    if result.returncode != 0:
-        sys.exit(f"first_paint {program[0]}: {result.stderr.strip()}")
-    return float(result.stdout)
+    # A server just started may not take its first connection: tried again.
+    for attempt in range(3):
+        result = subprocess.run([os.path.join(build, "bench", "first_paint"), *program],
+                                env=dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb"),
+                                capture_output=True, text=True, timeout=30)
+        if result.returncode == 0:
+            return float(result.stdout)
+        time.sleep(0.5)
+    sys.exit(f"first_paint {program[0]}: {result.stderr.strip()}")
 
 
 def on_x_server(manager):
