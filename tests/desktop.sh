@@ -29,6 +29,19 @@ start_screen() {
   rm -f "$number"
 }
 
+# The command that runs the X11 manager NAME, in $manager: those of a
+# desktop want its session bus (xfwm4 its settings through it).
+#   manager_command NAME
+# shellcheck disable=SC2034 # manager is the caller's
+manager_command() {
+  case $1 in
+  xfwm4) manager=(dbus-run-session -- xfwm4 --compositor=off) ;;
+  kwin_x11) manager=(dbus-run-session -- kwin_x11) ;;
+  mutter) manager=(dbus-run-session -- mutter --x11 --sm-disable) ;;
+  *) manager=("$1") ;;
+  esac
+}
+
 start_desktop() {
   start_screen "$1" "$2"
   shift 2
@@ -48,17 +61,27 @@ start_desktop() {
 # Headless, it has no seat: nothing can press a key or drag a border there.
 #   start_weston WIDTH HEIGHT [WESTON_OPTION...]
 start_weston() {
+  # --debug: the scene graph, which says where each window is (weston_windows).
+  start_compositor weston weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" \
+    --idle-time=0 --debug "${@:3}"
+  unset DISPLAY
+}
+
+# A Wayland compositor COMMAND serving the socket wayland-kavrel in a
+# runtime folder of its own, logged to $work/NAME.log: WAYLAND_DISPLAY and
+# QT_QPA_PLATFORM point at it once it listens.
+#   start_compositor NAME COMMAND...
+start_compositor() {
+  local name=$1
+  shift
   XDG_RUNTIME_DIR=$(realpath "$work")/runtime
   export XDG_RUNTIME_DIR
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  # --debug: the scene graph, which says where each window is (weston_windows).
-  weston --backend=headless-backend.so --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 --debug \
-    "${@:3}" >"$work/weston.log" 2>&1 &
+  "$@" >"$work/$name.log" 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
-  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; return 1; }
+  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/$name.log" >&2; echo "$name did not start" >&2; return 1; }
   export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
-  unset DISPLAY
 }
 
 # mutter as a Wayland compositor nested in a virtual screen, for native
@@ -66,15 +89,7 @@ start_weston() {
 #   start_mutter_wayland WIDTH HEIGHT
 start_mutter_wayland() {
   start_screen "$1" "$2"
-  XDG_RUNTIME_DIR=$(realpath "$work")/runtime
-  export XDG_RUNTIME_DIR
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  dbus-run-session -- mutter --nested --wayland --wayland-display=wayland-kavrel --sm-disable \
-    >"$work/mutter.log" 2>&1 &
-  desktop_pids+=($!)
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
-  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/mutter.log" >&2; echo "mutter did not start" >&2; return 1; }
-  export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
+  start_compositor mutter dbus-run-session -- mutter --nested --wayland --wayland-display=wayland-kavrel --sm-disable
   sleep 0.5
 }
 
@@ -118,22 +133,21 @@ find_window() {  # TITLE [PID]
 #   start_seated_weston WIDTH HEIGHT
 start_seated_weston() {
   start_screen "$(($1 + 40))" "$(($2 + 40))"
-  SEAT_DISPLAY=$DISPLAY
-  XDG_RUNTIME_DIR=$(realpath "$work")/runtime
-  export XDG_RUNTIME_DIR SEAT_DISPLAY
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export SEAT_DISPLAY=$DISPLAY
+  # weston's X11 backend follows only how far the pointer moves, takes the
+  # first motion it sees as the start, and starts its own pointer at its
+  # output's corner: the pointer starts there too, and moves once when weston
+  # is up, so that the two agree.
+  xdotool mousemove 0 0
   # --debug: the scene graph, which says where each window is.
-  weston --backend=x11-backend.so --use-pixman --socket=wayland-kavrel --width="$1" --height="$2" --idle-time=0 \
-    --debug >"$work/weston.log" 2>&1 &
-  desktop_pids+=($!)
-  for _ in $(seq 100); do [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] && break; sleep 0.1; done
-  [[ -S $XDG_RUNTIME_DIR/wayland-kavrel ]] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; return 1; }
-  export WAYLAND_DISPLAY=wayland-kavrel QT_QPA_PLATFORM=wayland
+  start_compositor weston weston --backend=x11-backend.so --use-pixman --socket=wayland-kavrel --width="$1" \
+    --height="$2" --idle-time=0 --debug
   # Its shell is up once the panel is drawn.
   for _ in $(seq 100); do
     timeout 5 weston-debug scene-graph 2>/dev/null | grep 'panel for output' >/dev/null && break
     sleep 0.1
   done
+  xdotool mousemove 1 1 sleep 0.2 mousemove 0 0
   sleep 0.5
 }
 

@@ -16,12 +16,7 @@ scratch "$build" "placement-check-$name"
 . "$here/desktop.sh"
 fail() { echo "placement-check ($name): $*" >&2; exit 1; }
 command -v "$name" >/dev/null || fail "$name is not installed"
-case $name in
-xfwm4) manager=(dbus-run-session -- xfwm4 --compositor=off) ;;
-kwin_x11) manager=(dbus-run-session -- kwin_x11) ;;
-mutter) manager=(dbus-run-session -- mutter --x11 --sm-disable) ;;
-*) manager=("$name") ;;
-esac
+manager_command "$name"
 start_desktop 1366 768 "${manager[@]}"
 
 for start in $(seq "$starts"); do

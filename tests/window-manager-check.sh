@@ -18,13 +18,7 @@ scratch "$build" "window-manager-check-$name"
 . "$here/desktop.sh"
 fail() { echo "window-manager-check ($name): $*" >&2; exit 1; }
 command -v "$name" >/dev/null || fail "$name is not installed"
-# Those of a desktop want its session bus (xfwm4 its settings through it).
-case $name in
-xfwm4) manager=(dbus-run-session -- xfwm4 --compositor=off) ;;
-kwin_x11) manager=(dbus-run-session -- kwin_x11) ;;
-mutter) manager=(dbus-run-session -- mutter --x11 --sm-disable) ;;
-*) manager=("$name") ;;
-esac
+manager_command "$name"
 if [[ $name == weston ]]; then
   start_xwayland 1600 1200
 else
