@@ -1,10 +1,10 @@
 // The model's hot paths: the window's largest run, the long listing's
 // formatter, and every analysis of an 8-bit input.
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/polynomials.h"
+#include "model/analysis/streams.h"
 #include "model/generator.h"
 #include "model/listing.h"
-#include "model/polynomials.h"
-#include "model/streams.h"
 
 #include <benchmark/benchmark.h>
 

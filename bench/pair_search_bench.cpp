@@ -6,9 +6,9 @@
 // configuration and is scaled to all of them; the two alternate, round by
 // round, and the medians are compared.
 //   bench/pair_search_bench [ROUNDS]
-#include "model/analysis.h"
-#include "model/pair.h"
-#include "model/streams.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/streams.h"
+#include "model/pairs/pair.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include "cli/reports.h"
 
 #include "model/codec.h"
-#include "model/hardware.h"
-#include "model/sc_unit.h"
+#include "model/hardware/hardware.h"
+#include "model/hardware/sc_unit.h"
 
 namespace {
 

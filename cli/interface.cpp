@@ -2,9 +2,9 @@
 #include "cli/interface.h"
 
 #include "cli/argument_text.h"
+#include "model/analysis/streams.h"
 #include "model/codec.h"
-#include "model/hardware.h"
-#include "model/streams.h"
+#include "model/hardware/hardware.h"
 
 #include <array>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "cli/reports.h"
 
 #include "cli/report_text.h"
+#include "model/analysis/polynomials.h"
 #include "model/codec.h"
-#include "model/polynomials.h"
 
 using namespace report;
 

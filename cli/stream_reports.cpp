@@ -2,9 +2,9 @@
 
 #include "cli/interface.h"
 #include "cli/report_text.h"
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/streams.h"
 #include "model/codec.h"
-#include "model/streams.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "cli/interface.h"
 #include "cli/report_text.h"
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 #include "model/codec.h"
 
 #include <algorithm>

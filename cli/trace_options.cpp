@@ -5,9 +5,9 @@
 
 #include "cli/argument_text.h"
 #include "cli/interface.h"
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 #include "model/codec.h"
-#include "model/sc_unit.h"
+#include "model/hardware/sc_unit.h"
 
 #include <algorithm>
 #include <map>

@@ -2,10 +2,10 @@
 // value, as one value, whatever read it.
 #pragma once
 
+#include "model/analysis/streams.h"
 #include "model/generator.h"
-#include "model/hardware.h"
-#include "model/pair.h"
-#include "model/streams.h"
+#include "model/hardware/hardware.h"
+#include "model/pairs/pair.h"
 
 #include <cstddef>
 #include <cstdint>

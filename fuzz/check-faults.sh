@@ -37,32 +37,32 @@ model @ model/generator.cpp @ static_cast<TRegister>(std::uint32_t{1} << (std::b
 model @ model/generator.cpp @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut}; @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, Compare(generator.CompareType, state.Register, generator.Seed)};
 model @ model/listing.cpp @ text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1); @ text_[i] = text_[i] == ' ' ? ' ' : static_cast<char>(text_[i] + 1);
 model @ model/listing.cpp @     ++size_; @     (void)size_;
-model @ model/analysis.cpp @ summary.Comparators[static_cast<std::size_t>(type)].Ones @ summary.Comparators[2 - static_cast<std::size_t>(type)].Ones
-model @ model/analysis.cpp @ ++(bit ? summary.OneRuns : summary.ZeroRuns)[run]; @ ++(bit ? summary.ZeroRuns : summary.OneRuns)[run];
-model @ model/analysis.cpp @ if (value == 1) return steps == full; @ if (value == 1) return steps >= full / 2;
-model @ model/polynomials.cpp @ "x^" + std::to_string(tap) @ "x^" + std::to_string(tap - 1)
-model @ model/streams.cpp @ ones += Compare(type, state.Register, seed); @ ones += state.CompareOut;
-model @ model/streams.cpp @ const std::uint64_t end = cycle.Transient + cycle.Period; @ const std::uint64_t end = cycle.Period;
-model @ model/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a + b, a + c)
+model @ model/analysis/analysis.cpp @ summary.Comparators[static_cast<std::size_t>(type)].Ones @ summary.Comparators[2 - static_cast<std::size_t>(type)].Ones
+model @ model/analysis/analysis.cpp @ ++(bit ? summary.OneRuns : summary.ZeroRuns)[run]; @ ++(bit ? summary.ZeroRuns : summary.OneRuns)[run];
+model @ model/analysis/analysis.cpp @ if (value == 1) return steps == full; @ if (value == 1) return steps >= full / 2;
+model @ model/analysis/polynomials.cpp @ "x^" + std::to_string(tap) @ "x^" + std::to_string(tap - 1)
+model @ model/analysis/streams.cpp @ ones += Compare(type, state.Register, seed); @ ones += state.CompareOut;
+model @ model/analysis/streams.cpp @ const std::uint64_t end = cycle.Transient + cycle.Period; @ const std::uint64_t end = cycle.Period;
+model @ model/analysis/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a + b, a + c)
 trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Generator.Start = options.Generator.Seed; @ options.Generator.Start = options.Generator.Seed;
 trace_arguments @ cli/interface.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
 trace_arguments @ cli/interface.cpp @ : std::numeric_limits<std::uint32_t>::max(); @ : std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1};
 trace_arguments @ cli/interface.cpp @             if (format == text) { @             if (!format.empty()) {
 trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
-trace_arguments @ model/pair_search.cpp @     case TSearchOrder::Rmse: return sign(A.Squared, B.Squared); @     case TSearchOrder::Rmse: return sign(A.Absolute, B.Absolute);
-trace_arguments @ model/pair_search.cpp @     case TSearchOrder::Max: return sign(A.Largest, B.Largest); @     case TSearchOrder::Max: return sign(A.Absolute, B.Absolute);
-trace_arguments @ model/pair_search.cpp @ return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]); @ return plan.TieKey(plan.Configurations[b]) < plan.TieKey(plan.Configurations[a]);
-trace_arguments @ model/pair_search.cpp @ return Second.Values[(Offset + p2 - First.Before.size() % p2) % p2]; @ return Second.Values[(Offset + p2 - (First.Before.size() & 0)) % p2];
-trace_arguments @ model/pair_search.cpp @ if (!plan.MirrorsFolded || k <= period - k) @ if (!plan.MirrorsFolded || k < period - k)
-trace_arguments @ model/pair_search.cpp @ const std::size_t top = std::min(Setup.Top, count); @ const std::size_t top = std::min(Setup.Top, count > 1 ? count - 1 : count);
-trace_arguments @ model/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
-trace_arguments @ model/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
-trace_arguments @ model/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
-trace_arguments @ model/pair_counts.cpp @ const std::uint16_t v = Setup.Delay && Setup.Cycles && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ const std::uint16_t v = BucketOf(second.Next());
-trace_arguments @ model/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
-trace_arguments @ model/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
-trace_arguments @ model/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,
-trace_arguments @ model/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
+trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Rmse: return sign(A.Squared, B.Squared); @     case TSearchOrder::Rmse: return sign(A.Absolute, B.Absolute);
+trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Max: return sign(A.Largest, B.Largest); @     case TSearchOrder::Max: return sign(A.Absolute, B.Absolute);
+trace_arguments @ model/pairs/pair_search.cpp @ return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]); @ return plan.TieKey(plan.Configurations[b]) < plan.TieKey(plan.Configurations[a]);
+trace_arguments @ model/pairs/pair_search.cpp @ return Second.Values[(Offset + p2 - First.Before.size() % p2) % p2]; @ return Second.Values[(Offset + p2 - (First.Before.size() & 0)) % p2];
+trace_arguments @ model/pairs/pair_search.cpp @ if (!plan.MirrorsFolded || k <= period - k) @ if (!plan.MirrorsFolded || k < period - k)
+trace_arguments @ model/pairs/pair_search.cpp @ const std::size_t top = std::min(Setup.Top, count); @ const std::size_t top = std::min(Setup.Top, count > 1 ? count - 1 : count);
+trace_arguments @ model/pairs/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
+trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
+trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
+trace_arguments @ model/pairs/pair_counts.cpp @ const std::uint16_t v = Setup.Delay && Setup.Cycles && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ const std::uint16_t v = BucketOf(second.Next());
+trace_arguments @ model/pairs/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
+trace_arguments @ model/pairs/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
+trace_arguments @ model/pairs/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,
+trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>}, @ Whole<&TTraceOptions::Top, 2, 1000000>},
 trace_arguments @ cli/argument_text.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;

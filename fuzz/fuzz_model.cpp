@@ -7,12 +7,12 @@
 //
 // Input: start (4 bytes), polynomial, seed, compare type, count (2 bytes),
 // second seed, second compare type and inversion, then a register text.
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/polynomials.h"
+#include "model/analysis/streams.h"
 #include "model/codec.h"
 #include "model/generator.h"
 #include "model/listing.h"
-#include "model/polynomials.h"
-#include "model/streams.h"
 #include "plain_model.h"
 
 #include <algorithm>

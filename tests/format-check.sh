@@ -10,7 +10,8 @@ for file in "${files[@]}"; do
   "$clang_format" --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
 done
 if [[ ${#unformatted[@]} -gt 0 ]]; then
-  printf 'not as .clang-format lays it out (run %s -i on it): %s\n' "$clang_format" "${unformatted[@]}" >&2
+  echo "not as .clang-format lays it out (run $clang_format -i on each):" >&2
+  printf '  %s\n' "${unformatted[@]}" >&2
   exit 1
 fi
 echo "format-check: ${#files[@]} files, each as .clang-format lays it out"

@@ -1,7 +1,7 @@
 // Templates filled by name: any order gives one text, a value's own places
 // are filled in turn, and a place left without a value is an error, never
 // text that reaches a simulator.
-#include "model/hdl_text.h"
+#include "model/hardware/hdl_text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // every figure of every gate and source, and the search's best, its order,
 // its ties and its mirrors by brute force over every configuration at small
 // widths.
-#include "model/pair.h"
+#include "model/pairs/pair.h"
 
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 #include "plain_pair.h"
 
 #include <gtest/gtest.h>

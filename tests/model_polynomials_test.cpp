@@ -1,5 +1,5 @@
-#include "model/analysis.h"
-#include "model/polynomials.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/polynomials.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/analysis.h"
-#include "model/polynomials.h"
-#include "model/streams.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/polynomials.h"
+#include "model/analysis/streams.h"
 
 #include <gtest/gtest.h>
 

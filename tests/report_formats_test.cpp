@@ -5,7 +5,7 @@
 #include "cli/reference.h"
 #include "command.h"
 #include "model/codec.h"
-#include "model/pair.h"
+#include "model/pairs/pair.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 
 #include <algorithm>
 #include <bit>

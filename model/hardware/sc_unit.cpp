@@ -1,11 +1,11 @@
 // The stochastic unit in Verilog-2005 and VHDL-2008: generated generator
 // modules of their own names, the gate, and the counter, filled in from
 // templates by the design; and its bench over a table of reference pairs.
-#include "model/sc_unit.h"
+#include "model/hardware/sc_unit.h"
 
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 #include "model/codec.h"
-#include "model/hdl_text.h"
+#include "model/hardware/hdl_text.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
-#include "model/polynomials.h"
+#include "model/analysis/polynomials.h"
 
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 
 TPolynomialEntry DescribePolynomial(TRegister polynomial) {
     TPolynomialEntry entry;

@@ -1,9 +1,9 @@
-#include "model/hardware.h"
+#include "model/hardware/hardware.h"
 
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
+#include "model/analysis/polynomials.h"
+#include "model/analysis/streams.h"
 #include "model/codec.h"
-#include "model/polynomials.h"
-#include "model/streams.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The generator and its bench in Verilog-2005, filled in from templates by
 // the design; nothing but the design changes them.
-#include "model/hardware.h"
-#include "model/hdl_text.h"
+#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_text.h"
 
 #include <string>
 

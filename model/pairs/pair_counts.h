@@ -3,8 +3,8 @@
 // cell of the reference grid that the figures are made from.
 #pragma once
 
-#include "model/analysis.h"
-#include "model/pair.h"
+#include "model/analysis/analysis.h"
+#include "model/pairs/pair.h"
 
 #include <cstdint>
 #include <utility>

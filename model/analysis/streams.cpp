@@ -1,6 +1,6 @@
-#include "model/streams.h"
+#include "model/analysis/streams.h"
 
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 // Where the streams' values come from, and over which cycles they are read.
-#include "model/pair.h"
-#include "model/pair_counts.h"
+#include "model/pairs/pair.h"
+#include "model/pairs/pair_counts.h"
 
-#include "model/analysis.h"
+#include "model/analysis/analysis.h"
 
 #include <algorithm>
 #include <numeric>

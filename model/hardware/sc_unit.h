@@ -12,8 +12,8 @@
 // modules named NAME_first, NAME_second and NAME_select, so that units coexist.
 #pragma once
 
-#include "model/hardware.h"
-#include "model/pair.h"
+#include "model/hardware/hardware.h"
+#include "model/pairs/pair.h"
 
 #include <cstdint>
 #include <optional>

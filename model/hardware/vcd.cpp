@@ -1,7 +1,7 @@
 // The listing's run as the bench's waveform: the same signals, widths, scope
 // and clock, so that the model's dump and a simulation's open side by side.
-#include "model/hardware.h"
-#include "model/hdl_text.h"
+#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_text.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The joint counts of two streams over a window and the exact sums over the
 // reference grid: the vector kernel every figure and the search stand on.
-#include "model/pair_counts.h"
+#include "model/pairs/pair_counts.h"
 
 #include <algorithm>
 #include <cmath>

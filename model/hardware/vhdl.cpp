@@ -1,7 +1,7 @@
 // The generator and its bench in VHDL-2008: the same entity, generics, ports
 // and behaviour as the Verilog, filled in from templates by the design.
-#include "model/hardware.h"
-#include "model/hdl_text.h"
+#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_text.h"
 
 #include <string>
 

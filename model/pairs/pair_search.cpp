@@ -1,8 +1,8 @@
 // The search for the configurations that make a gate's output most accurate:
 // every one counted exactly on every core, ranked by whole numbers, and the
 // listed ones worked out in full, again on every core.
-#include "model/pair.h"
-#include "model/pair_counts.h"
+#include "model/pairs/pair.h"
+#include "model/pairs/pair_counts.h"
 
 #include <algorithm>
 #include <atomic>

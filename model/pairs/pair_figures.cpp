@@ -1,9 +1,9 @@
 // The figures of one configuration: its exact sums turned into means, the
 // percentiles of its errors, and what independent random streams give.
-#include "model/pair.h"
-#include "model/pair_counts.h"
+#include "model/pairs/pair.h"
+#include "model/pairs/pair_counts.h"
 
-#include "model/streams.h"
+#include "model/analysis/streams.h"
 
 #include <algorithm>
 #include <cmath>
