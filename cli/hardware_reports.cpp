@@ -26,8 +26,7 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
     if (o.ModuleName != DefaultModuleName) command += " --module-name " + o.ModuleName;
     if (o.Reset == TResetKind::Async) command += " --reset async";
     if (o.ResetActiveLow) command += " --reset-active low";
-    if (o.Report == &TestbenchSpec() || o.Report == &VcdSpec())
-        command += " --cycles " + std::to_string(o.Cycles);
+    if (o.Report == &TestbenchSpec() || o.Report == &VcdSpec()) command += " --cycles " + std::to_string(o.Cycles);
     return command;
 }
 

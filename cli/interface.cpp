@@ -121,13 +121,16 @@ constexpr std::string_view Rotated = "rotate:", Reversed = "reverse";
 // The values, by what they are read into.
 template <auto Field>
 TValueSpec Flag() {
-    return {TValueKind::Flag, {}, [](TReading& r, std::string_view, std::string_view) { r.Options.*Field = true; },
+    return {TValueKind::Flag,
+            {},
+            [](TReading& r, std::string_view, std::string_view) { r.Options.*Field = true; },
             [](const TTraceOptions& o) { return o.*Field ? std::optional<std::string>("") : std::nullopt; }};
 }
 
 template <auto Field>
 TValueSpec Bits() {
-    return {TValueKind::Bits, {},
+    return {TValueKind::Bits,
+            {},
             [](TReading& r, std::string_view option, std::string_view text) {
                 if (const auto value = ReadBits(r, option, text)) r.Options.*Field = *value;
             },
@@ -136,7 +139,8 @@ TValueSpec Bits() {
 
 template <auto Field>
 TValueSpec GeneratorBits() {
-    return {TValueKind::Bits, {},
+    return {TValueKind::Bits,
+            {},
             [](TReading& r, std::string_view option, std::string_view text) {
                 if (const auto value = ReadBits(r, option, text)) r.Options.Generator.*Field = *value;
             },
@@ -145,13 +149,12 @@ TValueSpec GeneratorBits() {
 
 template <auto Field>
 TValueSpec Fraction() {
-    return {TValueKind::Number, {},
+    return {TValueKind::Number,
+            {},
             [](TReading& r, std::string_view option, std::string_view text) {
                 if (const auto value = ReadFraction(r, option, text)) r.Options.*Field = *value;
             },
-            [](const TTraceOptions& o) {
-                return o.*Field ? std::optional(DecimalText(*(o.*Field))) : std::nullopt;
-            }};
+            [](const TTraceOptions& o) { return o.*Field ? std::optional(DecimalText(*(o.*Field))) : std::nullopt; }};
 }
 
 template <auto Field, const auto& Names>
@@ -349,7 +352,8 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "the second stream's values: lfsr, sobol, counter, or the first register read another way, rotate:K (left "
          "by K within its width) or reverse",
          "the second stream's values", {TValueKind::Name, SecondSourceNames(), ReadSecondSource, WrittenSecondSource}},
-        {"--source3", "SOURCE", Named, "a multiplexer's select stream: lfsr, sobol or counter, compared with half its range",
+        {"--source3", "SOURCE", Named,
+         "a multiplexer's select stream: lfsr, sobol or counter, compared with half its range",
          "the select stream's values", OneOf<&TTraceOptions::Source3, SourceNames>()},
         {"--poly3", "BITS", Named, "the select register's polynomial (default: the first's)",
          "the select register's polynomial", RegisterBits<&TTraceOptions::Polynomial3, &TTraceOptions::Poly3Given>(),
@@ -360,7 +364,8 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "squaring: the second stream a delayed copy", Flag<&TTraceOptions::Square>()},
         {"--delay", "K", Named, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay",
          Whole<&TTraceOptions::Delay, 1, 65535>()},
-        {"--shared", "", Named, "search the ways one register can be read for the second stream: each rotation and the reversal",
+        {"--shared", "", Named,
+         "search the ways one register can be read for the second stream: each rotation and the reversal",
          "search one shared register's readings", Flag<&TTraceOptions::Shared>()},
         {"--sobol-skip", "S", Named, "the point the Sobol and counter sources start at, 0 to 65535 (default 0)",
          "where Sobol starts", Whole<&TTraceOptions::SobolSkip, 0, 65535>()},
@@ -370,7 +375,8 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "the polynomials searched", OneOf<&TTraceOptions::SearchPolynomials, SearchPolynomialNames>()},
         {"--by", "FIGURE", Named, "rank by mae (the default), rmse, max or scc (mean |SCC|)", "the figure to rank by",
          OneOf<&TTraceOptions::Order, OrderNames>()},
-        {"--top", "K", Named, "the best K (default 10)", "how many of the best", Whole<&TTraceOptions::Top, 1, 1000000>()},
+        {"--top", "K", Named, "the best K (default 10)", "how many of the best",
+         Whole<&TTraceOptions::Top, 1, 1000000>()},
         {"--jobs", "N", Named, "computing threads (default: every core)", "computing threads",
          Whole<&TTraceOptions::Jobs, 1, 1024>()},
     };
@@ -380,8 +386,8 @@ const std::vector<TOptionSpec>& OptionSpecs() {
 
 const std::vector<const TReportSpec*>& ReportSpecs() {
     static const std::vector<const TReportSpec*> reports = {
-        &SummarySpec(),  &PolynomialsSpec(), &VerilogSpec(),   &VhdlSpec(), &TestbenchSpec(),
-        &VcdSpec(),      &AccuracySpec(),    &CorrelateSpec(), &PairSpec(), &SearchSpec(),
+        &SummarySpec(), &PolynomialsSpec(), &VerilogSpec(),   &VhdlSpec(), &TestbenchSpec(),
+        &VcdSpec(),     &AccuracySpec(),    &CorrelateSpec(), &PairSpec(), &SearchSpec(),
     };
     return reports;
 }

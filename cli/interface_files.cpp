@@ -297,7 +297,9 @@ std::optional<std::string> ManualInclude(std::string_view Template) {
     }
     std::string text(Template);
     const std::pair<std::string_view, std::string> places[] = {
-        {"@LISTING@\n", std::string(ListingSpec().Manual) + "\n"}, {"@REPORTS@\n", reports}, {"@JSON_AND_CSV@\n", fields}};
+        {"@LISTING@\n", std::string(ListingSpec().Manual) + "\n"},
+        {"@REPORTS@\n", reports},
+        {"@JSON_AND_CSV@\n", fields}};
     for (const auto& [place, words] : places) {
         const std::size_t at = text.find(place);
         if (at == std::string::npos) return std::nullopt;

@@ -79,7 +79,6 @@ std::string FiguresJson(const TPairFigures& f) {
            ",\"p95\":" + JsonDouble(f.Percentiles.P95) + ",\"p99\":" + JsonDouble(f.Percentiles.P99) + "}";
 }
 
-
 std::string PairReport(const TTraceOptions& o) {
     const TPairSetup setup = PairSetupOf(o);
     if (o.Format == TReportFormat::Csv) {
@@ -350,7 +349,8 @@ const TReportSpec& PairSpec() {
         .Run = WrittenWhole<PairReport>,
         .Formats = {Text, Json, Csv},
         .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}"},
-        .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3", "--square", "--delay", "--sobol-skip"},
+        .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
+                    "--square", "--delay", "--sobol-skip"},
         .Needs = {"--op"},
         .Help = "two streams combined by a gate, over every pair of references: the error, SCC, and what independent "
                 "random streams give; beside --verilog, --vhdl or --testbench the stochastic unit that counts them in "
@@ -373,12 +373,14 @@ register, bits above the mask included while they move out, as the listing's
         .Fields = {
             {Json, "op", "the gate"},
             {Json, "length", "the streams' cycles"},
-            {Json, "mae", "the mean of |error| over the grid of references, error = ones / length - the gate's exact value"},
+            {Json, "mae",
+             "the mean of |error| over the grid of references, error = ones / length - the gate's exact value"},
             {Json, "rmse", "the root of the mean squared error"},
             {Json, "max_error", "the largest |error|"},
             {Json, "max_error_at.a", "the first cell, in (a, b) order, with the largest error: its a"},
             {Json, "max_error_at.b", "its b"},
-            {Json, "mean_scc", "the mean SCC of the two inputs over the cells where it is defined; null where it never is"},
+            {Json, "mean_scc",
+             "the mean SCC of the two inputs over the cells where it is defined; null where it never is"},
             {Json, "mean_abs_scc", "the mean |SCC|"},
             {Json, "error_percentiles.p50", "the median |error| over the grid, by nearest rank"},
             {Json, "error_percentiles.p95", "its 95th percentile"},
@@ -397,7 +399,8 @@ register, bits above the mask included while they move out, as the listing's
             {Csv, "error", "|estimate - exact|"},
             {Csv, "scc", "the two inputs' SCC; empty where it is undefined"},
         },
-        .Examples = {{"--op", "xnor", "--poly", "00001001"}, {"--op", "mux", "--poly", "00001001", "--source3", "counter"}},
+        .Examples = {{"--op", "xnor", "--poly", "00001001"},
+                     {"--op", "mux", "--poly", "00001001", "--source3", "counter"}},
     };
     // clang-format on
     return spec;
@@ -409,10 +412,13 @@ const TReportSpec& SearchSpec() {
     // clang-format off
     static const TReportSpec spec = {
         .Option = "--search",
-        .Run = [](const TTraceOptions& o, TOutput& out, TOutput& err) { return out.Write(SearchReport(o, SearchProgress(err))); },
+        .Run = [](const TTraceOptions& o, TOutput& out, TOutput& err) {
+            return out.Write(SearchReport(o, SearchProgress(err)));
+        },
         .Formats = {Text, Json, Csv},
         .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)"},
-        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip", "--search-polynomials", "--by", "--top", "--jobs"},
+        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip",
+                    "--search-polynomials", "--by", "--top", "--jobs"},
         .Needs = {"--op"},
         .Help = "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
                 "copy's delay, a shared register's reading, a multiplexer's starts",
@@ -470,7 +476,10 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Csv, "mean_scc", "as --pair's; empty where undefined"},
             {Csv, "mean_abs_scc", "as --pair's; empty where undefined"},
         },
-        .Examples = {{"--op", "and", "--poly", "00001001"}, {"--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"}, {"--square", "--op", "and", "--poly", "00001001", "--top", "2"}, {"--shared", "--op", "and", "--poly", "00001001", "--top", "2"}},
+        .Examples = {{"--op", "and", "--poly", "00001001"},
+                     {"--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"},
+                     {"--square", "--op", "and", "--poly", "00001001", "--top", "2"},
+                     {"--shared", "--op", "and", "--poly", "00001001", "--top", "2"}},
     };
     // clang-format on
     return spec;

@@ -38,7 +38,6 @@ std::string Json(const std::vector<TPolynomialEntry>& table) {
     return text + "]\n";
 }
 
-
 std::string PolynomialsReport(const TTraceOptions& o) {
     const std::vector<TPolynomialEntry> table = PolynomialTable(o.Width, o.MaximalOnly);
     return o.Format == TReportFormat::Json ? Json(table) : Table(table);

@@ -16,7 +16,7 @@ const TReportSpec& VerilogSpec();      // hardware_reports.cpp
 const TReportSpec& VhdlSpec();
 const TReportSpec& TestbenchSpec();
 const TReportSpec& VcdSpec();
-const TReportSpec& AccuracySpec();   // stream_reports.cpp
+const TReportSpec& AccuracySpec();  // stream_reports.cpp
 const TReportSpec& CorrelateSpec();
 const TReportSpec& PairSpec();  // pair_reports.cpp
 const TReportSpec& SearchSpec();

@@ -61,7 +61,6 @@ std::string AccuracyJson(const TStreamAccuracy& a) {
     return text + "]}\n";
 }
 
-
 std::string AccuracyReport(const TTraceOptions& o) {
     const TStreamAccuracy accuracy = StreamAccuracy(o.Generator, o.Target, o.Tolerance);
     switch (o.Format) {

@@ -116,7 +116,6 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     return text + "}}\n";
 }
 
-
 std::string SummaryReport(const TTraceOptions& o) {
     const TSequenceSummary summary = Summarize(o.Generator);
     return o.Format == TReportFormat::Json ? SummaryJson(o, summary) : SummaryTable(o, summary);
@@ -154,10 +153,13 @@ periodic autocorrelation in the +1/\-1 form and the linear complexity
             {Json, "longest_run_ones", "the longest run of 1s"},
             {Json, "runs.zeros.LENGTH", "how many runs of 0s of that length one period holds, read as a ring"},
             {Json, "runs.ones.LENGTH", "how many runs of 1s of that length"},
-            {Json, "autocorrelation.min", "the smallest periodic autocorrelation over the shifts 1 to period - 1, in the +1/-1 form; null for period 1"},
+            {Json, "autocorrelation.min",
+             "the smallest periodic autocorrelation over the shifts 1 to period - 1, in the +1/-1 form; null for "
+             "period 1"},
             {Json, "autocorrelation.max", "the largest"},
             {Json, "linear_complexity", "the shortest linear recurrence over GF(2) that makes the output bit"},
-            {Json, "comparator.TYPE.ones", "the cycles of one period whose register the comparator of TYPE (equal, less-equal, less) finds true"},
+            {Json, "comparator.TYPE.ones",
+             "the cycles of one period whose register the comparator of TYPE (equal, less-equal, less) finds true"},
             {Json, "comparator.TYPE.fraction", "the same over the period"},
             {Json, "comparator.TYPE.chosen", "whether TYPE is --compare's"},
         },

@@ -123,7 +123,8 @@ std::string Said(std::string_view says, std::string_view option, std::string_vie
         if (word == "option") text += option;
         else if (word == "value") text += given.Options.Value(option);
         else if (word == "report") text += report;
-        else if (word == "width-1") text += std::to_string(std::max(RegisterWidth(options.Generator.Polynomial) - 1, 0));
+        else if (word == "width-1")
+            text += std::to_string(std::max(RegisterWidth(options.Generator.Polynomial) - 1, 0));
         else if (word.starts_with('"')) text += QuotedArgument(given.Options.Value(word.substr(1, word.size() - 2)));
         else text += given.Options.Value(word);
     }
@@ -147,8 +148,8 @@ void CheckCombinations(const TGiven& given, const TTraceOptions& options, TReadi
         for (const std::string_view option : rule.Options) {
             const bool has = given.Options.Has(option);
             const std::string_view value = given.Options.Value(option);
-            const bool valued = rule.Values.empty() || std::find(rule.Values.begin(), rule.Values.end(), value) !=
-                                                           rule.Values.end();
+            const bool valued =
+                rule.Values.empty() || std::find(rule.Values.begin(), rule.Values.end(), value) != rule.Values.end();
             if ((rule.Kind == TRuleKind::Needs && !has) || (rule.Kind == TRuleKind::Refuses && has && valued))
                 reading.Fault(Said(rule.Says, option, named, given, options));
         }
