@@ -297,23 +297,25 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
     }
 }
 
+// Every report (the table's examples, in each format), --help and --version.
 TEST(TraceReports, EveryReportReportsAFailedWrite) {
+    std::vector<std::vector<std::string>> runs = {{"--cycles", "100000"}, {"--help"}, {"--version"}};
+    for (const TReportSpec* report : ReaderSpecs())
+        for (const TReportFormat format : report->Formats) {
+            std::vector<std::string> args(report->Examples.front().begin(), report->Examples.front().end());
+            if (!report->Option.empty()) args.insert(args.begin(), std::string(report->Option));
+            if (report->Formats.size() > 1) args.insert(args.end(), {"--format", std::string(FormatName(format))});
+            runs.push_back(args);
+        }
     for (const TStandardOutput destination : {TStandardOutput::DevFull, TStandardOutput::Closed})
-        for (const std::string args : {"", "--cycles 100000", "--help", "--version", "--summary", "--polynomials",
-                                       "--verilog", "--accuracy --format csv", "--correlate --seed2 00000011"}) {
+        for (const std::vector<std::string>& args : runs) {
             TProcessOptions options;
             options.Stdout = destination;
-            std::vector<std::string> words;
-            for (std::size_t from = 0; from < args.size();) {
-                const std::size_t space = std::min(args.find(' ', from), args.size());
-                words.push_back(args.substr(from, space - from));
-                from = space + 1;
-            }
-            const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, words, options);
-            EXPECT_EQ(result.ExitCode, 1) << args;
+            const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, args, options);
+            EXPECT_EQ(result.ExitCode, 1) << Joined(args);
             const std::string reason =
                 destination == TStandardOutput::Closed ? "Bad file descriptor" : "No space left on device";
-            EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: " + reason + "\n") << args;
+            EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: " + reason + "\n") << Joined(args);
         }
 }
 
