@@ -585,7 +585,9 @@ std::string OneOf(const std::vector<std::string>& names) {
 std::optional<std::string> ValueFault(const std::string& option, const std::string& value,
                                       const TPlainArguments& plain) {
     const auto fault = [](const std::string& message) { return std::optional<std::string>(message); };
-    if (option == "--start" || option == "--poly" || option == "--seed" || option == "--seed2") {
+    const std::set<std::string> registers = {"--start", "--poly",   "--seed",  "--seed2",
+                                             "--poly2", "--start2", "--poly3", "--start3"};
+    if (registers.count(option)) {
         const std::size_t n = Characters(value).size();
         if (n != 8)
             return fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
@@ -612,11 +614,6 @@ std::optional<std::string> ValueFault(const std::string& option, const std::stri
     } else if (option == "--sobol-skip") {
         if (!WholeWithin(value, 0, 65535))
             return fault(option + " " + Quoted(value) + " is not a whole number from 0 to 65535");
-    } else if (option == "--poly2" || option == "--start2" || option == "--poly3" || option == "--start3") {
-        const std::size_t n = Characters(value).size();
-        if (n != 8)
-            return fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
-                         "; a register needs 8 characters of 0 and 1");
     } else if (NamedValues.count(option)) {
         const std::vector<std::string>& names = NamedValues.at(option);
         if (std::find(names.begin(), names.end(), value) == names.end()) {
