@@ -385,10 +385,21 @@ const std::vector<TOptionSpec>& OptionSpecs() {
 }
 
 const std::vector<const TReportSpec*>& ReportSpecs() {
+    // In --help's order, one a line.
+    // clang-format off
     static const std::vector<const TReportSpec*> reports = {
-        &SummarySpec(), &PolynomialsSpec(), &VerilogSpec(),   &VhdlSpec(), &TestbenchSpec(),
-        &VcdSpec(),     &AccuracySpec(),    &CorrelateSpec(), &PairSpec(), &SearchSpec(),
+        &SummarySpec(),
+        &PolynomialsSpec(),
+        &VerilogSpec(),
+        &VhdlSpec(),
+        &TestbenchSpec(),
+        &VcdSpec(),
+        &AccuracySpec(),
+        &CorrelateSpec(),
+        &PairSpec(),
+        &SearchSpec(),
     };
+    // clang-format on
     return reports;
 }
 
