@@ -110,7 +110,8 @@ The register is as wide as the polynomial unless the start holds bits above
 it; parameters POLYNOMIAL, SEED, COMPARE and START default to the options' and
 are checked at elaboration. \fB\-\-load\-port\fR adds \fBload\fR and
 \fBload_value\fR, \fB\-\-seed\-port\fR the input \fBseed\fR.)roff",
-        .Examples = {{"--poly", "10111000", "--seed-port"}},
+        .Examples = {{"--poly", "10111000", "--seed-port"},
+                     {"--pair", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"}},
     };
     // clang-format on
     return spec;
@@ -126,7 +127,8 @@ const TReportSpec& VhdlSpec() {
         .Help = "the generator as a VHDL-2008 entity",
         .Summary = "the generator as VHDL",
         .Manual = R"roff(The same design as a VHDL-2008 entity.)roff",
-        .Examples = {{"--poly", "10111000", "--load-port"}},
+        .Examples = {{"--poly", "10111000", "--load-port"},
+                     {"--pair", "--op", "mux", "--source3", "lfsr", "--poly3", "00001100"}},
     };
     // clang-format on
     return spec;
@@ -154,7 +156,8 @@ differs, and fails. \fB+listing\fR prints the listing; \fB+vcd=\fIFILE\fR
 dumps the waveform. Beside \fB\-\-vhdl\fR, the entity's bench in VHDL
 (\fBghdl \-r \-\-std=08 kavrel_generator_tb\fR, \fB\-gLISTING=true\fR for the
 listing).)roff",
-        .Examples = {{"--poly", "00001001", "--cycles", "5"}},
+        .Examples = {{"--poly", "00001001", "--cycles", "5"},
+                     {"--vhdl", "--pair", "--op", "and", "--reset", "async", "--cycles", "30"}},
     };
     // clang-format on
     return spec;
