@@ -198,6 +198,12 @@ void ReadCycles(TReading& r, std::string_view option, std::string_view text) {
 
 constexpr std::array<TReportFormat, 3> AllFormats = {TReportFormat::Text, TReportFormat::Json, TReportFormat::Csv};
 
+std::vector<std::string_view> FormatNames() {
+    std::vector<std::string_view> names;
+    for (const TReportFormat format : AllFormats) names.push_back(FormatName(format));
+    return names;
+}
+
 void ReadFormat(TReading& r, std::string_view option, std::string_view text) {
     for (const TReportFormat format : r.Options.Report->Formats)
         if (FormatName(format) == text) {
@@ -306,7 +312,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          nullptr, true},
         // The reports' own.
         {"--format", "FORMAT", Formats, {}, "the report's format",
-         {TValueKind::Format, {"text", "json", "csv"}, ReadFormat,
+         {TValueKind::Format, FormatNames(), ReadFormat,
           [](const TTraceOptions& o) { return std::optional(std::string(FormatName(o.Format))); }}},
         {"--width", "W", Named, "only the polynomials of width W, 1 to 8; --search: the width searched, default 8",
          "the polynomials' width", Whole<&TTraceOptions::Width, 1, RegisterTextLength>(TValueKind::Name, WidthNames()),
