@@ -22,11 +22,11 @@ namespace {
 std::optional<TRegister> ReadBits(TReading& reading, std::string_view option, std::string_view text) {
     // Counted in characters, as the window counts them.
     const std::string register_text = RegisterTextFromUtf8(text);
-    if (register_text.size() != RegisterTextLength) {
-        reading.Fault(RegisterLengthMessage(option, register_text.size()));
+    if (register_text.empty() || register_text.size() > LongestRegisterText) {
+        reading.Fault(RegisterTextLengthMessage(option, register_text.size()));
         return std::nullopt;
     }
-    return BinStrToInt(register_text);
+    return RegisterOfText(register_text);
 }
 
 std::optional<std::uint64_t> ReadWhole(TReading& reading, std::string_view option, std::string_view text,
@@ -127,24 +127,25 @@ TValueSpec Flag() {
             [](const TTraceOptions& o) { return o.*Field ? std::optional<std::string>("") : std::nullopt; }};
 }
 
-template <auto Field>
+// A register value is written back with its register's characters (Of).
+template <auto Field, auto Of>
 TValueSpec Bits() {
     return {TValueKind::Bits,
             {},
             [](TReading& r, std::string_view option, std::string_view text) {
                 if (const auto value = ReadBits(r, option, text)) r.Options.*Field = *value;
             },
-            [](const TTraceOptions& o) { return std::optional(IntToBinStr(o.*Field)); }};
+            [](const TTraceOptions& o) { return std::optional(RegisterText(o.*Field, Of(o))); }};
 }
 
-template <auto Field>
+template <auto Field, auto Of>
 TValueSpec GeneratorBits() {
     return {TValueKind::Bits,
             {},
             [](TReading& r, std::string_view option, std::string_view text) {
                 if (const auto value = ReadBits(r, option, text)) r.Options.Generator.*Field = *value;
             },
-            [](const TTraceOptions& o) { return std::optional(IntToBinStr(o.Generator.*Field)); }};
+            [](const TTraceOptions& o) { return std::optional(RegisterText(o.Generator.*Field, Of(o))); }};
 }
 
 template <auto Field>
@@ -179,11 +180,11 @@ TValueSpec Whole(TValueKind kind = TValueKind::Number, std::vector<std::string_v
 
 // A register's or the second register's part given: the second (or the
 // select) register is its own, not the first's.
-template <auto Field, auto Given>
+template <auto Field, auto Given, auto Of>
 TValueSpec RegisterBits() {
-    TValueSpec value = Bits<Field>();
+    TValueSpec value = Bits<Field, Of>();
     value.Read = [](TReading& r, std::string_view option, std::string_view text) {
-        Bits<Field>().Read(r, option, text);
+        Bits<Field, Of>().Read(r, option, text);
         r.Options.*Given = true;
     };
     return value;
@@ -275,7 +276,7 @@ std::optional<std::string> WrittenSecondSource(const TTraceOptions& o) {
 std::vector<std::string_view> WidthNames() {
     static const std::vector<std::string> widths = [] {
         std::vector<std::string> texts;
-        for (std::size_t w = 1; w <= RegisterTextLength; ++w) texts.push_back(std::to_string(w));
+        for (std::size_t w = 1; w <= LongestRegisterText; ++w) texts.push_back(std::to_string(w));
         return texts;
     }();
     return {widths.begin(), widths.end()};
@@ -292,13 +293,13 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--start", "BITS", Every,
          "the shift register at cycle 0 (default: the seed, as the window's locked field); what papers on "
          "stochastic computing call the LFSR's seed",
-         "the shift register at cycle 0", GeneratorBits<&TGeneratorSettings::Start>(),
+         "the shift register at cycle 0", GeneratorBits<&TGeneratorSettings::Start, FirstCharacters>(),
          [](TTraceOptions& o) { o.Generator.Start = o.Generator.Seed; }, true},
         {"--poly", "BITS", Every, "the polynomial register (default 00001000)", "the polynomial register",
-         GeneratorBits<&TGeneratorSettings::Polynomial>(), nullptr, true},
+         GeneratorBits<&TGeneratorSettings::Polynomial, FirstCharacters>(), nullptr, true},
         {"--seed", "BITS", Every,
          "the seed register: the comparator's reference, the number the stream stands for (default 00000001)",
-         "the seed register", GeneratorBits<&TGeneratorSettings::Seed>(), nullptr, true},
+         "the seed register", GeneratorBits<&TGeneratorSettings::Seed, FirstCharacters>(), nullptr, true},
         {"--compare", "TYPE", Every, "equal, less-equal or less (default equal)", "the compare type",
          {TValueKind::Name, NamesOf(CompareNames),
           [](TReading& r, std::string_view option, std::string_view text) {
@@ -314,8 +315,8 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--format", "FORMAT", Formats, {}, "the report's format",
          {TValueKind::Format, FormatNames(), ReadFormat,
           [](const TTraceOptions& o) { return std::optional(std::string(FormatName(o.Format))); }}},
-        {"--width", "W", Named, "only the polynomials of width W, 1 to 8; --search: the width searched, default 8",
-         "the polynomials' width", Whole<&TTraceOptions::Width, 1, RegisterTextLength>(TValueKind::Name, WidthNames()),
+        {"--width", "W", Named, "only the polynomials of width W, 1 to 16; --search: the width searched, default 8",
+         "the polynomials' width", Whole<&TTraceOptions::Width, 1, LongestRegisterText>(TValueKind::Name, WidthNames()),
          [](TTraceOptions& o) { if (o.Report == &SearchSpec()) o.Width = 8; }},
         {"--maximal", "", Named, "only the maximal-length polynomials", "only the maximal-length polynomials",
          Flag<&TTraceOptions::MaximalOnly>()},
@@ -337,17 +338,17 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--tolerance", "E", Named, "the error to settle within (default 1/2^(width+1), half the quantum)",
          "the error to settle within", Fraction<&TTraceOptions::Tolerance>()},
         {"--seed2", "BITS", Named, "the second comparator's seed", "the second comparator's seed",
-         Bits<&TTraceOptions::Seed2>()},
+         Bits<&TTraceOptions::Seed2, SeedCharacters2>()},
         {"--compare2", "TYPE", Named, "its compare type (default: --compare's)", "its compare type",
          OneOf<&TTraceOptions::CompareType2, CompareNames>(),
          [](TTraceOptions& o) { o.CompareType2 = o.Generator.CompareType; }},
         {"--invert2", "", Named, "it compares the register's complement", "it compares the complement",
          Flag<&TTraceOptions::Invert2>()},
         {"--poly2", "BITS", Named, "a second register's polynomial (default: the first's)",
-         "a second register's polynomial", RegisterBits<&TTraceOptions::Polynomial2, &TTraceOptions::SecondRegister>(),
+         "a second register's polynomial", RegisterBits<&TTraceOptions::Polynomial2, &TTraceOptions::SecondRegister, SecondCharacters>(),
          [](TTraceOptions& o) { o.Polynomial2 = o.Generator.Polynomial; }},
         {"--start2", "BITS", Named, "its start (default: the first's)", "its start",
-         RegisterBits<&TTraceOptions::Start2, &TTraceOptions::SecondRegister>(),
+         RegisterBits<&TTraceOptions::Start2, &TTraceOptions::SecondRegister, SecondCharacters>(),
          [](TTraceOptions& o) { o.Start2 = o.Generator.Start; }},
         {"--op", "GATE", Named,
          "and, or, xor, xnor (bipolar multiplication) or mux (scaled addition, its select from --source3)", "the gate",
@@ -362,10 +363,10 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "a multiplexer's select stream: lfsr, sobol or counter, compared with half its range",
          "the select stream's values", OneOf<&TTraceOptions::Source3, SourceNames>()},
         {"--poly3", "BITS", Named, "the select register's polynomial (default: the first's)",
-         "the select register's polynomial", RegisterBits<&TTraceOptions::Polynomial3, &TTraceOptions::Poly3Given>(),
+         "the select register's polynomial", RegisterBits<&TTraceOptions::Polynomial3, &TTraceOptions::Poly3Given, SelectCharacters>(),
          [](TTraceOptions& o) { o.Polynomial3 = o.Generator.Polynomial; }},
         {"--start3", "BITS", Named, "its start (default: the first's)", "the select register's start",
-         Bits<&TTraceOptions::Start3>(), [](TTraceOptions& o) { o.Start3 = o.Generator.Start; }},
+         Bits<&TTraceOptions::Start3, SelectCharacters>(), [](TTraceOptions& o) { o.Start3 = o.Generator.Start; }},
         {"--square", "", Named, "the second stream is the first, --delay cycles earlier: squaring with AND",
          "squaring: the second stream a delayed copy", Flag<&TTraceOptions::Square>()},
         {"--delay", "K", Named, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay",
@@ -526,6 +527,18 @@ std::string OptionWords(const TOptionSpec& option, const TTraceOptions& options)
     if (!value) return {};
     return std::string(option.Name) + (option.Of.Kind == TValueKind::Flag ? "" : " " + *value);
 }
+
+int FirstCharacters(const TTraceOptions& o) {
+    if (o.Report == &SearchSpec() && o.SearchPolynomials != TSearchPolynomials::Given)
+        return RegisterCharacters(o.Width == 0 ? 0 : TRegister{1} << (o.Width - 1));
+    return RegisterCharacters(o.Generator.Polynomial);
+}
+
+int SecondCharacters(const TTraceOptions& o) { return RegisterCharacters(o.Polynomial2); }
+int SelectCharacters(const TTraceOptions& o) {
+    return o.Report == &SearchSpec() && !o.Poly3Given ? FirstCharacters(o) : RegisterCharacters(o.Polynomial3);
+}
+int SeedCharacters2(const TTraceOptions& o) { return o.SecondRegister ? SecondCharacters(o) : FirstCharacters(o); }
 
 std::string_view CompareOptionName(TCompareType type) {
     for (const auto& [name, value] : CompareNames)

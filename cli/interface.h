@@ -74,7 +74,7 @@ struct TReportSpec {
 // What a value is, for the completions.
 enum class TValueKind {
     Flag,    // no value
-    Bits,    // 8 characters
+    Bits,    // 1 to 16 characters
     Number,  // a whole number or a decimal: nothing to offer
     Name,    // one of Names
     Format,  // one of the report's formats
@@ -137,11 +137,15 @@ struct TRuleSpec {
     std::vector<std::string_view> Options;
     // The error line: {option} is the option, {value} its text, {report} the
     // report ("--verilog --pair" for the unit), {--name} the text given for
-    // --name, {"--name"} that text quoted as an error line quotes it, and
-    // {width-1} the first register's width less one.
+    // --name, {"--name"} that text quoted as an error line quotes it ({"value"}: the
+    // option's),
+    // {width-1} the first register's width less one, and {characters} the
+    // characters of the register the row names.
     std::string_view Says;
     // Refuses: only where the option's text is one of these; empty: whatever it is.
     std::vector<std::string_view> Values = {};
+    // {characters} in the line: a register's characters (FirstCharacters, ...).
+    int (*Characters)(const TTraceOptions&) = nullptr;
 };
 
 // The reports a word asks for, in the order --help lists them; the listing
@@ -176,6 +180,15 @@ std::string OptionHelp(const TOptionSpec& option);
 // An option as a command line gives the value the options hold: "--poly
 // 10111000", "--load-port"; empty where it holds none.
 std::string OptionWords(const TOptionSpec& option, const TTraceOptions& options);
+
+// The characters a register's texts are written with, max(8, its width): the
+// first register's (--poly's, or the width --search searches), the second's
+// (--poly2's), the select's (--poly3's), and the register the second
+// comparator reads.
+int FirstCharacters(const TTraceOptions& options);
+int SecondCharacters(const TTraceOptions& options);
+int SelectCharacters(const TTraceOptions& options);
+int SeedCharacters2(const TTraceOptions& options);
 
 // The names --compare and --op take.
 std::string_view CompareOptionName(TCompareType type);

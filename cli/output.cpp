@@ -49,10 +49,11 @@ void EnlargePipe(int fd) {
 int WriteListing(TOutput& out, const TTraceOptions& options) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(WriteSize + TraceLineRoom);
 
-    char* end = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());
-    *end++ = '\n';
     const TGenerator generator =
         MakeGenerator(options.Generator.Polynomial, options.Generator.Seed, options.Generator.CompareType);
+    const std::string header = TraceHeaderFor(TraceRegisterCharacters(generator));
+    char* end = std::copy(header.begin(), header.end(), buffer.get());
+    *end++ = '\n';
     TGeneratorState state = StartState(options.Generator.Start);
     TCycleText cycle;
     for (std::uint64_t left = options.Cycles; left > 0;) {

@@ -4,6 +4,8 @@
 #include "model/analysis/polynomials.h"
 #include "model/codec.h"
 
+#include <algorithm>
+
 using namespace report;
 
 namespace {
@@ -14,14 +16,32 @@ std::string TapList(const std::vector<int>& taps, std::string_view separator) {
     return text;
 }
 
+// The register texts' characters: max(8, the widest of the table).
+int Characters(const std::vector<TPolynomialEntry>& table) {
+    int characters = 8;
+    for (const TPolynomialEntry& entry : table) characters = std::max(characters, RegisterCharacters(entry.Polynomial));
+    return characters;
+}
+
 std::string Table(const std::vector<TPolynomialEntry>& table) {
-    std::string text =
-        "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
-        "period: from start 00000001\n";
-    text += Printed("%-10s  %5s  %-45s  %-24s  %6s  %s\n", "polynomial", "width", "Q(x)", "taps", "period", "maximal");
+    // Past 8 bits the columns take the longest entry the width can have: every tap.
+    const int characters = Characters(table);
+    int q_column = 45, taps_column = 24;
+    if (characters > 8) {
+        TPolynomialEntry every = DescribePolynomial((TRegister{1} << characters) - 1);
+        q_column = static_cast<int>(every.Characteristic.size());
+        taps_column = static_cast<int>(TapList(every.Taps, ", ").size()) + 2;
+    }
+    const int register_column = std::max(10, characters);
+    std::string text = "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
+                       "period: from start " +
+                       RegisterText(1, characters) + "\n";
+    text += Printed("%-*s  %5s  %-*s  %-*s  %6s  %s\n", register_column, "polynomial", "width", q_column, "Q(x)",
+                    taps_column, "taps", "period", "maximal");
     for (const TPolynomialEntry& entry : table)
-        text += Printed("%-10s  %5d  %-45s  %-24s  %6llu  %s\n", IntToBinStr(entry.Polynomial).c_str(), entry.Width,
-                        entry.Characteristic.c_str(), ("(" + TapList(entry.Taps, ", ") + ")").c_str(),
+        text += Printed("%-*s  %5d  %-*s  %-*s  %6llu  %s\n", register_column,
+                        RegisterText(entry.Polynomial, characters).c_str(), entry.Width, q_column,
+                        entry.Characteristic.c_str(), taps_column, ("(" + TapList(entry.Taps, ", ") + ")").c_str(),
                         static_cast<unsigned long long>(entry.Period), entry.MaximalLength ? "yes" : "no");
     return text;
 }
@@ -30,7 +50,7 @@ std::string Json(const std::vector<TPolynomialEntry>& table) {
     std::string text = "[";
     for (const TPolynomialEntry& entry : table) {
         if (text.size() > 1) text += ",";
-        text += "{\"polynomial\":" + JsonText(IntToBinStr(entry.Polynomial)) +
+        text += "{\"polynomial\":" + JsonText(RegisterText(entry.Polynomial, RegisterCharacters(entry.Polynomial))) +
                 ",\"width\":" + std::to_string(entry.Width) + ",\"characteristic\":" + JsonText(entry.Characteristic) +
                 ",\"taps\":[" + TapList(entry.Taps, ",") + "],\"period\":" + std::to_string(entry.Period) +
                 ",\"maximal_length\":" + (entry.MaximalLength ? "true" : "false") + "}";

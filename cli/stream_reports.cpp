@@ -12,15 +12,15 @@ using namespace report;
 
 namespace {
 
-std::string Comparator(TRegister seed, TCompareType type, bool inverted) {
+std::string Comparator(TRegister seed, TCompareType type, bool inverted, int characters) {
     return std::string(inverted ? "complement " : "register ") + std::string(CompareOptionName(type)) + " " +
-           IntToBinStr(seed);
+           RegisterText(seed, characters);
 }
 
 std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
-    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
-                       IntToBinStr(o.Generator.Polynomial) + ", " +
-                       Comparator(o.Generator.Seed, o.Generator.CompareType, false) + "\n";
+    std::string text = "start " + RegisterText(o.Generator.Start, FirstCharacters(o)) + ", polynomial " +
+                       RegisterText(o.Generator.Polynomial, FirstCharacters(o)) + ", " +
+                       Comparator(o.Generator.Seed, o.Generator.CompareType, false, FirstCharacters(o)) + "\n";
     text += Row("target", Decimal(a.Target.Value()) + (o.Target ? "" : " (what the seed stands for)"));
     text += Row("tolerance", Decimal(a.Tolerance.Value()) + (o.Tolerance ? "" : " (half the quantum 1/2^width)"));
     text += Row("stream lengths", "1 to " + std::to_string(a.Points.size()) + " (transient " +
@@ -79,14 +79,14 @@ std::string CorrelationReport(const TTraceOptions& o) {
         return "{\"period\":" + std::to_string(c.Period) + ",\"both\":" + std::to_string(c.Both) +
                ",\"first_only\":" + std::to_string(c.FirstOnly) + ",\"second_only\":" + std::to_string(c.SecondOnly) +
                ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
-    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
-                       IntToBinStr(o.Generator.Polynomial) +
-                       (o.SecondRegister ? "; second register: start " + IntToBinStr(o.Start2) + ", polynomial " +
-                                               IntToBinStr(o.Polynomial2) + "; over one joint period, "
+    std::string text = "start " + RegisterText(o.Generator.Start, FirstCharacters(o)) + ", polynomial " +
+                       RegisterText(o.Generator.Polynomial, FirstCharacters(o)) +
+                       (o.SecondRegister ? "; second register: start " + RegisterText(o.Start2, SecondCharacters(o)) + ", polynomial " +
+                                               RegisterText(o.Polynomial2, SecondCharacters(o)) + "; over one joint period, "
                                          : ", over ") +
                        Count(c.Period, "cycle") + "\n";
-    text += Row("first comparator", Comparator(o.Generator.Seed, o.Generator.CompareType, false));
-    text += Row("second comparator", Comparator(o.Seed2, o.CompareType2, o.Invert2));
+    text += Row("first comparator", Comparator(o.Generator.Seed, o.Generator.CompareType, false, FirstCharacters(o)));
+    text += Row("second comparator", Comparator(o.Seed2, o.CompareType2, o.Invert2, SeedCharacters2(o)));
     text += Row("both give 1", Count(c.Both, "cycle"));
     text += Row("first only", Count(c.FirstOnly, "cycle"));
     text += Row("second only", Count(c.SecondOnly, "cycle"));

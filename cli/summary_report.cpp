@@ -58,16 +58,19 @@ std::string Autocorrelation(const TSequenceSummary& s) {
                : fraction(*s.AutocorrelationMin) + " to " + fraction(*s.AutocorrelationMax);
 }
 
+// The first register's texts, in its own characters.
+std::string Bits(const TTraceOptions& o, TRegister value) { return RegisterText(value, FirstCharacters(o)); }
+
 std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto row = [](std::string_view name, const std::string& value) {
         return Printed("  %-22.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
     };
     const unsigned long long full = (1ULL << s.Width) - 1;
-    std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
-                       IntToBinStr(o.Generator.Polynomial) + ", seed " + IntToBinStr(o.Generator.Seed) + "\n";
+    std::string text = "start " + Bits(o, o.Generator.Start) + ", polynomial " +
+                       Bits(o, o.Generator.Polynomial) + ", seed " + Bits(o, o.Generator.Seed) + "\n";
     text += row("register width", s.Width == 0 ? std::string("none: polynomial 0 has no highest bit")
                                                : Count(static_cast<unsigned long long>(s.Width), "bit") + " (mask " +
-                                                     IntToBinStr(HighestBitMask(o.Generator.Polynomial)) + ")");
+                                                     Bits(o, HighestBitMask(o.Generator.Polynomial)) + ")");
     text += row("transient", Cycles(s.Transient));
     text += row("period", Cycles(s.Period));
     text +=
@@ -95,9 +98,9 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto number = [](std::uint64_t value) { return std::to_string(value); };
     const auto fraction = [&](std::uint64_t count) { return JsonDouble(Fraction(count, s.Period)); };
     std::string text = "{";
-    text += "\"start\":" + JsonText(IntToBinStr(o.Generator.Start)) +
-            ",\"polynomial\":" + JsonText(IntToBinStr(o.Generator.Polynomial)) +
-            ",\"seed\":" + JsonText(IntToBinStr(o.Generator.Seed)) + ",";
+    text += "\"start\":" + JsonText(Bits(o, o.Generator.Start)) +
+            ",\"polynomial\":" + JsonText(Bits(o, o.Generator.Polynomial)) +
+            ",\"seed\":" + JsonText(Bits(o, o.Generator.Seed)) + ",";
     text += "\"width\":" + std::to_string(s.Width) + ",\"transient\":" + number(s.Transient) +
             ",\"period\":" + number(s.Period) + ",\"maximal_length\":" + (s.MaximalLength ? "true" : "false") + ",";
     text += "\"output_ones\":" + number(s.OutputOnes) + ",\"output_ones_fraction\":" + fraction(s.OutputOnes) + ",";

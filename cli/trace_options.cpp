@@ -107,8 +107,9 @@ std::string GoesWith(const TOptionSpec& option) {
 }
 
 // A rule's line, its words filled in.
-std::string Said(std::string_view says, std::string_view option, std::string_view report, const TGiven& given,
+std::string Said(const TRuleSpec& rule, std::string_view option, std::string_view report, const TGiven& given,
                  const TTraceOptions& options) {
+    const std::string_view says = rule.Says;
     std::string text;
     for (std::size_t at = 0; at < says.size();) {
         const std::size_t open = says.find('{', at);
@@ -125,6 +126,8 @@ std::string Said(std::string_view says, std::string_view option, std::string_vie
         else if (word == "report") text += report;
         else if (word == "width-1")
             text += std::to_string(std::max(RegisterWidth(options.Generator.Polynomial) - 1, 0));
+        else if (word == "\"value\"") text += QuotedArgument(given.Options.Value(option));
+        else if (word == "characters" && rule.Characters) text += std::to_string(rule.Characters(options));
         else if (word.starts_with('"')) text += QuotedArgument(given.Options.Value(word.substr(1, word.size() - 2)));
         else text += given.Options.Value(word);
     }
@@ -144,14 +147,14 @@ void CheckCombinations(const TGiven& given, const TTraceOptions& options, TReadi
     const std::string_view named = options.Unit ? std::string_view(unit) : std::string_view(report);
     for (const TRuleSpec& rule : RuleSpecs()) {
         if (!rule.Holds(options)) continue;
-        if (rule.Kind == TRuleKind::Fault) reading.Fault(Said(rule.Says, {}, named, given, options));
+        if (rule.Kind == TRuleKind::Fault) reading.Fault(Said(rule, {}, named, given, options));
         for (const std::string_view option : rule.Options) {
             const bool has = given.Options.Has(option);
             const std::string_view value = given.Options.Value(option);
             const bool valued =
                 rule.Values.empty() || std::find(rule.Values.begin(), rule.Values.end(), value) != rule.Values.end();
             if ((rule.Kind == TRuleKind::Needs && !has) || (rule.Kind == TRuleKind::Refuses && has && valued))
-                reading.Fault(Said(rule.Says, option, named, given, options));
+                reading.Fault(Said(rule, option, named, given, options));
         }
     }
 }
@@ -170,6 +173,9 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
         }
         option.Of.Read(reading, option.Name, given.Options.Value(option.Name));
     }
+    // The rules see every value, those that follow another's too.
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Follow && !given.Options.Has(option.Name)) option.Follow(options);
     if (reading.Error.empty()) CheckCombinations(given, options, reading);
     return reading.Error;
 }
@@ -183,8 +189,6 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
 
     TTraceOptions options;
     if (std::string error = ReadValues(given, options); !error.empty()) return Refuse(std::move(error));
-    for (const TOptionSpec& option : OptionSpecs())
-        if (option.Follow && !given.Options.Has(option.Name)) option.Follow(options);
     options.BenchInVhdl = given.BenchLanguage == &VhdlSpec();
     return {options, {}};
 }

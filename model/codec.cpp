@@ -1,5 +1,7 @@
 #include "model/codec.h"
 
+#include <algorithm>
+#include <bit>
 #include <string>
 
 std::string RegisterLengthMessage(std::string_view what_register, std::size_t length) {
@@ -21,6 +23,29 @@ std::string IntToBinStr(TRegister value) {
     std::string text(RegisterTextLength, '0');
     for (std::size_t i = 0; i < RegisterTextLength; ++i)
         if (value & (0x80 >> i)) text[i] = '1';
+    return text;
+}
+
+TRegister RegisterOfText(std::string_view text) {
+    std::uint32_t result = 0;
+    for (const char c : text) result = (result << 1) | (c != '0' ? 1u : 0u);
+    return static_cast<TRegister>(result);
+}
+
+std::string RegisterTextLengthMessage(std::string_view what_register, std::size_t length) {
+    return std::string(what_register) + " holds " + std::to_string(length) +
+           (length == 1 ? " character" : " characters") + "; a register needs 1 to " +
+           std::to_string(LongestRegisterText) + " characters of 0 and 1";
+}
+
+int RegisterCharacters(TRegister polynomial) {
+    return std::max(static_cast<int>(RegisterTextLength), static_cast<int>(std::bit_width(static_cast<std::uint32_t>(polynomial))));
+}
+
+std::string RegisterText(TRegister value, int characters) {
+    std::string text(static_cast<std::size_t>(characters), '0');
+    for (int i = 0; i < characters; ++i)
+        if ((static_cast<std::uint32_t>(value) >> (characters - 1 - i)) & 1u) text[static_cast<std::size_t>(i)] = '1';
     return text;
 }
 

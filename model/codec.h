@@ -10,6 +10,8 @@
 #include <string_view>
 
 inline constexpr std::size_t RegisterTextLength = 8;
+// The command's register texts: 1 to 16 characters, bit n-1 first.
+inline constexpr std::size_t LongestRegisterText = 16;
 
 // "<what_register> holds N characters; a register needs 8 characters of 0 and 1"
 std::string RegisterLengthMessage(std::string_view what_register, std::size_t length);
@@ -37,3 +39,19 @@ std::string RegisterTextFromUtf8(std::string_view text);
 
 // The lowest 8 bits as 8 characters of '0' and '1', bit 7 first.
 std::string IntToBinStr(TRegister value);
+
+// Every character of a register text, bit n-1 first for n characters: '0'
+// a 0 bit, any other character a 1 bit. The caller keeps n within 1 to
+// LongestRegisterText.
+TRegister RegisterOfText(std::string_view text);
+
+// "--poly holds 17 characters; a register needs 1 to 16 characters of 0 and 1"
+std::string RegisterTextLengthMessage(std::string_view what_register, std::size_t length);
+
+// A register of width w is written with max(8, w) characters, so that every
+// 8-bit text stays as the window writes it: the characters for the register
+// of `polynomial` (its highest set bit + 1 is its width).
+int RegisterCharacters(TRegister polynomial);
+
+// The lowest `characters` bits (1 to 32), bit characters-1 first.
+std::string RegisterText(TRegister value, int characters);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -67,8 +68,23 @@ namespace {
 // Up to ten rows share every digit of the cycle number but the last: they
 // are copied from a local that stays in a register, rather than read back
 // from bytes just written one at a time.
-template <typename TNextRow>
-char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& next_row) noexcept {
+// A register wider than 8 bits: its tail's template, made once a run.
+struct TWideTail {
+    std::array<char, 48> Template{};
+    std::size_t Size = 0, Wider = 0;
+    explicit TWideTail(int characters) : Wider(static_cast<std::size_t>(characters - 8)) {
+        Template.fill(' ');
+        std::memcpy(Template.data(), TailTemplate.data(), TailRegisterAt);
+        std::memcpy(Template.data() + TailRegisterAt + Wider, TailTemplate.data() + TailRegisterAt,
+                    TailSize - TailRegisterAt);
+        Size = TailSize + Wider;
+    }
+};
+static_assert(TailSize + (WidestTraceRegister - 8) <= 48);
+
+template <bool Wide, typename TNextRow>
+char* WriteLines(char* out, TCycleText& cycle, std::size_t count, int characters, TNextRow&& next_row) noexcept {
+    const TWideTail wide(Wide ? characters : 8);
     for (std::size_t left = count; left > 0;) {
         const std::size_t rows = std::min(left, cycle.RowsBeforeCarry());
         char digits[16];
@@ -80,11 +96,23 @@ char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& nex
             std::memcpy(out, digits, sizeof digits);
             out[size - 1] = static_cast<char>(first_digit + static_cast<char>(row));
             out += size;
-            std::memcpy(out, TailTemplate.data(), TailTemplate.size());
-            std::memcpy(out + TailRegisterAt, RegisterTexts[static_cast<std::uint8_t>(line.Register)].data(), 8);
-            out[TailOutputAt] = static_cast<char>('0' + line.OutputBit);
-            out[TailCompareAt] = static_cast<char>('0' + line.CompareOut);
-            out += TailSize;
+            if constexpr (Wide) {
+                // The bits above the lowest 8 from the high byte's text, right-aligned.
+                const auto bits = static_cast<std::uint32_t>(line.Register);
+                std::memcpy(out, wide.Template.data(), wide.Template.size());
+                std::memcpy(out + TailRegisterAt, RegisterTexts[(bits >> 8) & 0xFFu].data() + (8 - wide.Wider),
+                            wide.Wider);
+                std::memcpy(out + TailRegisterAt + wide.Wider, RegisterTexts[bits & 0xFFu].data(), 8);
+                out[TailOutputAt + wide.Wider] = static_cast<char>('0' + line.OutputBit);
+                out[TailCompareAt + wide.Wider] = static_cast<char>('0' + line.CompareOut);
+                out += wide.Size;
+            } else {
+                std::memcpy(out, TailTemplate.data(), TailTemplate.size());
+                std::memcpy(out + TailRegisterAt, RegisterTexts[static_cast<std::uint8_t>(line.Register)].data(), 8);
+                out[TailOutputAt] = static_cast<char>('0' + line.OutputBit);
+                out[TailCompareAt] = static_cast<char>('0' + line.CompareOut);
+                out += TailSize;
+            }
         }
         cycle.Advance(rows);
         left -= rows;
@@ -92,12 +120,12 @@ char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& nex
     return out;
 }
 
-template <TCompareType Type>
+template <TCompareType Type, bool Wide>
 char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
                    std::size_t count) noexcept {
     TRegister value = state.Register;
     bool compare_out = state.CompareOut;
-    out = WriteLines(out, cycle, count, [&] {
+    out = WriteLines<Wide>(out, cycle, count, TraceRegisterCharacters(generator), [&] {
         const TTraceRow row{0, value, (value & generator.Mask) != 0, compare_out};
         compare_out = Compare(Type, value, generator.Seed);
         value = StepRegister(value, generator.Polynomial, generator.Mask);
@@ -109,17 +137,30 @@ char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& stat
 
 }  // namespace
 
+int TraceRegisterCharacters(const TGenerator& generator) noexcept {
+    return std::max(8, static_cast<int>(std::bit_width(static_cast<std::uint32_t>(generator.Mask))));
+}
+
 char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
                       std::size_t count) noexcept {
+    const bool wide = TraceRegisterCharacters(generator) > 8;
     switch (generator.CompareType) {
-        case ctEqualTo: return WriteLinesOf<ctEqualTo>(out, generator, state, cycle, count);
-        case ctLessOrEqual: return WriteLinesOf<ctLessOrEqual>(out, generator, state, cycle, count);
-        case ctLessThan: return WriteLinesOf<ctLessThan>(out, generator, state, cycle, count);
+        case ctEqualTo:
+            return wide ? WriteLinesOf<ctEqualTo, true>(out, generator, state, cycle, count)
+                        : WriteLinesOf<ctEqualTo, false>(out, generator, state, cycle, count);
+        case ctLessOrEqual:
+            return wide ? WriteLinesOf<ctLessOrEqual, true>(out, generator, state, cycle, count)
+                        : WriteLinesOf<ctLessOrEqual, false>(out, generator, state, cycle, count);
+        case ctLessThan:
+            return wide ? WriteLinesOf<ctLessThan, true>(out, generator, state, cycle, count)
+                        : WriteLinesOf<ctLessThan, false>(out, generator, state, cycle, count);
     }
     return out;
 }
 
-char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept {
+char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows, int characters) noexcept {
     const TTraceRow* next = rows.data();
-    return WriteLines(out, cycle, rows.size(), [&] { return *next++; });
+    const auto row = [&] { return *next++; };
+    return characters > 8 ? WriteLines<true>(out, cycle, rows.size(), characters, row)
+                          : WriteLines<false>(out, cycle, rows.size(), 8, row);
 }

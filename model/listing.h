@@ -33,9 +33,13 @@ inline constexpr std::size_t TraceLineRoom = 48;
 
 // Rows already made, in order, whatever their own cycle numbers: the
 // numbers come from `cycle`, which moves on by one a row.
-char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept;
+char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows, int characters = 8) noexcept;
 
-// A whole run from `state` on, `count` lines into `out` (room for
+// The register column's characters for the generator: max(8, its width).
+int TraceRegisterCharacters(const TGenerator& generator) noexcept;
+
+// A whole run from `state` on, its register column as wide as the
+// generator's (TraceRegisterCharacters), `count` lines into `out` (room for
 // count * (MaxTraceRowLength + 1) + TraceLineRoom bytes). Returns the end;
 // `state` and `cycle` move on by `count` cycles.
 char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,

@@ -31,10 +31,18 @@ inline constexpr std::size_t TailCompareAt = TraceRowTail.find('C');
 static_assert(TraceRowTail.substr(TailRegisterAt, 8) == "RRRRRRRR" &&
               TraceRowTail.find_last_of('R') == TailRegisterAt + 7);
 
-// The longest row, for a cycle number of 10 digits.
-inline constexpr std::size_t MaxTraceRowLength = 10 + TraceRowTail.size();
+// A register wider than 8 bits (the command's, up to 16) widens the register
+// column to its width: its header is padded after ShiftRegister and the rest
+// of the row moves right with it.
+inline constexpr int WidestTraceRegister = 16;
+
+// The longest row, for a cycle number of 10 digits and the widest register.
+inline constexpr std::size_t MaxTraceRowLength = 10 + TraceRowTail.size() + (WidestTraceRegister - 8);
+
+// The header for a register column of `characters` (8 to 16).
+std::string TraceHeaderFor(int characters);
 
 // Writes the row's text at `out` (room for MaxTraceRowLength characters) and
-// returns the end.
-char* FormatTraceRowTo(char* out, const TTraceRow& row);
-std::string FormatTraceRow(const TTraceRow& row);
+// returns the end; the register column shows its lowest `characters` bits.
+char* FormatTraceRowTo(char* out, const TTraceRow& row, int characters = 8);
+std::string FormatTraceRow(const TTraceRow& row, int characters = 8);

@@ -21,6 +21,6 @@ struct TPolynomialEntry {
 
 TPolynomialEntry DescribePolynomial(TRegister polynomial);
 
-// The non-zero 8-bit polynomials in increasing order; `width` 0 means every
-// width; `maximal_only` keeps the maximal-length ones.
+// The polynomials in increasing order: `width` 0, every non-zero 8-bit one;
+// 1 to 16, those of that width; `maximal_only` keeps the maximal-length ones.
 std::vector<TPolynomialEntry> PolynomialTable(int width, bool maximal_only);
