@@ -137,8 +137,7 @@ struct TRuleSpec {
     std::vector<std::string_view> Options;
     // The error line: {option} is the option, {value} its text, {report} the
     // report ("--verilog --pair" for the unit), {--name} the text given for
-    // --name, {"--name"} that text quoted as an error line quotes it ({"value"}: the
-    // option's),
+    // --name, {"--name"} that text quoted as an error line quotes it,
     // {width-1} the first register's width less one, and {characters} the
     // characters of the register the row names.
     std::string_view Says;

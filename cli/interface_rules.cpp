@@ -18,37 +18,36 @@ bool ReadsFirst(const TTraceOptions& o) {
 // A value with a 1 past the characters its register's texts are written in.
 bool Wider(TRegister value, int characters) { return (static_cast<std::uint32_t>(value) >> characters) != 0; }
 
+#define WiderSays \
+    " has a 1 past the {characters} bits its register is written in (its polynomial's width, and at least 8)"
+
 bool MaximalSearch(const TTraceOptions& o) {
     return o.Report == &SearchSpec() && o.SearchPolynomials == TSearchPolynomials::Maximal;
 }
 
 }  // namespace
 
-constexpr std::string_view WiderSays =
-    "{option} {\"value\"} has a 1 past the {characters} bits its register is written in (its polynomial's width, and at "
-    "least 8)";
-
 const std::vector<TRuleSpec>& RuleSpecs() {
     using enum TRuleKind;
     // One row an entry, as the table reads: laid out by hand.
     // clang-format off
     static const std::vector<TRuleSpec> rules = {
-        // A register's texts are written in max(8, w) characters, w its width:
-        // a value given must fit them, or what is written would not be it.
-        {[](const TTraceOptions& o) { return Wider(o.Generator.Seed, FirstCharacters(o)); }, Refuses, {"--seed"},
-         WiderSays, {}, FirstCharacters},
-        {[](const TTraceOptions& o) { return Wider(o.Generator.Start, FirstCharacters(o)); }, Refuses, {"--start"},
-         WiderSays, {}, FirstCharacters},
-        {[](const TTraceOptions& o) { return Wider(o.Seed2, SeedCharacters2(o)); }, Refuses, {"--seed2"},
-         WiderSays, {}, SeedCharacters2},
-        {[](const TTraceOptions& o) { return Wider(o.Start2, SecondCharacters(o)); }, Refuses, {"--start2"},
-         WiderSays, {}, SecondCharacters},
-        {[](const TTraceOptions& o) { return Wider(o.Start3, SelectCharacters(o)); }, Refuses, {"--start3"},
-         WiderSays, {}, SelectCharacters},
         // The unit is registers, a gate and a counter.
         {Unit, Refuses, {"--load-port", "--seed-port", "--square"}, "{option} is not built by {report}"},
         {Unit, Refuses, {"--source", "--source2", "--source3"},
          "{option} {value} is not built by {report}: it holds registers", {"sobol", "counter"}},
+        // A register's texts are written in max(8, w) characters, w its width:
+        // a value given must fit them, or what is written would not be it.
+        {[](const TTraceOptions& o) { return Wider(o.Generator.Seed, FirstCharacters(o)); }, Refuses, {"--seed"},
+         "{option} {\"--seed\"}" WiderSays, {}, FirstCharacters},
+        {[](const TTraceOptions& o) { return Wider(o.Generator.Start, FirstCharacters(o)); }, Refuses, {"--start"},
+         "{option} {\"--start\"}" WiderSays, {}, FirstCharacters},
+        {[](const TTraceOptions& o) { return Wider(o.Seed2, SeedCharacters2(o)); }, Refuses, {"--seed2"},
+         "{option} {\"--seed2\"}" WiderSays, {}, SeedCharacters2},
+        {[](const TTraceOptions& o) { return Wider(o.Start2, SecondCharacters(o)); }, Refuses, {"--start2"},
+         "{option} {\"--start2\"}" WiderSays, {}, SecondCharacters},
+        {[](const TTraceOptions& o) { return Wider(o.Start3, SelectCharacters(o)); }, Refuses, {"--start3"},
+         "{option} {\"--start3\"}" WiderSays, {}, SelectCharacters},
         // A source that is no register has no polynomial and no start.
         {[](const TTraceOptions& o) { return o.Source != TSourceKind::Lfsr; }, Refuses, {"--poly", "--start"},
          "{option} names a register, which --source {--source} has not"},

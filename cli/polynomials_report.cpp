@@ -33,9 +33,10 @@ std::string Table(const std::vector<TPolynomialEntry>& table) {
         taps_column = static_cast<int>(TapList(every.Taps, ", ").size()) + 2;
     }
     const int register_column = std::max(10, characters);
-    std::string text = "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
-                       "period: from start " +
-                       RegisterText(1, characters) + "\n";
+    std::string text =
+        "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
+        "period: from start " +
+        RegisterText(1, characters) + "\n";
     text += Printed("%-*s  %5s  %-*s  %-*s  %6s  %s\n", register_column, "polynomial", "width", q_column, "Q(x)",
                     taps_column, "taps", "period", "maximal");
     for (const TPolynomialEntry& entry : table)

@@ -81,8 +81,9 @@ std::string CorrelationReport(const TTraceOptions& o) {
                ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
     std::string text = "start " + RegisterText(o.Generator.Start, FirstCharacters(o)) + ", polynomial " +
                        RegisterText(o.Generator.Polynomial, FirstCharacters(o)) +
-                       (o.SecondRegister ? "; second register: start " + RegisterText(o.Start2, SecondCharacters(o)) + ", polynomial " +
-                                               RegisterText(o.Polynomial2, SecondCharacters(o)) + "; over one joint period, "
+                       (o.SecondRegister ? "; second register: start " + RegisterText(o.Start2, SecondCharacters(o)) +
+                                               ", polynomial " + RegisterText(o.Polynomial2, SecondCharacters(o)) +
+                                               "; over one joint period, "
                                          : ", over ") +
                        Count(c.Period, "cycle") + "\n";
     text += Row("first comparator", Comparator(o.Generator.Seed, o.Generator.CompareType, false, FirstCharacters(o)));

@@ -66,8 +66,8 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
         return Printed("  %-22.*s %s\n", static_cast<int>(name.size()), name.data(), value.c_str());
     };
     const unsigned long long full = (1ULL << s.Width) - 1;
-    std::string text = "start " + Bits(o, o.Generator.Start) + ", polynomial " +
-                       Bits(o, o.Generator.Polynomial) + ", seed " + Bits(o, o.Generator.Seed) + "\n";
+    std::string text = "start " + Bits(o, o.Generator.Start) + ", polynomial " + Bits(o, o.Generator.Polynomial) +
+                       ", seed " + Bits(o, o.Generator.Seed) + "\n";
     text += row("register width", s.Width == 0 ? std::string("none: polynomial 0 has no highest bit")
                                                : Count(static_cast<unsigned long long>(s.Width), "bit") + " (mask " +
                                                      Bits(o, HighestBitMask(o.Generator.Polynomial)) + ")");

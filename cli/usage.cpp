@@ -76,8 +76,10 @@ std::string TraceUsage() {
     text += Entry("--version", "output version information and exit");
     text +=
         "\n"
-        "BITS is 8 characters, bit 7 first: '0' is a 0 bit, any other character a 1\n"
-        "bit. P and E are decimals (digits and a point) with at most 15 places.\n"
+        "BITS is 1 to 16 characters, bit n-1 first for n characters: '0' is a 0 bit,\n"
+        "any other character a 1 bit; a register of width w is written in max(8, w)\n"
+        "characters, and a value given must fit its register's. P and E are decimals\n"
+        "(digits and a point) with at most 15 places.\n"
         "An option's value may follow it as the next argument or after '='.\n"
         "A lone -- ends the options.\n"
         "\n"

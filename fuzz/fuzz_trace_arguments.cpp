@@ -121,7 +121,7 @@ std::optional<int> CompareNamed(const std::string& text) {
     return std::nullopt;
 }
 
-// Eight characters: a lone '0' is a 0 bit, any other character a 1 bit.
+// 1 to 16 characters, the first the highest bit: a lone '0' is a 0 bit, any other character a 1 bit.
 std::int32_t Bits(const std::string& text) {
     std::int32_t value = 0;
     for (const std::string& character : Characters(text)) value = value * 2 + (character == "0" ? 0 : 1);
@@ -589,9 +589,9 @@ std::optional<std::string> ValueFault(const std::string& option, const std::stri
                                              "--poly2", "--start2", "--poly3", "--start3"};
     if (registers.count(option)) {
         const std::size_t n = Characters(value).size();
-        if (n != 8)
+        if (n < 1 || n > 16)
             return fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
-                         "; a register needs 8 characters of 0 and 1");
+                         "; a register needs 1 to 16 characters of 0 and 1");
     } else if (option == "--compare" || option == "--compare2") {
         if (!CompareNamed(value)) return fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
     } else if (option == "--cycles") {
@@ -634,8 +634,8 @@ std::optional<std::string> ValueFault(const std::string& option, const std::stri
         if (!WholeWithin(value, 1, 1024))
             return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
     } else if (option == "--width") {
-        if (!WholeWithin(value, 1, 8))
-            return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
+        if (!WholeWithin(value, 1, 16))
+            return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 16");
     } else if (option == "--target" || option == "--tolerance") {
         if (!Fraction(value)) return fault(option + " " + Quoted(value) + " is not a decimal from 0 to 1");
         else if (DecimalPlaces(value) > 15)
@@ -758,6 +758,29 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     const auto named = [&](const std::string& option, const std::string& otherwise) {
         return plain.Values.count(option) ? plain.Values.at(option) : otherwise;
     };
+    // Each register's texts hold max(8, its width) characters, and a value given must fit them. The width of
+    // the first register is its polynomial's, or for a search of every maximal polynomial --width's.
+    if (error.empty()) {
+        const auto characters = [&](const std::string& polynomial_option, const std::string& otherwise) {
+            return std::max(8, plain::PlainWidth(Bits(named(polynomial_option, otherwise))));
+        };
+        const bool searches_width = plain.Action == "search" && named("--search-polynomials", "given") != "given";
+        const int first =
+            searches_width ? std::max(8, std::stoi(named("--width", "8"))) : characters("--poly", "00001000");
+        const std::string first_polynomial = named("--poly", "00001000");
+        const int second = characters("--poly2", first_polynomial);
+        const int select =
+            plain.Action == "search" && !given("--poly3") ? first : characters("--poly3", first_polynomial);
+        const bool second_register = given("--poly2") || given("--start2");
+        for (const auto& [option, width] : {std::pair<std::string, int>{"--seed", first},
+                                            {"--start", first},
+                                            {"--seed2", second_register ? second : first},
+                                            {"--start2", second},
+                                            {"--start3", select}})
+            if (given(option) && (static_cast<std::uint32_t>(Bits(named(option, ""))) >> width) != 0)
+                fault(option + " " + Quoted(named(option, "")) + " has a 1 past the " + std::to_string(width) +
+                      " bits its register is written in (its polynomial's width, and at least 8)");
+    }
     // A source that is no register has no polynomial and no start.
     for (const auto& [source, register_options] :
          {std::pair<std::string, std::vector<std::string>>{"--source", {"--poly", "--start"}},
@@ -775,7 +798,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             fault("--source2 " + second + " reads the first register, which --source " + named("--source", "") +
                   " has not");
         const std::string polynomial = named("--poly", "00001000");
-        const int width = Characters(polynomial).size() == 8 ? plain::PlainWidth(Bits(polynomial)) : 0;
+        const int width = plain::PlainWidth(Bits(polynomial));
         if (second != "reverse" && WholeWithin(second.substr(7), 0, 2147483647)) {
             const std::uint64_t places = std::stoull(second.substr(7));
             if (places < 1 || places >= static_cast<std::uint64_t>(width))

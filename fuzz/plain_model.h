@@ -78,12 +78,13 @@ inline std::vector<TPlainRow> PlainRun(std::int32_t start, std::int32_t polynomi
 }
 
 // Appends the row's text as the rule spells it.
-inline void AppendPlainRow(std::string& text, const TPlainRow& row) {
+// The register column shows the lowest `characters` bits.
+inline void AppendPlainRow(std::string& text, const TPlainRow& row, int characters = 8) {
     if (row.Cycle < 10) text += ' ';
     text += std::to_string(row.Cycle);
     text += ' ';
     const TBits bits = BitsOf(row.Register);
-    for (int i = 7; i >= 0; --i) text += bits[i] ? '1' : '0';
+    for (int i = characters - 1; i >= 0; --i) text += bits[static_cast<std::size_t>(i)] ? '1' : '0';
     text += "        ";
     text += row.Output ? '1' : '0';
     text += "        ";

@@ -84,9 +84,13 @@ inline std::string JsonNumber(double x) {
     return sign + fixed;
 }
 
-inline std::string RegisterText(std::int32_t value) {
+// A register of width w is written with max(8, w) characters.
+inline int TextWidth(std::int32_t polynomial) { return std::max(8, PlainWidth(polynomial)); }
+
+inline std::string RegisterText(std::int32_t value, int characters = 8) {
     std::string text;
-    for (int bit = 7; bit >= 0; --bit) text += ((static_cast<std::uint32_t>(value) >> bit) & 1u) ? '1' : '0';
+    for (int bit = characters - 1; bit >= 0; --bit)
+        text += ((static_cast<std::uint32_t>(value) >> bit) & 1u) ? '1' : '0';
     return text;
 }
 
@@ -98,12 +102,15 @@ inline const char* CompareOption(int type) { return type == 0 ? "equal" : type =
 
 // The listing's first rows, enough for `bytes` bytes of it.
 inline std::string ListingPrefix(const TAsked& a, std::size_t bytes) {
-    std::string text = "ShiftRegister  OutputBS CompareOut\n";
+    const int characters = TextWidth(a.Polynomial);
+    std::string text =
+        "ShiftRegister" + std::string(static_cast<std::size_t>(characters - 8), ' ') + "  OutputBS CompareOut\n";
     const int mask_bit = PlainMaskBit(a.Polynomial);
     std::int32_t value = a.Start;
     bool carried = false;
     for (std::uint64_t cycle = 0; cycle < a.Cycles && text.size() < bytes; ++cycle) {
-        AppendPlainRow(text, {static_cast<std::uint32_t>(cycle), value, PlainOutput(value, mask_bit), carried});
+        AppendPlainRow(text, {static_cast<std::uint32_t>(cycle), value, PlainOutput(value, mask_bit), carried},
+                       characters);
         text += '\n';
         carried = PlainCompare(a.Compare, value, a.Seed);
         value = PlainStep(value, a.Polynomial, mask_bit);
@@ -141,8 +148,9 @@ inline std::string SummaryReport(const TAsked& a) {
     const auto fraction = [&](std::uint64_t count) { return static_cast<double>(count) / static_cast<double>(n); };
 
     if (a.Format == "json") {
-        std::string j = "{\"start\":\"" + RegisterText(a.Start) + "\",\"polynomial\":\"" + RegisterText(a.Polynomial) +
-                        "\",\"seed\":\"" + RegisterText(a.Seed) + "\",";
+        std::string j = "{\"start\":\"" + RegisterText(a.Start, TextWidth(a.Polynomial)) + "\",\"polynomial\":\"" +
+                        RegisterText(a.Polynomial, TextWidth(a.Polynomial)) + "\",\"seed\":\"" +
+                        RegisterText(a.Seed, TextWidth(a.Polynomial)) + "\",";
         j += Format("\"width\":%d,\"transient\":%llu,\"period\":%llu,\"maximal_length\":%s,", width,
                     (unsigned long long)cycle.Transient, (unsigned long long)n, maximal ? "true" : "false");
         j += Format("\"output_ones\":%llu,\"output_ones_fraction\":", (unsigned long long)ones) +
@@ -193,11 +201,12 @@ inline std::string SummaryReport(const TAsked& a) {
         return sum == 0 ? Format("0/%llu", (unsigned long long)n) : Format("%+ld/%llu", sum, (unsigned long long)n);
     };
     const std::uint64_t full = (std::uint64_t{1} << width) - 1;
-    std::string t = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", seed " +
-                    RegisterText(a.Seed) + "\n";
+    std::string t = "start " + RegisterText(a.Start, TextWidth(a.Polynomial)) + ", polynomial " +
+                    RegisterText(a.Polynomial, TextWidth(a.Polynomial)) + ", seed " +
+                    RegisterText(a.Seed, TextWidth(a.Polynomial)) + "\n";
     t += row("register width", width == 0 ? "none: polynomial 0 has no highest bit"
                                           : Counted(static_cast<std::uint64_t>(width), "bit") + " (mask " +
-                                                RegisterText(1 << mask_bit) + ")");
+                                                RegisterText(1 << mask_bit, TextWidth(a.Polynomial)) + ")");
     t += row("transient", Counted(cycle.Transient, "cycle"));
     t += row("period", Counted(n, "cycle"));
     t += row("maximal-length", width == 0 ? std::string("no")
@@ -226,35 +235,52 @@ inline std::string SummaryReport(const TAsked& a) {
 // --- --polynomials --------------------------------------------------------------
 
 inline std::string PolynomialsReport(const TAsked& a) {
-    std::string text =
-        a.Format == "json"
-            ? "["
-            : "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
-              "period: from start 00000001\n" +
-                  Format("%-10s  %5s  %-45s  %-24s  %6s  %s\n", "polynomial", "width", "Q(x)", "taps", "period",
-                         "maximal");
-    bool first = true;
-    for (std::int32_t p = 1; p < 256; ++p) {
-        const int width = PlainWidth(p);
-        if ((a.Width != 0 && width != a.Width) || (a.Maximal && !PlainMaximal(p))) continue;
-        std::string q, taps, json_taps;
-        for (int bit = 7; bit >= 0; --bit)
+    // Every non-zero 8-bit polynomial, or those of --width W; past 8 bits the texts take W characters and the
+    // Q(x) and taps columns the room of the width's longest entry, every tap set.
+    const int characters = std::max(8, a.Width);
+    const auto described = [](std::int32_t p, std::string& q, std::string& taps, std::string& json_taps) {
+        for (int bit = 15; bit >= 0; --bit)
             if ((p >> bit) & 1) {
                 q += (bit == 0 ? std::string("x") : "x^" + std::to_string(bit + 1)) + " + ";
                 taps += (taps.empty() ? "" : ", ") + std::to_string(bit + 1);
                 json_taps += (json_taps.empty() ? "" : ",") + std::to_string(bit + 1);
             }
         q += "1";
+        taps = "(" + taps + ")";
+    };
+    int q_column = 45, taps_column = 24;
+    if (characters > 8) {
+        std::string q, taps, json_taps;
+        described((1 << characters) - 1, q, taps, json_taps);
+        q_column = static_cast<int>(q.size());
+        taps_column = static_cast<int>(taps.size());
+    }
+    const int text_column = std::max(10, characters);
+    std::string text = a.Format == "json"
+                           ? "["
+                           : "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its "
+                             "exponents; period: from start " +
+                                 RegisterText(1, characters) + "\n" +
+                                 Format("%-*s  %5s  %-*s  %-*s  %6s  %s\n", text_column, "polynomial", "width",
+                                        q_column, "Q(x)", taps_column, "taps", "period", "maximal");
+    bool first = true;
+    const std::int32_t low = a.Width == 0 ? 1 : 1 << (a.Width - 1), high = a.Width == 0 ? 256 : 1 << a.Width;
+    for (std::int32_t p = low; p < high; ++p) {
+        const int width = PlainWidth(p);
+        if (a.Maximal && !PlainMaximal(p)) continue;
+        std::string q, taps, json_taps;
+        described(p, q, taps, json_taps);
         const std::uint64_t period = PlainCycle(1, p).Period;
         if (a.Format == "json")
             text += Format(
                 "%s{\"polynomial\":\"%s\",\"width\":%d,\"characteristic\":\"%s\",\"taps\":[%s],"
                 "\"period\":%llu,\"maximal_length\":%s}",
-                first ? "" : ",", RegisterText(p).c_str(), width, q.c_str(), json_taps.c_str(),
+                first ? "" : ",", RegisterText(p, TextWidth(p)).c_str(), width, q.c_str(), json_taps.c_str(),
                 (unsigned long long)period, PlainMaximal(p) ? "true" : "false");
         else
-            text += Format("%-10s  %5d  %-45s  %-24s  %6llu  %s\n", RegisterText(p).c_str(), width, q.c_str(),
-                           ("(" + taps + ")").c_str(), (unsigned long long)period, PlainMaximal(p) ? "yes" : "no");
+            text += Format("%-*s  %5d  %-*s  %-*s  %6llu  %s\n", text_column, RegisterText(p, characters).c_str(),
+                           width, q_column, q.c_str(), taps_column, taps.c_str(), (unsigned long long)period,
+                           PlainMaximal(p) ? "yes" : "no");
         first = false;
     }
     return a.Format == "json" ? text + "]\n" : text;
@@ -354,8 +380,9 @@ inline std::string AccuracyReport(const TAsked& a, bool& decided) {
     const auto row = [](const std::string& name, const std::string& value) {
         return Format("  %-20s %s\n", name.c_str(), value.c_str());
     };
-    std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) + ", register " +
-                       CompareOption(a.Compare) + " " + RegisterText(a.Seed) + "\n";
+    std::string text = "start " + RegisterText(a.Start, TextWidth(a.Polynomial)) + ", polynomial " +
+                       RegisterText(a.Polynomial, TextWidth(a.Polynomial)) + ", register " + CompareOption(a.Compare) +
+                       " " + RegisterText(a.Seed, TextWidth(a.Polynomial)) + "\n";
     text += row("target", Format("%.6f", target) + (a.Target ? "" : " (what the seed stands for)"));
     text += row("tolerance", Format("%.6f", tolerance) + (a.Tolerance ? "" : " (half the quantum 1/2^width)"));
     text += row("stream lengths", Format("1 to %llu (transient %llu + period %llu)", (unsigned long long)end,
@@ -424,14 +451,19 @@ inline std::string CorrelationReport(const TAsked& a) {
     const auto row = [](const std::string& name, const std::string& value) {
         return Format("  %-20s %s\n", name.c_str(), value.c_str());
     };
-    std::string text = "start " + RegisterText(a.Start) + ", polynomial " + RegisterText(a.Polynomial) +
-                       (a.SecondRegister ? "; second register: start " + RegisterText(a.Start2) + ", polynomial " +
-                                               RegisterText(a.Polynomial2) + "; over one joint period, "
-                                         : ", over ") +
-                       Counted(n, "cycle") + "\n";
-    text += row("first comparator", std::string("register ") + CompareOption(a.Compare) + " " + RegisterText(a.Seed));
-    text += row("second comparator", std::string(a.Invert2 ? "complement " : "register ") + CompareOption(a.Compare2) +
-                                         " " + RegisterText(a.Seed2));
+    std::string text =
+        "start " + RegisterText(a.Start, TextWidth(a.Polynomial)) + ", polynomial " +
+        RegisterText(a.Polynomial, TextWidth(a.Polynomial)) +
+        (a.SecondRegister
+             ? "; second register: start " + RegisterText(a.Start2, TextWidth(a.Polynomial2)) + ", polynomial " +
+                   RegisterText(a.Polynomial2, TextWidth(a.Polynomial2)) + "; over one joint period, "
+             : ", over ") +
+        Counted(n, "cycle") + "\n";
+    text += row("first comparator", std::string("register ") + CompareOption(a.Compare) + " " +
+                                        RegisterText(a.Seed, TextWidth(a.Polynomial)));
+    text += row("second comparator",
+                std::string(a.Invert2 ? "complement " : "register ") + CompareOption(a.Compare2) + " " +
+                    RegisterText(a.Seed2, TextWidth(a.SecondRegister ? a.Polynomial2 : a.Polynomial)));
     text += row("both give 1", Counted(both, "cycle"));
     text += row("first only", Counted(first, "cycle"));
     text += row("second only", Counted(second, "cycle"));
@@ -508,7 +540,15 @@ inline std::map<std::string, TPlainReport> SequenceReports() {
               return expected;
           }}},
         {"summary", {0, 0, [](const TAsked& a, std::size_t) { return TExpected{SummaryReport(a)}; }}},
-        {"polynomials", {0, 0, [](const TAsked& a, std::size_t) { return TExpected{PolynomialsReport(a)}; }}},
+        {"polynomials",
+         {0, 0,
+          [](const TAsked& a, std::size_t) {
+              // A wide table is stepped polynomial by polynomial: only up to 10 bits.
+              TExpected expected;
+              expected.Skipped = a.Width > 10;
+              if (!expected.Skipped) expected.Text = PolynomialsReport(a);
+              return expected;
+          }}},
         {"accuracy",
          {0, 0,
           [](const TAsked& a, std::size_t) {

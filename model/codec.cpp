@@ -39,7 +39,8 @@ std::string RegisterTextLengthMessage(std::string_view what_register, std::size_
 }
 
 int RegisterCharacters(TRegister polynomial) {
-    return std::max(static_cast<int>(RegisterTextLength), static_cast<int>(std::bit_width(static_cast<std::uint32_t>(polynomial))));
+    return std::max(static_cast<int>(RegisterTextLength),
+                    static_cast<int>(std::bit_width(static_cast<std::uint32_t>(polynomial))));
 }
 
 std::string RegisterText(TRegister value, int characters) {

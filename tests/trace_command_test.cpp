@@ -110,9 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"-h"}, "unknown option \"-h\"; see --help"},
         BadCase{{"00000001"}, "unexpected argument \"00000001\"; see --help"},
         BadCase{{"--poly"}, "--poly needs a value"}, BadCase{{"--cycles", "3", "--seed"}, "--seed needs a value"},
-        BadCase{{"--start", "0101"}, "--start holds 4 characters; a register needs 8 characters of 0 and 1"},
-        BadCase{{"--seed="}, "--seed holds 0 characters; a register needs 8 characters of 0 and 1"},
-        BadCase{{"--poly", "101110001"}, "--poly holds 9 characters; a register needs 8 characters of 0 and 1"},
+        BadCase{{"--start", "01010101010101010"},
+                "--start holds 17 characters; a register needs 1 to 16 characters of 0 and 1"},
+        BadCase{{"--seed="}, "--seed holds 0 characters; a register needs 1 to 16 characters of 0 and 1"},
+        // A value past its register's characters, max(8, the polynomial's width), would not be written as given.
+        BadCase{{"--seed", "100000000"},
+                "--seed \"100000000\" has a 1 past the 8 bits its register is written in (its polynomial's width, "
+                "and at least 8)"},
+        BadCase{{"--poly", "1000000001", "--start", "10000000000"},
+                "--start \"10000000000\" has a 1 past the 10 bits its register is written in (its polynomial's "
+                "width, and at least 8)"},
         BadCase{{"--compare", "greater"}, "--compare \"greater\" is not one of equal, less-equal, less"},
         BadCase{{"--cycles", "abc"}, "--cycles \"abc\" is not a whole number from 0 to 4294967295"},
         BadCase{{"--cycles", "-1"}, "--cycles \"-1\" is not a whole number from 0 to 4294967295"},
@@ -125,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--cycles", "99999999999999999999999"},
                 "--cycles \"99999999999999999999999\" is not a whole number from 0 to 4294967295"},
         // The first fault in the order the options are read is the one reported.
-        BadCase{{"--cycles", "x", "--start", "1"},
-                "--start holds 1 character; a register needs 8 characters of 0 and 1"}));
+        BadCase{{"--cycles", "x", "--start", ""},
+                "--start holds 0 characters; a register needs 1 to 16 characters of 0 and 1"}));
 
 TEST(TraceCommand, HelpAndVersionAnswerOnStandardOutput) {
     const TProcessResult help = Trace({"--help"});
@@ -246,7 +253,8 @@ TEST(TraceSummary, ClassicPropertiesOfAMaximalSequenceInJson) {
 // Every option is read by the same rules whichever report it serves.
 TEST(TraceReports, RefuseBadOptionsAndCombinations) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--summary", "--poly", "101"}, "--poly holds 3 characters; a register needs 8 characters of 0 and 1"},
+        {{"--summary", "--poly", "10111000101110001"},
+         "--poly holds 17 characters; a register needs 1 to 16 characters of 0 and 1"},
         {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
         {{"--summary", "--format="}, "--format \"\" is not one of text, json"},
         {{"--summary", "--format", "csv"}, "--format \"csv\" is not one of text, json"},
@@ -259,8 +267,8 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
          "--polynomials and --accuracy are two reports; give one of them"},
         {{"--width", "3"}, GoesWith("--width")},
         {{"--summary", "--maximal"}, GoesWith("--maximal")},
-        {{"--polynomials", "--width", "0"}, "--width \"0\" is not a whole number from 1 to 8"},
-        {{"--polynomials", "--width", "9"}, "--width \"9\" is not a whole number from 1 to 8"},
+        {{"--polynomials", "--width", "0"}, "--width \"0\" is not a whole number from 1 to 16"},
+        {{"--polynomials", "--width", "17"}, "--width \"17\" is not a whole number from 1 to 16"},
         {{"--target", "0.5"}, GoesWith("--target")},
         {{"--accuracy", "--target", "1.5"}, "--target \"1.5\" is not a decimal from 0 to 1"},
         {{"--accuracy", "--target", "nan"}, "--target \"nan\" is not a decimal from 0 to 1"},
@@ -273,7 +281,11 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--seed2", "00000001"}, GoesWith("--seed2")},
         {{"--summary", "--invert2"}, GoesWith("--invert2")},
         {{"--correlate"}, "--correlate needs --seed2"},
-        {{"--correlate", "--seed2", "0101"}, "--seed2 holds 4 characters; a register needs 8 characters of 0 and 1"},
+        {{"--correlate", "--seed2", ""}, "--seed2 holds 0 characters; a register needs 1 to 16 characters of 0 and 1"},
+        // The second comparator reads the second register, whose width is --poly2's.
+        {{"--correlate", "--poly", "1000000001", "--poly2", "10111000", "--seed2", "1000000000"},
+         "--seed2 \"1000000000\" has a 1 past the 8 bits its register is written in (its polynomial's width, and at "
+         "least 8)"},
         {{"--correlate", "--seed2", "00000001", "--compare2", "more"},
          "--compare2 \"more\" is not one of equal, less-equal, less"},
         // Long and non-ASCII arguments stay one short line of ASCII.
@@ -281,13 +293,13 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         // Cut only where something is left out.
         {{std::string(40, 'y')}, "unexpected argument \"" + std::string(40, 'y') + "\"; see --help"},
         {{std::string(41, 'z')}, "unexpected argument \"" + std::string(40, 'z') + "...\"; see --help"},
-        // Counted in characters: four Cyrillic letters are four, not eight bytes.
-        {{"--seed", "\xd0\x96\xd0\x96\xd0\x96\xd0\x96"},
-         "--seed holds 4 characters; a register needs 8 characters of 0 and 1"},
-        {{"--start",
-          "\xff\xfe"
-          "0"},
-         "--start holds 3 characters; a register needs 8 characters of 0 and 1"},
+        // Counted in characters: nine Cyrillic letters are nine, not eighteen bytes.
+        {{"--seed", "\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96\xd0\x96"},
+         "--seed \"\\xd0\\x96\\xd0\\x96\\xd0\\x96\\xd0\\x96\\xd0\\x96\\xd0\\x96\\xd0\\x96\\xd0\\x96\\xd0\\x96\" has a "
+         "1 past "
+         "the 8 bits its register is written in (its polynomial's width, and at least 8)"},
+        {{"--start", std::string(15, '\xff') + "\xfe" + "0"},
+         "--start holds 17 characters; a register needs 1 to 16 characters of 0 and 1"},
         {{"--compare", "\xc3\xa9"}, "--compare \"\\xc3\\xa9\" is not one of equal, less-equal, less"}};
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
