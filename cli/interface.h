@@ -145,6 +145,8 @@ struct TRuleSpec {
     std::vector<std::string_view> Values = {};
     // {characters} in the line: a register's characters (FirstCharacters, ...).
     int (*Characters)(const TTraceOptions&) = nullptr;
+    // {words} in the line: words worked out from the options.
+    std::string (*Words)(const TTraceOptions&) = nullptr;
 };
 
 // The reports a word asks for, in the order --help lists them; the listing

@@ -5,6 +5,7 @@
 
 #include "cli/reports.h"
 #include "model/analysis/analysis.h"
+#include "model/pairs/pair.h"
 
 namespace {
 
@@ -17,6 +18,28 @@ bool ReadsFirst(const TTraceOptions& o) {
 }
 // A value with a 1 past the characters its register's texts are written in.
 bool Wider(TRegister value, int characters) { return (static_cast<std::uint32_t>(value) >> characters) != 0; }
+
+// What keeps --pair's grid from being held: more than 2^24 cells, a joint
+// period past the cycles it counts, or exact sums past 64 bits (the cells'
+// errors are whole numbers up to length x 2^(wa + wb + 1)); "" where none does.
+std::string PairLimit(const TTraceOptions& o) {
+    if (o.Report != &PairSpec()) return {};
+    const TPairSetup setup = PairSetupOf(o);
+    const int wa = SourceWidth(setup.First, setup.First),
+              wb = OneReference(setup) ? 0 : SourceWidth(setup.Second, setup.First);
+    const std::string widths = std::to_string(wa) + (wb ? " and " + std::to_string(wb) + " bits" : " bits");
+    if (wa + wb > 24)
+        return "counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + widths + ": at most 2^24";
+    const std::uint64_t length = PairWindow(setup).Length, most = std::uint64_t{1} << 24;
+    if (!setup.Cycles && length > most)
+        return "over one joint period counts " + std::to_string(length) + " cycles, more than its " +
+               std::to_string(most) + ": give --cycles";
+    const int room = 62 - 2 * (wa + wb);
+    if (room < 63 && length > (std::uint64_t{1} << room))
+        return "over " + std::to_string(length) + " cycles at " + widths +
+               " would pass its exact sums' 64 bits: at most " + std::to_string(std::uint64_t{1} << room);
+    return {};
+}
 
 #define WiderSays \
     " has a 1 past the {characters} bits its register is written in (its polynomial's width, and at least 8)"
@@ -91,6 +114,9 @@ const std::vector<TRuleSpec>& RuleSpecs() {
                     !(Mux(o) && Reference(o.Source3));
          },
          Refuses, {"--sobol-skip"}, "{option} goes with a sobol or counter source"},
+        // What --pair holds, looked at once everything else is right.
+        {[](const TTraceOptions& o) { return !PairLimit(o).empty(); }, Fault, {}, "--pair {words}", {}, nullptr,
+         PairLimit},
     };
     // clang-format on
     return rules;

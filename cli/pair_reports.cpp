@@ -43,7 +43,8 @@ std::string SourceText(const TSource& source, int dimension) {
     const std::string skip = source.Skip ? " from point " + std::to_string(source.Skip) : "";
     switch (source.Kind) {
         case TSourceKind::Lfsr:
-            return "register, polynomial " + IntToBinStr(source.Polynomial) + ", start " + IntToBinStr(source.Start);
+            return "register, polynomial " + RegisterText(source.Polynomial, RegisterCharacters(source.Polynomial)) +
+                   ", start " + RegisterText(source.Start, RegisterCharacters(source.Polynomial));
         case TSourceKind::Sobol: return "Sobol, its dimension " + std::to_string(dimension) + skip;
         case TSourceKind::Counter: return "the bit-reversed counter" + skip;
         case TSourceKind::Rotated:
@@ -51,18 +52,6 @@ std::string SourceText(const TSource& source, int dimension) {
         case TSourceKind::Reversed: return "the first register with its bits reversed within its width";
     }
     return {};
-}
-
-TPairSetup PairSetupOf(const TTraceOptions& o) {
-    TPairSetup setup;
-    setup.First = {o.Source, o.Generator.Polynomial, o.Generator.Start, 8, 0, o.SobolSkip};
-    setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip};
-    setup.Select = {o.Source3, o.Polynomial3, o.Start3, 8, 0, o.SobolSkip};
-    setup.Compare = o.Generator.CompareType;
-    setup.Gate = o.Gate;
-    if (o.CyclesGiven) setup.Cycles = o.Cycles;
-    if (o.Square) setup.Delay = o.Delay;
-    return setup;
 }
 
 // A pair counts every cycle for every pair of references, a search for every
@@ -339,6 +328,18 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
 }
 
 }  // namespace
+
+TPairSetup PairSetupOf(const TTraceOptions& o) {
+    TPairSetup setup;
+    setup.First = {o.Source, o.Generator.Polynomial, o.Generator.Start, 8, 0, o.SobolSkip};
+    setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip};
+    setup.Select = {o.Source3, o.Polynomial3, o.Start3, 8, 0, o.SobolSkip};
+    setup.Compare = o.Generator.CompareType;
+    setup.Gate = o.Gate;
+    if (o.CyclesGiven) setup.Cycles = o.Cycles;
+    if (o.Square) setup.Delay = o.Delay;
+    return setup;
+}
 
 const TReportSpec& PairSpec() {
     using enum TReportFormat;

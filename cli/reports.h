@@ -30,6 +30,9 @@ int WrittenWhole(const TTraceOptions& options, TOutput& out, TOutput&) {
     return out.Write(Make(options));
 }
 
+// What --pair combines, from the options (pair_reports.cpp).
+TPairSetup PairSetupOf(const TTraceOptions& options);
+
 // How far a search has got, now and then, for a person watching `err`; none
 // where nobody is (trace_command.cpp).
 std::function<void(std::uint64_t Done, std::uint64_t Total)> SearchProgress(TOutput& err);

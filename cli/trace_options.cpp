@@ -126,6 +126,7 @@ std::string Said(const TRuleSpec& rule, std::string_view option, std::string_vie
         else if (word == "report") text += report;
         else if (word == "width-1")
             text += std::to_string(std::max(RegisterWidth(options.Generator.Polynomial) - 1, 0));
+        else if (word == "words" && rule.Words) text += rule.Words(options);
         else if (word == "characters" && rule.Characters) text += std::to_string(rule.Characters(options));
         else if (word.starts_with('"')) text += QuotedArgument(given.Options.Value(word.substr(1, word.size() - 2)));
         else text += given.Options.Value(word);

@@ -98,7 +98,7 @@ struct TPairSums {
     int LargestA = 0, LargestB = 0;  // the first cell, in (a, b) order, that has it
     // |SCC| of each cell where it is defined (neither input constant), rounded
     // to a multiple of 2^-44 and summed: the same for any order of the cells.
-    std::uint64_t AbsSccFixed = 0;
+    TWideSum AbsSccFixed = 0;  // past 2^20 cells, more than 64 bits
     double Scc = 0;  // the signed SCCs' sum
     std::uint64_t SccDefined = 0;
 };

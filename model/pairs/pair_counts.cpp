@@ -43,16 +43,33 @@ TJointCounts CountWindow(const TPairSetup& Setup) {
 
     TJointCounts counts;
     counts.Length = window.Length;
-    if (mux) {
-        counts.FirstWhereSelectLow.assign(Buckets, 0);
-        counts.SecondWhereSelectHigh.assign(Buckets, 0);
+    const int widest = std::max(SourceWidth(Setup.First, Setup.First),
+                                Setup.Delay ? 0 : SourceWidth(Setup.Second, Setup.First));
+    const int count = BucketCount(widest);
+    const auto buckets = static_cast<std::size_t>(count);
+    const std::uint32_t never_one = static_cast<std::uint32_t>(count - 1);
+    if (count != Buckets) {
+        counts.BucketCount = count;
+        counts.RowStart.assign(buckets + 1, 0);
+        counts.Rows.assign(buckets, 0);
+        counts.Columns.assign(buckets, 0);
     }
-    // A long window repeats its pairs of buckets: count them, then group.
-    std::vector<std::uint32_t> cells(Buckets * Buckets, 0);
+    if (mux) {
+        counts.FirstWhereSelectLow.assign(buckets, 0);
+        counts.SecondWhereSelectHigh.assign(buckets, 0);
+    }
+    // A long window repeats its pairs of buckets: count them, then group; past
+    // 8 bits the grid of pairs is too large to hold, and the pairs are sorted.
+    const bool dense = count == Buckets;
+    std::vector<std::uint32_t> cells(dense ? buckets * buckets : 0, 0);
+    std::vector<std::uint64_t> pairs;
+    if (!dense) pairs.reserve(window.Length);
     for (std::uint64_t t = 0; t < window.Length; ++t) {
-        const std::uint16_t u = BucketOf(first.Next());
-        const std::uint16_t v = Setup.Delay && Setup.Cycles && t < *Setup.Delay ? NeverOne : BucketOf(second.Next());
-        ++cells[static_cast<std::size_t>(u) * Buckets + v];
+        const std::uint32_t u = BucketOf(first.Next(), count);
+        const std::uint32_t v =
+            Setup.Delay && Setup.Cycles && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count);
+        if (dense) ++cells[u * buckets + v];
+        else pairs.push_back(std::uint64_t{u} << 32 | v);
         if (mux) {
             if (Compare(Setup.Compare, select.Next(), select_reference)) {
                 ++counts.SecondWhereSelectHigh[v];
@@ -62,15 +79,30 @@ TJointCounts CountWindow(const TPairSetup& Setup) {
             }
         }
     }
-    for (std::size_t u = 0; u < Buckets; ++u) {
-        for (std::size_t v = 0; v < Buckets; ++v)
-            if (const std::uint32_t n = cells[u * Buckets + v]) {
-                counts.Cells.push_back({static_cast<std::uint16_t>(v), n});
-                counts.Rows[u] += static_cast<std::int32_t>(n);
-                counts.Columns[v] += static_cast<std::int32_t>(n);
-            }
-        counts.RowStart[u + 1] = static_cast<std::uint32_t>(counts.Cells.size());
+    const auto add = [&](std::size_t u, std::uint32_t v, std::uint32_t n) {
+        counts.Cells.push_back({v, n});
+        counts.Rows[u] += static_cast<std::int32_t>(n);
+        counts.Columns[v] += static_cast<std::int32_t>(n);
+    };
+    if (dense) {
+        for (std::size_t u = 0; u < buckets; ++u) {
+            for (std::uint32_t v = 0; v < buckets; ++v)
+                if (const std::uint32_t n = cells[u * buckets + v]) add(u, v, n);
+            counts.RowStart[u + 1] = static_cast<std::uint32_t>(counts.Cells.size());
+        }
+        return counts;
     }
+    std::sort(pairs.begin(), pairs.end());
+    std::size_t next_row = 0;
+    for (std::size_t i = 0; i < pairs.size();) {
+        std::size_t j = i;
+        while (j < pairs.size() && pairs[j] == pairs[i]) ++j;
+        const auto u = static_cast<std::size_t>(pairs[i] >> 32);
+        for (; next_row <= u; ++next_row) counts.RowStart[next_row] = static_cast<std::uint32_t>(counts.Cells.size());
+        add(u, static_cast<std::uint32_t>(pairs[i]), static_cast<std::uint32_t>(j - i));
+        i = j;
+    }
+    for (; next_row <= buckets; ++next_row) counts.RowStart[next_row] = static_cast<std::uint32_t>(counts.Cells.size());
     return counts;
 }
 
@@ -290,6 +322,7 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
     const bool every_cell = Wanted.Errors || Wanted.Cells;
     const bool joint = Gate != TGate::Mux || Wanted.Scc || Wanted.Cells;
 
+    const auto buckets = static_cast<std::size_t>(Counts.BucketCount);
     TPairSums sums;
     sums.Length = Counts.Length;
     sums.Scale = Grid.Scale;
@@ -299,8 +332,8 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
     // The second stream's 1s for each reference b.
     std::vector<std::int32_t> ones_b(static_cast<std::size_t>(references_b));
     {
-        std::vector<std::int32_t> below_bucket(Buckets + 1, 0);
-        for (std::size_t v = 0; v < Buckets; ++v) below_bucket[v + 1] = below_bucket[v] + Counts.Columns[v];
+        std::vector<std::int32_t> below_bucket(buckets + 1, 0);
+        for (std::size_t v = 0; v < buckets; ++v) below_bucket[v + 1] = below_bucket[v] + Counts.Columns[v];
         for (int b = 0; b < references_b; ++b)
             ones_b[static_cast<std::size_t>(b)] = Compare == ctEqualTo
                                                       ? Counts.Columns[static_cast<std::size_t>(b + 1)]
@@ -311,8 +344,8 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
         second_high(static_cast<std::size_t>(references_b));
     if constexpr (Gate == TGate::Mux) {
         const auto by_reference = [&](const std::vector<std::int32_t>& histogram, std::vector<std::int64_t>& out) {
-            std::vector<std::int64_t> below(Buckets + 1, 0);
-            for (std::size_t v = 0; v < Buckets; ++v) below[v + 1] = below[v] + histogram[v];
+            std::vector<std::int64_t> below(buckets + 1, 0);
+            for (std::size_t v = 0; v < buckets; ++v) below[v + 1] = below[v] + histogram[v];
             for (std::size_t r = 0; r < out.size(); ++r)
                 out[r] = Compare == ctEqualTo ? histogram[r + 1] : below[r + static_cast<std::size_t>(b_shift)];
         };
@@ -326,7 +359,7 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
     TWideSum ones_squared = 0, ones_times_exact = 0;
 
     // below[j]: cycles with the first's bucket below the row's threshold and the second's below j.
-    std::vector<std::int32_t> below(Buckets + 1, 0), equal_row(Buckets + 1, 0);
+    std::vector<std::int32_t> below(buckets + 1, 0), equal_row(buckets + 1, 0);
     int next_row = 0;
     std::int32_t ones_below = 0;
     for (int a = 0; a < references_a; ++a) {
@@ -345,7 +378,7 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
                     const auto row = static_cast<std::size_t>(next_row);
                     for (std::uint32_t i = Counts.RowStart[row]; i < Counts.RowStart[row + 1]; ++i) {
                         const auto [v, cycles] = Counts.Cells[i];
-                        for (std::size_t j = v + 1u; j <= Buckets; ++j) below[j] += static_cast<std::int32_t>(cycles);
+                        for (std::size_t j = v + 1u; j <= buckets; ++j) below[j] += static_cast<std::int32_t>(cycles);
                     }
                     ones_below += Counts.Rows[row];
                 }

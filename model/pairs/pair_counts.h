@@ -21,6 +21,13 @@ constexpr std::uint16_t BucketOf(TRegister Value) {
     return static_cast<std::uint16_t>(Value < 0 ? 0 : Value > 255 ? Buckets - 1 : Value + 1);
 }
 
+// Past 8 bits the buckets are as many as the widest references need: 2^w + 2.
+// Up to 8 bits they are the 258 above, so that every 8-bit count stays as it was.
+constexpr int BucketCount(int Width) { return Width <= 8 ? Buckets : (1 << Width) + 2; }
+constexpr std::uint32_t BucketOf(TRegister Value, int Count) {
+    return Value < 0 ? 0 : Value > Count - 3 ? static_cast<std::uint32_t>(Count - 1) : static_cast<std::uint32_t>(Value + 1);
+}
+
 // Where a comparator of `Type` against reference r puts its threshold among
 // the buckets: the stream bit is 1 for a bucket below it ("Less Than": value
 // < r; "Less Than or Equal": value < r + 1). "Equal To" takes bucket r + 1 alone.
@@ -51,8 +58,9 @@ private:
 // also the first's buckets where the select is 0 and the second's where it is 1.
 struct TJointCounts {
     std::uint64_t Length = 0;
+    int BucketCount = Buckets;                                                         // of u and of v
     std::vector<std::uint32_t> RowStart = std::vector<std::uint32_t>(Buckets + 1, 0);  // into Cells
-    std::vector<std::pair<std::uint16_t, std::uint32_t>> Cells;                        // (v, cycles)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Cells;                        // (v, cycles)
     std::vector<std::int32_t> Rows = std::vector<std::int32_t>(Buckets, 0);            // cycles by u
     std::vector<std::int32_t> Columns = std::vector<std::int32_t>(Buckets, 0);         // cycles by v
     std::vector<std::int32_t> FirstWhereSelectLow, SecondWhereSelectHigh;              // by bucket

@@ -335,7 +335,8 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         [&](std::size_t c) {
             thread_local TScratch mine;
             const TPairSums sums = plan.Evaluate(plan.Configurations[c], ranked, mine.Points, mine.Bits, mine.Counts);
-            criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared};
+            criteria[c] = {sums.Absolute, sums.Largest, static_cast<std::uint64_t>(sums.AbsSccFixed), sums.SccDefined,
+                           sums.Squared};
         },
         Progress, 0, total);
 
