@@ -114,6 +114,16 @@ const std::vector<TRuleSpec>& RuleSpecs() {
                     !(Mux(o) && Reference(o.Source3));
          },
          Refuses, {"--sobol-skip"}, "{option} goes with a sobol or counter source"},
+        // Registers past 8 bits are not yet built in hardware, nor searched.
+        {[](const TTraceOptions& o) {
+             const bool hardware = o.Report == &VerilogSpec() || o.Report == &VhdlSpec() ||
+                                   o.Report == &TestbenchSpec() || o.Report == &VcdSpec();
+             return hardware && (FirstCharacters(o) > 8 ||
+                                 (o.Unit && (SecondCharacters(o) > 8 || SelectCharacters(o) > 8)));
+         },
+         Fault, {}, "{report} builds registers of at most 8 bits"},
+        {[](const TTraceOptions& o) { return o.Report == &SearchSpec() && FirstCharacters(o) > 8; }, Fault, {},
+         "--search searches registers of at most 8 bits"},
         // What --pair holds, looked at once everything else is right.
         {[](const TTraceOptions& o) { return !PairLimit(o).empty(); }, Fault, {}, "--pair {words}", {}, nullptr,
          PairLimit},

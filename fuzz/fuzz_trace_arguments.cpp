@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -580,6 +581,8 @@ std::string OneOf(const std::vector<std::string>& names) {
     return list;
 }
 
+plain::TAsked Asked(const TPlainArguments& p);
+
 // What is wrong with an option's value, as the error line says it: "" for
 // nothing; none for an option this reading does not know.
 std::optional<std::string> ValueFault(const std::string& option, const std::string& value,
@@ -833,6 +836,46 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         if (!reference(named("--source", "lfsr")) && !reference(second) &&
             !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
+    }
+    // Registers past 8 bits are not yet built in hardware, nor searched; --pair holds a grid of at most 2^24
+    // cells, a joint period of at most 2^24 cycles, and sums of errors (up to length x 2^(wa + wb + 1) each)
+    // within 64 bits.
+    if (error.empty()) {
+        const auto width = [&](const std::string& option, const std::string& otherwise) {
+            return plain::PlainWidth(Bits(named(option, otherwise)));
+        };
+        const std::string first_polynomial = named("--poly", "00001000");
+        const bool searches_width = plain.Action == "search" && named("--search-polynomials", "given") != "given";
+        const int first = searches_width ? std::stoi(named("--width", "8")) : width("--poly", "00001000");
+        const int select = plain.Action == "search" && !given("--poly3") ? first : width("--poly3", first_polynomial);
+        const bool hardware =
+            plain.Action == "verilog" || plain.Action == "vhdl" || plain.Action == "testbench" || plain.Action == "vcd";
+        if (hardware && (first > 8 || (plain.Unit && (width("--poly2", first_polynomial) > 8 || select > 8))))
+            fault("--" + plain.Action + (plain.Unit ? " --pair" : "") + " builds registers of at most 8 bits");
+        if (plain.Action == "search" && first > 8) fault("--search searches registers of at most 8 bits");
+        if (plain.Action == "pair" && error.empty()) {
+            const plain::TSetup setup = plain::PairSetupOf(Asked(plain));
+            const int wa = plain::SourceWidth(setup.First, setup.First);
+            const int wb = setup.Delay ? 0 : plain::SourceWidth(setup.Second, setup.First);
+            const std::string widths = std::to_string(wa) + (wb ? " and " + std::to_string(wb) + " bits" : " bits");
+            std::uint64_t length = setup.Cycles ? *setup.Cycles : 0;
+            if (!setup.Cycles) {
+                length = plain::Cycle(setup.First, setup.First).second;
+                if (!setup.Delay) length = std::lcm(length, plain::Cycle(setup.Second, setup.First).second);
+                if (setup.GateKind == 4) length = std::lcm(length, plain::Cycle(setup.Select, setup.First).second);
+            }
+            const std::uint64_t most = std::uint64_t{1} << 24;
+            if (wa + wb > 24)
+                fault("--pair counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + widths +
+                      ": at most 2^24");
+            else if (!setup.Cycles && length > most)
+                fault("--pair over one joint period counts " + std::to_string(length) + " cycles, more than its " +
+                      std::to_string(most) + ": give --cycles");
+            else if (wa + wb > 0 && length > (std::uint64_t{1} << (62 - 2 * (wa + wb))))
+                fault("--pair over " + std::to_string(length) + " cycles at " + widths +
+                      " would pass its exact sums' 64 bits: at most " +
+                      std::to_string(std::uint64_t{1} << (62 - 2 * (wa + wb))));
+        }
     }
     plain.Error = error;
     return plain;
