@@ -370,7 +370,10 @@ alone. XNOR multiplies bipolar numbers; MUX adds with a scale of 1/2, its
 select from \fB\-\-source3\fR compared with half its range. Every figure is a
 ratio of whole numbers, worked out exactly. The comparators see the whole
 register, bits above the mask included while they move out, as the listing's
-8 bits do not show. Text, JSON or CSV (the whole grid).)roff",
+8 bits do not show. Registers up to 16 bits; the grid holds at most 2^24
+cells (12 and 12 bits, 16 and 8), a joint period at most 2^24 cycles, and
+past 16 bits of references together the streams' length is bounded so that
+the exact sums keep to 64 bits. Text, JSON or CSV (the whole grid).)roff",
         .Fields = {
             {Json, "op", "the gate"},
             {Json, "length", "the streams' cycles"},

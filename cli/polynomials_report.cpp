@@ -77,8 +77,8 @@ const TReportSpec& PolynomialsSpec() {
         .Options = {"--width", "--maximal"},
         .Help = "every non-zero polynomial with its Q(x), taps and period",
         .Summary = "every non-zero polynomial",
-        .Manual = R"roff(Every non-zero 8-bit polynomial (or those of \fB\-\-width\fR W, or only the
-maximal-length ones with \fB\-\-maximal\fR) with its characteristic
+        .Manual = R"roff(Every non-zero 8-bit polynomial (or those of \fB\-\-width\fR W, 1 to 16, or only
+the maximal-length ones with \fB\-\-maximal\fR) with its characteristic
 polynomial Q(x) = x^w + ... + 1 (Q = 2p + 1), its taps, its period from start
 00000001 and whether it is maximal-length. Text or JSON.)roff",
         .Fields = {
