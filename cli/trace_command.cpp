@@ -14,21 +14,40 @@
 #include <functional>
 #include <string>
 
-// A search that runs longer than a second shows how far it has got, on a
-// terminal only.
+namespace {
+
+// "about 3 min 20 s left", from the pace so far; nothing before any is done.
+std::string TimeLeft(std::chrono::steady_clock::duration elapsed, std::uint64_t done, std::uint64_t total) {
+    if (done == 0) return {};
+    const double seconds =
+        std::chrono::duration<double>(elapsed).count() * static_cast<double>(total - done) / static_cast<double>(done);
+    const auto whole = static_cast<unsigned long long>(seconds + 0.5);
+    char text[48];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, ", about %llu h %02llu min left", whole / 3600, whole / 60 % 60);
+    else if (whole >= 60) std::snprintf(text, sizeof text, ", about %llu min %02llu s left", whole / 60, whole % 60);
+    else std::snprintf(text, sizeof text, ", about %llu s left", whole);
+    return text;
+}
+
+}  // namespace
+
+// A search that runs longer than a second shows how far it has got and the
+// time it has left at its pace so far, on a terminal only.
 std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
     if (!err.Terminal()) return {};
     const auto started = std::chrono::steady_clock::now();
     return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
-        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        if (elapsed < std::chrono::seconds(1)) return;
         if (done == total) {
-            if (shown) (void)err.Write("\r" + std::string(60, ' ') + "\r");
+            if (shown) (void)err.Write("\r" + std::string(79, ' ') + "\r");
             return;
         }
-        char line[96];
-        std::snprintf(line, sizeof line, "\rsearching: %llu of %llu configurations (%llu %%)",
+        char line[128];
+        std::snprintf(line, sizeof line, "\rsearching: %llu of %llu configurations (%llu %%)%s   ",
                       static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
-                      static_cast<unsigned long long>(100 * done / total));
+                      static_cast<unsigned long long>(100 * done / total), TimeLeft(elapsed, done, total).c_str());
         (void)err.Write(line);
         shown = true;
     };

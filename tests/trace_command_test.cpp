@@ -1,4 +1,5 @@
 #include "cli/interface.h"
+#include "cli/reports.h"
 #include "command.h"
 #include "default_listing.h"
 #include "model/generator.h"
@@ -8,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -643,3 +647,34 @@ TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
 }
 
 }  // namespace
+
+namespace {
+
+class TTerminalOutput : public TStringOutput {
+public:
+    bool Terminal() const override { return true; }
+};
+
+}  // namespace
+
+// After its first second a search on a terminal says how far it has got and,
+// at its pace so far, how long it has left; done, it leaves the line blank.
+TEST(TraceSearch, ProgressLineGivesTheTimeLeft) {
+    TStringOutput pipe;
+    EXPECT_FALSE(SearchProgress(pipe)) << "nobody watches a pipe";
+    TTerminalOutput terminal;
+    const auto progress = SearchProgress(terminal);
+    ASSERT_TRUE(progress);
+    progress(1, 4);
+    EXPECT_EQ(terminal.Text, "") << "within the first second";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    progress(1, 4);
+    // Three quarters left at a quarter a second or more: three seconds or more.
+    const std::regex line("\rsearching: 1 of 4 configurations \\(25 %\\), about ([0-9]+) (s|min [0-9]+ s) left +");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(terminal.Text, match, line)) << terminal.Text;
+    EXPECT_TRUE(match[2] != "s" || std::stoi(match[1]) >= 3) << terminal.Text;
+    terminal.Text.clear();
+    progress(4, 4);
+    EXPECT_EQ(terminal.Text, "\r" + std::string(79, ' ') + "\r");
+}
