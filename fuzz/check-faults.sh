@@ -58,7 +58,13 @@ trace_arguments @ model/pairs/pair_search.cpp @ const std::size_t top = std::min
 trace_arguments @ model/pairs/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
 trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
 trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
-trace_arguments @ model/pairs/pair_counts.cpp @ const std::uint16_t v = Setup.Delay && Setup.Cycles && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ const std::uint16_t v = BucketOf(second.Next());
+trace_arguments @ model/pairs/pair_counts.cpp @ Setup.Delay && Setup.Cycles && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count); @ BucketOf(second.Next(), count);
+trace_arguments @ model/pairs/pair_counts.cpp @ return Width <= 8 ? Buckets : (1 << Width) + 2; @ return Width <= 9 ? Buckets : (1 << Width) + 2;
+trace_arguments @ cli/interface_rules.cpp @ return (static_cast<std::uint32_t>(value) >> characters) != 0; @ return (static_cast<std::uint32_t>(value) >> (characters + 1)) != 0;
+trace_arguments @ cli/interface.cpp @ if (register_text.empty() || register_text.size() > LongestRegisterText) { @ if (register_text.empty() || register_text.size() > LongestRegisterText + 1) {
+model @ model/codec.cpp @ for (const char c : text) result = (result << 1) | (c != '0' ? 1u : 0u); @ for (const char c : text) result = (result << 1) | (c == '1' ? 1u : 0u);
+model @ model/listing.cpp @ std::memcpy(out + TailRegisterAt + wide.Wider, RegisterTexts[bits & 0xFFu].data(), 8); @ std::memcpy(out + TailRegisterAt + wide.Wider, RegisterTexts[(bits >> 1) & 0xFFu].data(), 8);
+model @ model/analysis/polynomials.cpp @ entries[from + lane].MaximalLength = period[lane] == most; @ entries[from + lane].MaximalLength = period[lane] + 1 >= most;
 trace_arguments @ model/pairs/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
 trace_arguments @ model/pairs/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
 trace_arguments @ model/pairs/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,

@@ -42,6 +42,8 @@ void CheckRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, in
     const std::vector<TPlainRow> expected = PlainRun(start, polynomial, seed, type, count);
     const auto rows = RunGenerator(start, polynomial, seed, static_cast<TCompareType>(type), count);
     Require(rows.size() == expected.size());
+    // A register of width w is written in max(8, w) characters.
+    const int characters = std::max(8, PlainWidth(polynomial));
     std::string plain_listing;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Require(rows[i].Cycle == expected[i].Cycle);
@@ -49,9 +51,12 @@ void CheckRun(std::int32_t start, std::int32_t polynomial, std::int32_t seed, in
         Require(rows[i].OutputBit == expected[i].Output);
         Require(rows[i].CompareOut == expected[i].Compare);
         Require(FormatTraceRow(rows[i]) == PlainRowText(expected[i]));
+        std::string wide_row;
+        AppendPlainRow(wide_row, expected[i], characters);
+        Require(FormatTraceRow(rows[i], characters) == wide_row);
         TPlainRow renumbered = expected[i];
         renumbered.Cycle = first + static_cast<std::uint32_t>(i);
-        AppendPlainRow(plain_listing, renumbered);
+        AppendPlainRow(plain_listing, renumbered, characters);
         plain_listing += '\n';
     }
     std::vector<char> buffer(static_cast<std::size_t>(count) * (MaxTraceRowLength + 1) + TraceLineRoom);
@@ -192,6 +197,17 @@ void CheckCodec(const std::string& text, std::int32_t value) {
     const TBits b = BitsOf(value);
     for (int i = 0; i < 8; ++i) Require(bits[static_cast<std::size_t>(i)] == (b[7 - i] ? '1' : '0'));
     Require(bits.size() == 8);
+    // The command's texts: every character read, and any count of characters written.
+    std::uint32_t every = 0;
+    for (const char c : text) every = every * 2 + (c != '0');
+    Require(static_cast<std::uint32_t>(RegisterOfText(text)) == every);
+    for (int characters = 1; characters <= 16; ++characters) {
+        const std::string written = RegisterText(value, characters);
+        Require(written.size() == static_cast<std::size_t>(characters));
+        for (int i = 0; i < characters; ++i)
+            Require(written[static_cast<std::size_t>(i)] ==
+                    (b[static_cast<std::size_t>(characters - 1 - i)] ? '1' : '0'));
+    }
 }
 
 }  // namespace
@@ -203,7 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::memcpy(&start, Data, sizeof start);
     // Most starts a user types are 8 bits; the high byte's low bit keeps the rest.
     if ((Data[3] & 0x80) == 0) start &= 0xFF;
-    const std::int32_t polynomial = Data[4];
+    // The window's polynomials are 8 bits; the command's up to 16, for the listing alone.
+    const bool wide = (Data[11] & 0x80) != 0;
+    const std::int32_t polynomial = wide ? Data[4] | (Data[9] << 8) : Data[4];
     const std::int32_t seed = Data[5];
     const int type = Data[6] % 3;
     // A short run, numbered for the fast listing from just below a power of ten
@@ -221,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     CheckCodec(text, start);
     CheckRun(start, polynomial, seed, type, count, first);
+    if (wide) return 0;
     // One analysis an input (its byte chooses), so that an input stays cheap.
     const int analysis = (Data[11] >> 1) % 3;
     if (analysis == 2) return CheckNotation(polynomial), 0;

@@ -99,7 +99,7 @@ struct TPairSums {
     // |SCC| of each cell where it is defined (neither input constant), rounded
     // to a multiple of 2^-44 and summed: the same for any order of the cells.
     TWideSum AbsSccFixed = 0;  // past 2^20 cells, more than 64 bits
-    double Scc = 0;  // the signed SCCs' sum
+    double Scc = 0;            // the signed SCCs' sum
     std::uint64_t SccDefined = 0;
 };
 

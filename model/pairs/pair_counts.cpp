@@ -43,8 +43,8 @@ TJointCounts CountWindow(const TPairSetup& Setup) {
 
     TJointCounts counts;
     counts.Length = window.Length;
-    const int widest = std::max(SourceWidth(Setup.First, Setup.First),
-                                Setup.Delay ? 0 : SourceWidth(Setup.Second, Setup.First));
+    const int widest =
+        std::max(SourceWidth(Setup.First, Setup.First), Setup.Delay ? 0 : SourceWidth(Setup.Second, Setup.First));
     const int count = BucketCount(widest);
     const auto buckets = static_cast<std::size_t>(count);
     const std::uint32_t never_one = static_cast<std::uint32_t>(count - 1);

@@ -25,7 +25,9 @@ constexpr std::uint16_t BucketOf(TRegister Value) {
 // Up to 8 bits they are the 258 above, so that every 8-bit count stays as it was.
 constexpr int BucketCount(int Width) { return Width <= 8 ? Buckets : (1 << Width) + 2; }
 constexpr std::uint32_t BucketOf(TRegister Value, int Count) {
-    return Value < 0 ? 0 : Value > Count - 3 ? static_cast<std::uint32_t>(Count - 1) : static_cast<std::uint32_t>(Value + 1);
+    return Value < 0           ? 0
+           : Value > Count - 3 ? static_cast<std::uint32_t>(Count - 1)
+                               : static_cast<std::uint32_t>(Value + 1);
 }
 
 // Where a comparator of `Type` against reference r puts its threshold among
