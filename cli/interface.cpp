@@ -273,6 +273,24 @@ std::optional<std::string> WrittenSecondSource(const TTraceOptions& o) {
     return NameOf(SourceNames, o.Source2);
 }
 
+// K/N: part K of N, 1 <= K <= N.
+constexpr std::uint64_t MostShards = 1000000;
+
+void ReadShard(TReading& r, std::string_view option, std::string_view text) {
+    const std::size_t slash = text.find('/');
+    std::uint64_t index = 0, count = 0;
+    const auto whole = [](std::string_view digits, std::uint64_t& value) {
+        const auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && digits.front() != '+' && fault == std::errc{} && end == digits.data() + digits.size();
+    };
+    if (slash == std::string_view::npos || !whole(text.substr(0, slash), index) ||
+        !whole(text.substr(slash + 1), count) || index < 1 || index > count || count > MostShards)
+        return r.Fault(std::string(option) + " " + QuotedArgument(text) +
+                       " is not K/N, part K of N, 1 <= K <= N <= " + std::to_string(MostShards));
+    r.Options.Shard = {index, count};
+    r.Options.ShardGiven = true;
+}
+
 std::vector<std::string_view> WidthNames() {
     static const std::vector<std::string> widths = [] {
         std::vector<std::string> texts;
@@ -386,6 +404,12 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          Whole<&TTraceOptions::Top, 1, 1000000>()},
         {"--jobs", "N", Named, "computing threads (default: every core)", "computing threads",
          Whole<&TTraceOptions::Jobs, 1, 1024>()},
+        {"--shard", "K/N", Named,
+         "search part K of N (their JSON merges with --merge into the whole search's result)", "one part of the search",
+         {TValueKind::Number, {}, ReadShard,
+          [](const TTraceOptions& o) {
+              return std::optional(std::to_string(o.Shard.Index) + "/" + std::to_string(o.Shard.Count));
+          }}},
     };
     // clang-format on
     return options;
@@ -405,6 +429,7 @@ const std::vector<const TReportSpec*>& ReportSpecs() {
         &CorrelateSpec(),
         &PairSpec(),
         &SearchSpec(),
+        &MergeSpec(),
     };
     // clang-format on
     return reports;

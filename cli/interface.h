@@ -57,6 +57,9 @@ struct TReportSpec {
     std::string_view Option = {};  // --summary; empty for the listing, which no word asks for
     TReportRun Run = nullptr;
     std::vector<TReportFormat> Formats = {TReportFormat::Text};  // text alone: it reads no --format
+    // The words after it that name no option are files it reads (--merge);
+    // its examples are then the tests', which make the files.
+    bool Files = false;
     TCyclesSpec Cycles = {};
     // The options it reads besides the generator's, and the --cycles and
     // --format that its range and formats give it.

@@ -114,6 +114,8 @@ const std::vector<TRuleSpec>& RuleSpecs() {
                     !(Mux(o) && Reference(o.Source3));
          },
          Refuses, {"--sobol-skip"}, "{option} goes with a sobol or counter source"},
+        {[](const TTraceOptions& o) { return o.Report->Files && o.Files.empty(); }, Fault, {},
+         "{report} needs FILE...: the JSON of every part of one search"},
         // Registers past 8 bits are not yet built in hardware, nor searched.
         {[](const TTraceOptions& o) {
              const bool hardware = o.Report == &VerilogSpec() || o.Report == &VhdlSpec() ||

@@ -133,7 +133,9 @@ std::string PairReport(const TTraceOptions& o) {
     return text;
 }
 
-std::string SearchReport(const TTraceOptions& o, const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+}  // namespace
+
+TSearchSetup SearchSetupOf(const TTraceOptions& o) {
     TSearchSetup setup;
     setup.Kind = o.Square               ? TSearchKind::Square
                  : o.Shared             ? TSearchKind::Shared
@@ -150,7 +152,54 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     setup.Top = o.Top;
     setup.Percentiles = o.Format == TReportFormat::Json;
     setup.Jobs = o.Jobs != 0 ? o.Jobs : std::max(1u, std::thread::hardware_concurrency());
-    const TSearchOutcome outcome = SearchPairs(setup, progress);
+    setup.Shard = o.Shard;
+    return setup;
+}
+
+namespace {
+
+// What a part's JSON carries beyond the whole search's, for --merge: each
+// row's exact sums (past 64 bits as decimal texts), and which part it is of
+// which search (the options that make it, --jobs and --format aside).
+std::string ShardJson(const TTraceOptions& o, const TSearchOutcome& outcome) {
+    std::string arguments;
+    for (const std::string& name : o.Given) {
+        if (name == "--shard" || name == "--format" || name == "--jobs") continue;
+        const TOptionSpec* option = FindOption(name);
+        const std::optional<std::string> value = option->Of.Written(o);
+        arguments += (arguments.empty() ? "" : ",") + JsonText(name);
+        if (option->Of.Kind != TValueKind::Flag && value) arguments += "," + JsonText(*value);
+    }
+    return ",\"shard\":{\"index\":" + std::to_string(o.Shard.Index) + ",\"count\":" + std::to_string(o.Shard.Count) +
+           ",\"configurations\":" + std::to_string(outcome.Configurations) + ",\"arguments\":[" + arguments + "]}";
+}
+
+std::string WideText(TWideSum value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+std::string SumsJson(const TPairSums& s) {
+    return ",\"sums\":{\"length\":" + std::to_string(s.Length) + ",\"scale\":" + std::to_string(s.Scale) +
+           ",\"pairs\":" + std::to_string(s.Pairs) + ",\"absolute\":" + std::to_string(s.Absolute) +
+           ",\"squared\":" + JsonText(WideText(s.Squared)) + ",\"largest\":" + std::to_string(s.Largest) +
+           ",\"largest_a\":" + std::to_string(s.LargestA) + ",\"largest_b\":" + std::to_string(s.LargestB) +
+           ",\"abs_scc_fixed\":" + JsonText(WideText(s.AbsSccFixed)) + ",\"scc\":" + JsonDouble(s.Scc) +
+           ",\"scc_defined\":" + std::to_string(s.SccDefined) + "}";
+}
+
+std::string SearchReport(const TTraceOptions& o, const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    return SearchText(o, SearchPairs(SearchSetupOf(o), progress));
+}
+
+}  // namespace
+
+std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
+    const TSearchSetup setup = SearchSetupOf(o);
     const TPairFigures sobol =
         SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
     const TPairFigures* best = outcome.Results.empty() ? nullptr : &outcome.Results.front().Figures;
@@ -158,15 +207,15 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"length\":" + std::to_string(outcome.Length) +
-                           ",\"width\":" + std::to_string(outcome.Width) +
-                           ",\"searched\":" + std::to_string(outcome.Searched) +
-                           ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
-                           ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
-                           ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
-                           "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
-                           ",\"points\":" + std::to_string(sobol.Length) +
-                           ",\"first_index\":" + std::to_string(o.SobolSkip) + "},\"results\":[";
+        std::string text =
+            "{\"length\":" + std::to_string(outcome.Length) + ",\"width\":" + std::to_string(outcome.Width) +
+            ",\"searched\":" + std::to_string(outcome.Searched) +
+            ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
+            ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
+            ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
+            "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
+            ",\"points\":" + std::to_string(sobol.Length) + ",\"first_index\":" + std::to_string(o.SobolSkip) + "}" +
+            (o.ShardGiven ? ShardJson(o, outcome) : "") + ",\"results\":[";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
             text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(IntToBinStr(r.Polynomial)) +
@@ -181,7 +230,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
             }
             if (kind == TSearchKind::Square) text += ",\"delay\":" + std::to_string(r.Delay);
             if (kind == TSearchKind::Shared) text += ",\"reading\":" + JsonText(ReadingName(r.Second));
-            text += "," + FiguresJson(r.Figures) + "}";
+            text += "," + FiguresJson(r.Figures) + (o.ShardGiven ? SumsJson(r.Figures.Sums) : "") + "}";
         }
         return text + "]}\n";
     }
@@ -327,8 +376,6 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     return text;
 }
 
-}  // namespace
-
 TPairSetup PairSetupOf(const TTraceOptions& o) {
     TPairSetup setup;
     setup.First = {o.Source, o.Generator.Polynomial, o.Generator.Start, 8, 0, o.SobolSkip};
@@ -422,7 +469,7 @@ const TReportSpec& SearchSpec() {
         .Formats = {Text, Json, Csv},
         .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)"},
         .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip",
-                    "--search-polynomials", "--by", "--top", "--jobs"},
+                    "--search-polynomials", "--by", "--top", "--jobs", "--shard"},
         .Needs = {"--op"},
         .Help = "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
                 "copy's delay, a shared register's reading, a multiplexer's starts",
@@ -465,6 +512,22 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Json, "results[].error_percentiles.p50", "as --pair's"},
             {Json, "results[].error_percentiles.p95", "as --pair's"},
             {Json, "results[].error_percentiles.p99", "as --pair's"},
+            {Json, "shard.index", "--shard K/N: K, the part this is"},
+            {Json, "shard.count", "--shard: N, the parts of the whole search"},
+            {Json, "shard.configurations", "--shard: the whole search's distinct configurations"},
+            {Json, "shard.arguments", "--shard: the options that made it, as a command line gives them (--shard, "
+                                      "--format and --jobs aside); --merge joins parts that agree on them"},
+            {Json, "results[].sums.length", "--shard: the exact sums a row is ranked by: the streams' length"},
+            {Json, "results[].sums.scale", "--shard: the exact values' common denominator"},
+            {Json, "results[].sums.pairs", "--shard: the cells of the grid"},
+            {Json, "results[].sums.absolute", "--shard: the sum of |num|, an error being |num| / (length x scale)"},
+            {Json, "results[].sums.squared", "--shard: the sum of num^2, as a decimal text"},
+            {Json, "results[].sums.largest", "--shard: the largest |num|"},
+            {Json, "results[].sums.largest_a", "--shard: the first cell with it: its a"},
+            {Json, "results[].sums.largest_b", "--shard: its b"},
+            {Json, "results[].sums.abs_scc_fixed", "--shard: the sum of |SCC| in units of 2^-44, as a decimal text"},
+            {Json, "results[].sums.scc", "--shard: the sum of the signed SCCs"},
+            {Json, "results[].sums.scc_defined", "--shard: the cells whose SCC is defined"},
             {Csv, "rank", "1 for the best"},
             {Csv, "polynomial", "the first register's polynomial"},
             {Csv, "start", "its start"},
@@ -483,7 +546,8 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
         .Examples = {{"--op", "and", "--poly", "00001001"},
                      {"--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"},
                      {"--square", "--op", "and", "--poly", "00001001", "--top", "2"},
-                     {"--shared", "--op", "and", "--poly", "00001001", "--top", "2"}},
+                     {"--shared", "--op", "and", "--poly", "00001001", "--top", "2"},
+                     {"--op", "and", "--poly", "00001001", "--top", "2", "--shard", "2/3"}},
     };
     // clang-format on
     return spec;

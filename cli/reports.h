@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 const TReportSpec& ListingSpec();      // listing_report.cpp
@@ -20,6 +21,7 @@ const TReportSpec& AccuracySpec();  // stream_reports.cpp
 const TReportSpec& CorrelateSpec();
 const TReportSpec& PairSpec();  // pair_reports.cpp
 const TReportSpec& SearchSpec();
+const TReportSpec& MergeSpec();  // merge_report.cpp
 // --pair beside --verilog, --vhdl or --testbench: the stochastic unit, which
 // no word asks for alone; what it reads and needs (hardware_reports.cpp).
 const TReportSpec& UnitSpec();
@@ -29,6 +31,18 @@ template <std::string (*Make)(const TTraceOptions&)>
 int WrittenWhole(const TTraceOptions& options, TOutput& out, TOutput&) {
     return out.Write(Make(options));
 }
+
+// The search's report of an outcome, in the options' format: a whole
+// search's, one part's, or the parts' merged (pair_reports.cpp).
+std::string SearchText(const TTraceOptions& options, const TSearchOutcome& outcome);
+TSearchSetup SearchSetupOf(const TTraceOptions& options);
+
+// Bad input found while a report runs (a file --merge reads): one line and
+// exit 2, with nothing written.
+class ETraceInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // What --pair combines, from the options (pair_reports.cpp).
 TPairSetup PairSetupOf(const TTraceOptions& options);

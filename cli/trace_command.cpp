@@ -73,7 +73,13 @@ int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutpu
         return ExitBadUsage;
     }
     const TTraceOptions& options = *parse.Options;
-    const int error = Run(options, out, err);
+    int error = 0;
+    try {
+        error = Run(options, out, err);
+    } catch (const ETraceInput& fault) {
+        (void)err.Write("kavrel-trace: " + std::string(fault.what()) + "\n");
+        return ExitBadUsage;
+    }
     if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
     if (error == EPIPE) return 128 + SIGPIPE;

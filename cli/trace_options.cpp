@@ -22,6 +22,8 @@ struct TGiven {
     const TReportSpec* BenchLanguage = nullptr;
     // --pair beside a hardware report: the stochastic unit.
     bool Unit = false;
+    // The words after --merge that name no option: its files.
+    std::vector<std::string> Files;
 };
 
 TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " + error}; }
@@ -41,8 +43,13 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
             answer.Action = arg == "--help" ? TTraceAction::Help : TTraceAction::Version;
             return TTraceParse{answer, {}};
         }
-        // The options end here; the command takes no other arguments.
+        // The options end here; the command takes no other arguments, but
+        // for --merge's files.
         if (arg == "--") {
+            if (given.Report && given.Report->Files) {
+                given.Files.insert(given.Files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+                break;
+            }
             if (i + 1 < args.size())
                 return Refuse("unexpected argument " + QuotedArgument(args[i + 1]) + "; see --help");
             break;
@@ -83,6 +90,10 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
         });
         if (option == options.end()) {
             if (arg.starts_with("-")) return Refuse("unknown option " + QuotedArgument(arg) + "; see --help");
+            if (given.Report && given.Report->Files) {
+                given.Files.push_back(std::string(arg));
+                continue;
+            }
             return Refuse("unexpected argument " + QuotedArgument(arg) + "; see --help");
         }
         if (option->Of.Kind == TValueKind::Flag) given.Options.Flags.insert(option->Name);
@@ -165,8 +176,10 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
     options.Report = given.Report;
     options.Unit = given.Unit;
     TReading reading{options, {}};
+    options.Files = given.Files;
     for (const TOptionSpec& option : OptionSpecs()) {
         if (!given.Options.Has(option.Name)) continue;
+        options.Given.push_back(std::string(option.Name));
         if (!Reads(*given.Report, option) && !(given.Unit && Reads(UnitSpec(), option))) {
             reading.Fault(GoesWith(option));
             continue;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A run writes one report (the listing is one), or answers --help or --version.
 enum class TTraceAction { Report, Help, Version };
@@ -66,4 +67,11 @@ struct TTraceOptions {
     TSearchOrder Order = TSearchOrder::Mae;
     std::size_t Top = 10;
     unsigned Jobs = 0;  // 0: every core
+    // --search --shard K/N: one part of the search, its JSON for --merge
+    TSearchShard Shard;
+    bool ShardGiven = false;
+    // --merge: the parts' JSON files
+    std::vector<std::string> Files;
+    // The options given, by name, in the table's order.
+    std::vector<std::string> Given;
 };

@@ -42,7 +42,7 @@ TEST(InterfaceTable, EveryReportHasItsWordsFormatsAndExamples) {
         EXPECT_EQ(report->Help.empty(), listing) << "--help's words";
         EXPECT_EQ(report->Summary.empty(), listing) << "the completions' words";
         EXPECT_FALSE(report->Manual.empty()) << "the manual page's words";
-        EXPECT_FALSE(report->Examples.empty());
+        EXPECT_EQ(report->Examples.empty(), report->Files) << "examples, but for a report of files (the tests')";
         ASSERT_FALSE(report->Formats.empty());
         EXPECT_EQ(report->Formats.front(), TReportFormat::Text) << "text is the default";
         EXPECT_EQ(std::set(report->Formats.begin(), report->Formats.end()).size(), report->Formats.size());

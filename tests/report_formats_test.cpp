@@ -450,6 +450,8 @@ bool Names(std::string_view documented, std::string_view actual) {
 // written: each report's examples are run in each of its formats.
 TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
     for (const TReportSpec* report : ReportSpecs()) {
+        // --merge writes the whole search's report, byte for byte: its test holds it (TraceMerge).
+        if (report->Files) continue;
         SCOPED_TRACE(std::string(report->Option));
         std::map<TReportFormat, std::set<std::string>> written;
         for (const auto& example : report->Examples) {

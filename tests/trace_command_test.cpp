@@ -318,6 +318,7 @@ TEST(TraceReports, EveryReportReportsAFailedWrite) {
     std::vector<std::vector<std::string>> runs = {{"--cycles", "100000"}, {"--help"}, {"--version"}};
     for (const TReportSpec* report : ReaderSpecs())
         for (const TReportFormat format : report->Formats) {
+            if (report->Examples.empty()) continue;  // a report of files: its tests make them
             std::vector<std::string> args(report->Examples.front().begin(), report->Examples.front().end());
             if (!report->Option.empty()) args.insert(args.begin(), std::string(report->Option));
             if (report->Formats.size() > 1) args.insert(args.end(), {"--format", std::string(FormatName(format))});

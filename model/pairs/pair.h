@@ -158,6 +158,13 @@ enum class TSearchOrder { Mae, Rmse, Max, Scc };
 // second stream, or a multiplexer's second and select starts.
 enum class TSearchKind { Pair, Square, Shared, Mux };
 
+// One of Count parts of a search, from 1: the whole search's configurations,
+// in the order it makes them, cut into Count runs as even as they go; part K
+// holds those from floor((K - 1) M / Count) to floor(K M / Count) - 1.
+struct TSearchShard {
+    std::uint64_t Index = 1, Count = 1;
+};
+
 struct TSearchSetup {
     TSearchKind Kind = TSearchKind::Pair;
     // The first register's start (the second's is searched), its polynomial
@@ -175,6 +182,7 @@ struct TSearchSetup {
     std::size_t Top = 10;
     bool Percentiles = false;  // the listed results' error percentiles too
     unsigned Jobs = 1;         // computing threads, the calling one among them
+    TSearchShard Shard;        // the part searched: the whole by default
 };
 
 struct TSearchResult {
@@ -192,6 +200,7 @@ struct TSearchOutcome {
     // Distinct configurations: a configuration and its mirror (the streams
     // swapped, which a symmetric gate cannot tell apart) are one.
     std::uint64_t Searched = 0;
+    std::uint64_t Configurations = 0;  // the whole search's, of which Shard took Searched
     bool MirrorsFolded = false;
     std::vector<TSearchResult> Results;  // best first; ties by (polynomial, start, polynomial2, start2)
     unsigned Threads = 0;                // the computing threads that ran
@@ -209,3 +218,8 @@ TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, in
 // for any number of jobs; a thread that cannot start is done without.
 TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                            const std::function<void(std::uint64_t Done, std::uint64_t Total)>& Progress = {});
+
+// The parts' results of one search (each part's best Top, with their exact
+// sums) as the whole search lists them: ranked by the same whole numbers,
+// ties by the same order, the best Top kept.
+std::vector<TSearchResult> BestOfParts(std::vector<TSearchResult> Results, const TSearchSetup& Setup);

@@ -312,6 +312,16 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             }
         }
     }
+    // A part of the search keeps its run of the configurations.
+    const std::uint64_t whole = plan.Configurations.size();
+    {
+        const TSearchShard shard = Setup.Shard;
+        const auto cut = [&](std::uint64_t k) {
+            return static_cast<std::ptrdiff_t>(static_cast<TWideSum>(whole) * k / shard.Count);
+        };
+        plan.Configurations.erase(plan.Configurations.begin() + cut(shard.Index), plan.Configurations.end());
+        plan.Configurations.erase(plan.Configurations.begin(), plan.Configurations.begin() + cut(shard.Index - 1));
+    }
     plan.Grid = MakeExactGrid(Setup.Generator.CompareType, Setup.Gate, plan.Width,
                               Setup.Kind == TSearchKind::Square ? 0 : plan.Width, plan.Length);
 
@@ -410,6 +420,42 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     outcome.Length = plan.Length;
     outcome.Width = plan.Width;
     outcome.Searched = count;
+    outcome.Configurations = whole;
     outcome.MirrorsFolded = plan.MirrorsFolded;
     return outcome;
+}
+
+namespace {
+
+// A result's place in the order ties go by, as TSearchPlan::TieKey gives its configuration's.
+std::tuple<TRegister, TRegister, TRegister, std::uint64_t> ResultTie(const TSearchResult& R, const TSearchSetup& Setup,
+                                                                     int Width) {
+    switch (Setup.Kind) {
+        case TSearchKind::Pair: return {R.Polynomial, R.Polynomial2, R.Start2, 0};
+        case TSearchKind::Mux:
+            return {R.Polynomial, R.Polynomial2, R.Start2,
+                    Setup.Select.Kind == TSourceKind::Lfsr ? static_cast<std::uint64_t>(R.Select.Start) : 0};
+        case TSearchKind::Square: return {R.Polynomial, 0, 0, R.Delay};
+        case TSearchKind::Shared:
+            return {R.Polynomial, 0, 0,
+                    R.Second.Kind == TSourceKind::Rotated ? static_cast<std::uint64_t>(R.Second.Rotation - 1)
+                                                          : static_cast<std::uint64_t>(Width - 1)};
+    }
+    return {};
+}
+
+TCriterion CriterionOf(const TPairSums& Sums) {
+    return {Sums.Absolute, Sums.Largest, static_cast<std::uint64_t>(Sums.AbsSccFixed), Sums.SccDefined, Sums.Squared};
+}
+
+}  // namespace
+
+std::vector<TSearchResult> BestOfParts(std::vector<TSearchResult> Results, const TSearchSetup& Setup) {
+    std::sort(Results.begin(), Results.end(), [&](const TSearchResult& a, const TSearchResult& b) {
+        const int c = CompareCriteria(CriterionOf(a.Figures.Sums), CriterionOf(b.Figures.Sums), Setup.Order);
+        if (c != 0) return c < 0;
+        return ResultTie(a, Setup, a.Figures.WidthA) < ResultTie(b, Setup, b.Figures.WidthA);
+    });
+    if (Results.size() > Setup.Top) Results.resize(Setup.Top);
+    return Results;
 }
