@@ -116,6 +116,8 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          Refuses, {"--sobol-skip"}, "{option} goes with a sobol or counter source"},
         {[](const TTraceOptions& o) { return o.Report->Files && o.Files.empty(); }, Fault, {},
          "{report} needs FILE...: the JSON of every part of one search"},
+        {[](const TTraceOptions& o) { return o.Report->Files; }, Refuses, {"--start", "--poly", "--seed", "--compare"},
+         "{option} is the parts' to say: {report} takes only --format"},
         // Registers past 8 bits are not yet built in hardware, nor searched.
         {[](const TTraceOptions& o) {
              const bool hardware = o.Report == &VerilogSpec() || o.Report == &VhdlSpec() ||

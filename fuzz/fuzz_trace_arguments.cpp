@@ -136,6 +136,7 @@ struct TPlainArguments {
     bool Unit = false;                          // --pair beside a hardware report: the stochastic unit
     std::map<std::string, std::string> Values;  // the last of each valued option
     std::set<std::string> Flags;
+    std::vector<std::string> Files;  // --merge's
 };
 
 // Which reports and options there are, which reports read each option, and
@@ -189,6 +190,12 @@ const std::map<std::string, plain::TPlainReport> PlainReports = [] {
     const auto unjudged = [](const plain::TAsked&, std::size_t) { return plain::TExpected{{}, false}; };
     for (const std::string name : {"verilog", "vhdl"}) reports[name] = {0, 0, unjudged};
     reports["testbench"] = {1, 65536, unjudged};
+    // The files an input names are not the plain reading's to judge (nor to read).
+    reports["merge"] = {0, 0, [](const plain::TAsked&, std::size_t) {
+                            plain::TExpected expected{{}, false};
+                            expected.Skipped = true;
+                            return expected;
+                        }};
     reports["vcd"] = {0, 4294967295ULL, [](const plain::TAsked& a, std::size_t fail_at) {
                           // A long waveform is run only where its output fails early.
                           plain::TExpected expected{{}, false};
@@ -633,6 +640,13 @@ std::optional<std::string> ValueFault(const std::string& option, const std::stri
     } else if (option == "--top") {
         if (!WholeWithin(value, 1, 1000000))
             return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
+    } else if (option == "--shard") {
+        // K/N: part K of N, 1 <= K <= N <= 1000000, each plain digits.
+        const std::size_t slash = value.find('/');
+        const bool parts = slash != std::string::npos && WholeWithin(value.substr(0, slash), 1, 1000000) &&
+                           WholeWithin(value.substr(slash + 1), 1, 1000000) &&
+                           std::stoull(value.substr(0, slash)) <= std::stoull(value.substr(slash + 1));
+        if (!parts) return fault(option + " " + Quoted(value) + " is not K/N, part K of N, 1 <= K <= N <= 1000000");
     } else if (option == "--jobs") {
         if (!WholeWithin(value, 1, 1024))
             return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
@@ -669,7 +683,12 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             answer.Action = word.substr(2);
             return answer;
         }
+        // --merge reads the words after it that name no option as its files, those after -- too.
         if (word == "--") {
+            if (report == "--merge") {
+                plain.Files.insert(plain.Files.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+                break;
+            }
             if (i + 1 < words.size()) return refuse("unexpected argument " + Quoted(words[i + 1]) + "; see --help");
             break;
         }
@@ -714,6 +733,10 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         bool valued = false;
         for (const auto& [option, readers] : OptionNames)
             valued = valued || (option == name && !FlagNames.count(option));
+        if (!valued && report == "--merge" && !word.starts_with("-")) {
+            plain.Files.push_back(word);
+            continue;
+        }
         if (!valued)
             return refuse((word.starts_with("-") ? "unknown option " : "unexpected argument ") + Quoted(word) +
                           "; see --help");
@@ -837,6 +860,11 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
     }
+    if (plain.Action == "merge" && plain.Files.empty())
+        fault("--merge needs FILE...: the JSON of every part of one search");
+    if (plain.Action == "merge")
+        for (const std::string option : {"--start", "--poly", "--seed", "--compare"})
+            if (given(option)) fault(option + " is the parts' to say: --merge takes only --format");
     // Registers past 8 bits are not yet built in hardware, nor searched; --pair holds a grid of at most 2^24
     // cells, a joint period of at most 2^24 cycles, and sums of errors (up to length x 2^(wa + wb + 1) each)
     // within 64 bits.
@@ -939,6 +967,12 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Top = std::stoull(value("--top", "10"));
     a.Jobs = static_cast<unsigned>(std::stoul(value("--jobs", "0")));
     if (a.Report == "search" && !p.Values.count("--width")) a.Width = 8;
+    if (p.Values.count("--shard")) {
+        const std::string& shard = p.Values.at("--shard");
+        a.ShardIndex = std::stoull(shard.substr(0, shard.find('/')));
+        a.ShardCount = std::stoull(shard.substr(shard.find('/') + 1));
+    }
+    a.Files = p.Files;
     return a;
 }
 
@@ -969,6 +1003,7 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
     Require(o.LoadPort == a.LoadPort && o.SeedPort == a.SeedPort && o.BenchInVhdl == a.BenchInVhdl);
     Require(o.Unit == a.Unit);
+    Require(o.Shard.Index == a.ShardIndex && o.Shard.Count == a.ShardCount && o.Files == a.Files);
     Require(o.ModuleName == a.ModuleName && (o.Reset == TResetKind::Async) == a.ResetAsync &&
             o.ResetActiveLow == a.ResetActiveLow);
 }

@@ -45,6 +45,8 @@ struct TAsked {
     std::uint64_t Delay = 1, SobolSkip = 0;
     std::uint64_t Top = 10;
     unsigned Jobs = 0;
+    std::uint64_t ShardIndex = 1, ShardCount = 1;  // --shard K/N
+    std::vector<std::string> Files;                // --merge's
 };
 
 inline std::string Format(const char* format, ...) {

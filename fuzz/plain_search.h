@@ -273,7 +273,8 @@ inline std::map<std::string, TPlainReport> PairReports() {
           [](const TAsked& a, std::size_t) {
               // The best by brute force over every configuration, at small widths.
               TExpected expected;
-              expected.Skipped = SearchCost(a) > (1u << 22);
+              // A part of a search is its configurations in the command's order: --merge's tests hold it.
+              expected.Skipped = SearchCost(a) > (1u << 22) || a.ShardCount > 1;
               if (expected.Skipped) return expected;
               if (a.Format == "csv") expected.Text = SearchCsv(a);
               else expected.Whole = false;
