@@ -2,10 +2,12 @@
 #include "cli/interface.h"
 
 #include "cli/argument_text.h"
+#include "cli/report_text.h"
 #include "model/analysis/streams.h"
 #include "model/codec.h"
 #include "model/hardware/hardware.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -96,37 +98,76 @@ constexpr TNames<TSearchOrder, 4> OrderNames = {
 constexpr TNames<TResetKind, 2> ResetNames = {{{"sync", TResetKind::Sync}, {"async", TResetKind::Async}}};
 constexpr TNames<bool, 2> ResetLevelNames = {{{"high", false}, {"low", true}}};
 
-// The readers, by what they read into.
+// The readers, by what they read into, each with how its value is shown.
+using report::JsonText;
+
+std::string BitsShown(TRegister value) { return JsonText(IntToBinStr(value)); }
+
+template <class TValue, std::size_t Count>
+std::string NameShown(const TNames<TValue, Count>& names, TValue value) {
+    for (const auto& [name, named] : names)
+        if (named == value) return JsonText(name);
+    return "null";
+}
+
 template <auto Field>
-void Flag(TReading& r, std::string_view, std::string_view) {
+void ReadFlag(TReading& r, std::string_view, std::string_view) {
     r.Options.*Field = true;
 }
+template <auto Field>
+constexpr TValueAccess Flag = {ReadFlag<Field>,
+                               [](const TTraceOptions& o) -> std::string { return o.*Field ? "true" : "false"; }};
 
 template <auto Field>
-void Bits(TReading& r, std::string_view option, std::string_view text) {
+void ReadBitsInto(TReading& r, std::string_view option, std::string_view text) {
     if (const auto value = ReadBits(r, option, text)) r.Options.*Field = *value;
 }
+template <auto Field>
+constexpr TValueAccess Bits = {ReadBitsInto<Field>, [](const TTraceOptions& o) { return BitsShown(o.*Field); }};
 
 template <TRegister TGeneratorSettings::*Field>
-void GeneratorBits(TReading& r, std::string_view option, std::string_view text) {
+void ReadGeneratorBits(TReading& r, std::string_view option, std::string_view text) {
     if (const auto value = ReadBits(r, option, text)) r.Options.Generator.*Field = *value;
+}
+template <TRegister TGeneratorSettings::*Field>
+constexpr TValueAccess GeneratorBits = {ReadGeneratorBits<Field>,
+                                        [](const TTraceOptions& o) { return BitsShown(o.Generator.*Field); }};
+
+// A decimal as it was read, exactly: its denominator is a power of ten.
+std::string ExactDecimalText(const TFraction& fraction) {
+    std::string places = std::to_string(fraction.Numerator % fraction.Denominator);
+    const std::size_t width = std::to_string(fraction.Denominator).size() - 1;
+    places.insert(0, width - std::min(width, places.size()), '0');
+    while (!places.empty() && places.back() == '0') places.pop_back();
+    return std::to_string(fraction.Numerator / fraction.Denominator) + (places.empty() ? "" : "." + places);
 }
 
 template <auto Field>
-void Fraction(TReading& r, std::string_view option, std::string_view text) {
+void ReadFractionInto(TReading& r, std::string_view option, std::string_view text) {
     if (const auto value = ReadFraction(r, option, text)) r.Options.*Field = *value;
 }
+// As it was given: the decimal exactly. Not given, the report works it out.
+template <auto Field>
+constexpr TValueAccess Fraction = {ReadFractionInto<Field>, [](const TTraceOptions& o) -> std::string {
+                                       return o.*Field ? ExactDecimalText(*(o.*Field)) : "null";
+                                   }};
 
 template <auto Field, const auto& Names>
-void Named(TReading& r, std::string_view option, std::string_view text) {
+void ReadNamed(TReading& r, std::string_view option, std::string_view text) {
     if (const auto value = ReadName(r, option, text, Names)) r.Options.*Field = *value;
 }
+template <auto Field, const auto& Names>
+constexpr TValueAccess Named = {ReadNamed<Field, Names>,
+                                [](const TTraceOptions& o) { return NameShown(Names, o.*Field); }};
 
 template <auto Field, std::uint64_t Low, std::uint64_t High>
-void Whole(TReading& r, std::string_view option, std::string_view text) {
+void ReadWholeInto(TReading& r, std::string_view option, std::string_view text) {
     using TField = std::remove_reference_t<decltype(r.Options.*Field)>;
     if (const auto value = ReadWhole(r, option, text, Low, High)) r.Options.*Field = static_cast<TField>(*value);
 }
+template <auto Field, std::uint64_t Low, std::uint64_t High>
+constexpr TValueAccess Whole = {ReadWholeInto<Field, Low, High>,
+                                [](const TTraceOptions& o) { return std::to_string(o.*Field); }};
 
 // The stream's length for --pair, the cycles of a search, the cycles of everything else.
 constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
@@ -148,17 +189,17 @@ void ReadCycles(TReading& r, std::string_view option, std::string_view text) {
 }
 
 void ReadFormat(TReading& r, std::string_view option, std::string_view text) {
-    for (const TReportSpec& report : ReportSpecs()) {
-        if (report.Action != r.Options.Action) continue;
-        for (const std::string_view format : report.Formats)
-            if (format == text) {
-                r.Options.Format = text == "json"  ? TReportFormat::Json
-                                   : text == "csv" ? TReportFormat::Csv
-                                                   : TReportFormat::Text;
-                return;
-            }
-        r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + FormatList(report));
+    std::string list;
+    for (const std::string_view format : FormatsOf(r.Options.Action)) {
+        if (format == text) {
+            r.Options.Format = text == "json"  ? TReportFormat::Json
+                               : text == "csv" ? TReportFormat::Csv
+                                               : TReportFormat::Text;
+            return;
+        }
+        list += (list.empty() ? "" : ", ") + std::string(format);
     }
+    r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + list);
 }
 
 void ReadModuleName(TReading& r, std::string_view option, std::string_view text) {
@@ -194,6 +235,84 @@ void ReadSecondSource(TReading& r, std::string_view option, std::string_view tex
     r.Fault(std::string(option) + " " + QuotedArgument(text) +
             " is not one of lfsr, sobol, counter, rotate:K, reverse");
 }
+
+// Without --cycles a pair and a search run one joint period.
+constexpr TValueAccess Cycles = {ReadCycles, [](const TTraceOptions& o) -> std::string {
+                                     const bool period = o.Action == Pair || o.Action == Search || o.Unit;
+                                     return o.CyclesGiven || !period ? std::to_string(o.Cycles) : "null";
+                                 }};
+// How the report is written, not what it holds.
+constexpr TValueAccess Format = {ReadFormat, nullptr};
+constexpr TValueAccess ModuleName = {ReadModuleName, [](const TTraceOptions& o) { return JsonText(o.ModuleName); }};
+constexpr TValueAccess SecondSource = {ReadSecondSource, [](const TTraceOptions& o) -> std::string {
+                                           if (o.Source2 == TSourceKind::Rotated)
+                                               return JsonText("rotate:" + std::to_string(o.Rotation2));
+                                           if (o.Source2 == TSourceKind::Reversed) return JsonText("reverse");
+                                           return NameShown(SourceNames, o.Source2);
+                                       }};
+constexpr TValueAccess CompareType = {
+    [](TReading& r, std::string_view option, std::string_view text) {
+        if (const auto type = ReadName(r, option, text, CompareNames)) r.Options.Generator.CompareType = *type;
+    },
+    [](const TTraceOptions& o) { return NameShown(CompareNames, o.Generator.CompareType); }};
+// --polynomials without it: every width.
+constexpr TValueAccess Width = {
+    [](TReading& r, std::string_view option, std::string_view text) {
+        if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);
+    },
+    [](const TTraceOptions& o) -> std::string { return o.Width == 0 ? "null" : std::to_string(o.Width); }};
+// A part of a second register given makes it a register of its own.
+template <auto Field>
+void ReadSecondRegister(TReading& r, std::string_view option, std::string_view text) {
+    ReadBitsInto<Field>(r, option, text);
+    r.Options.SecondRegister = true;
+}
+
+// An option a run takes no value of (--delay without --square) is shown as
+// null, so that the options shown make the same report again.
+template <const TValueAccess& Access, bool (*Takes)(const TTraceOptions&)>
+constexpr TValueAccess When = {
+    Access.Read, [](const TTraceOptions& o) -> std::string { return Takes(o) ? Access.Shown(o) : "null"; }};
+
+bool Reference(TSourceKind kind) { return kind == TSourceKind::Sobol || kind == TSourceKind::Counter; }
+bool Mux(const TTraceOptions& o) { return o.Gate == TGate::Mux; }
+// A pair's first source is a register unless it is Sobol or the counter.
+bool FirstIsRegister(const TTraceOptions& o) { return o.Action != Pair || o.Source == TSourceKind::Lfsr; }
+// --correlate's second comparator reads the first register unless a part of a second is given.
+bool SecondIsRegister(const TTraceOptions& o) {
+    return o.Action == Correlate ? o.SecondRegister : !o.Square && o.Source2 == TSourceKind::Lfsr;
+}
+bool SecondStream(const TTraceOptions& o) { return !o.Square; }
+bool SelectIsRegister(const TTraceOptions& o) { return Mux(o) && o.Source3 == TSourceKind::Lfsr; }
+// Without --poly3 a search's select follows each polynomial searched.
+bool SelectPolynomialGiven(const TTraceOptions& o) {
+    return SelectIsRegister(o) && (o.Action != Search || o.Poly3Given);
+}
+bool Squared(const TTraceOptions& o) { return o.Square; }
+// A pair starts Sobol and the counter there; a search its Sobol yardstick.
+bool ReadsSobol(const TTraceOptions& o) {
+    return o.Action == Search || Reference(o.Source) || (!o.Square && Reference(o.Source2)) ||
+           (Mux(o) && Reference(o.Source3));
+}
+
+constexpr TValueAccess Start = When<GeneratorBits<&TGeneratorSettings::Start>, FirstIsRegister>;
+constexpr TValueAccess Polynomial = When<GeneratorBits<&TGeneratorSettings::Polynomial>, FirstIsRegister>;
+constexpr TValueAccess SecondPolynomialBits = {ReadSecondRegister<&TTraceOptions::Polynomial2>,
+                                               Bits<&TTraceOptions::Polynomial2>.Shown};
+constexpr TValueAccess SecondStartBits = {ReadSecondRegister<&TTraceOptions::Start2>,
+                                          Bits<&TTraceOptions::Start2>.Shown};
+constexpr TValueAccess SecondPolynomial = When<SecondPolynomialBits, SecondIsRegister>;
+constexpr TValueAccess SecondStart = When<SecondStartBits, SecondIsRegister>;
+constexpr TValueAccess SecondSourceTaken = When<SecondSource, SecondStream>;
+constexpr TValueAccess SelectSource = When<Named<&TTraceOptions::Source3, SourceNames>, Mux>;
+constexpr TValueAccess SelectPolynomial = When<Bits<&TTraceOptions::Polynomial3>, SelectPolynomialGiven>;
+constexpr TValueAccess SelectStart = When<Bits<&TTraceOptions::Start3>, SelectIsRegister>;
+constexpr TValueAccess Delay = When<Whole<&TTraceOptions::Delay, 1, 65535>, Squared>;
+constexpr TValueAccess SobolSkip = When<Whole<&TTraceOptions::SobolSkip, 0, 65535>, ReadsSobol>;
+// Without --jobs, every core.
+constexpr TValueAccess Jobs = {ReadWholeInto<&TTraceOptions::Jobs, 1, 1024>, [](const TTraceOptions& o) -> std::string {
+                                   return o.Jobs == 0 ? "null" : std::to_string(o.Jobs);
+                               }};
 
 }  // namespace
 
@@ -239,32 +358,25 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--start", "BITS", {},
          "the shift register at cycle 0 (default: the seed, as the window's locked field); what papers on "
          "stochastic computing call the LFSR's seed",
-         "the shift register at cycle 0", TValueKind::Bits, {}, GeneratorBits<&TGeneratorSettings::Start>, true},
+         "the shift register at cycle 0", TValueKind::Bits, {}, Start, true},
         {"--poly", "BITS", {}, "the polynomial register (default 00001000)", "the polynomial register",
-         TValueKind::Bits, {}, GeneratorBits<&TGeneratorSettings::Polynomial>, true},
+         TValueKind::Bits, {}, Polynomial, true},
         {"--seed", "BITS", {},
          "the seed register: the comparator's reference, the number the stream stands for (default 00000001)",
          "the seed register", TValueKind::Bits, {}, GeneratorBits<&TGeneratorSettings::Seed>, true},
         {"--compare", "TYPE", {}, "equal, less-equal or less (default equal)", "the compare type", TValueKind::Name,
-         NamesOf(CompareNames),
-         [](TReading& r, std::string_view option, std::string_view text) {
-             if (const auto type = ReadName(r, option, text, CompareNames)) r.Options.Generator.CompareType = *type;
-         },
-         true},
+         NamesOf(CompareNames), CompareType, true},
         {"--cycles", "N", {Listing, Testbench, Vcd, Pair, Search},
          "clock cycles, 0 to 4294967295 (default 16); a test bench's rows, 1 to 65536; --pair: the stream's length "
          "from cycle 0, 1 to 16777216, and --search 1 to 65536 (default: one joint period after the transients)",
-         "clock cycles", TValueKind::Number, {}, ReadCycles, true},
+         "clock cycles", TValueKind::Number, {}, Cycles, true},
         // The reports' own.
-        {"--format", "FORMAT", {Summary, Polynomials, Accuracy, Correlate, Pair, Search},
-         "text (the default) or json; csv too for --accuracy, --pair and --search", "the report's format",
-         TValueKind::Format, {"text", "json", "csv"}, ReadFormat},
+        {"--format", "FORMAT", {Listing, Summary, Polynomials, Accuracy, Correlate, Pair, Search},
+         "text (the default) or json; csv too for the listing, --accuracy, --pair and --search", "the report's format",
+         TValueKind::Format, {"text", "json", "csv"}, Format},
         {"--width", "W", {Polynomials, Search},
          "only the polynomials of width W, 1 to 8; --search: the width searched, default 8",
-         "the polynomials' width", TValueKind::Name, {"1", "2", "3", "4", "5", "6", "7", "8"},
-         [](TReading& r, std::string_view option, std::string_view text) {
-             if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);
-         }},
+         "the polynomials' width", TValueKind::Name, {"1", "2", "3", "4", "5", "6", "7", "8"}, Width},
         {"--maximal", "", {Polynomials}, "only the maximal-length polynomials", "only the maximal-length polynomials",
          TValueKind::Flag, {}, Flag<&TTraceOptions::MaximalOnly>},
         {"--load-port", "", {Verilog, Vhdl, Testbench}, "a run-time load of a start value as inputs",
@@ -273,7 +385,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "the seed register as an input", TValueKind::Flag, {}, Flag<&TTraceOptions::SeedPort>},
         {"--module-name", "NAME", {Verilog, Vhdl, Testbench},
          "the module's (and entity's) name, default kavrel_generator; the bench is NAME_tb", "the module's name",
-         TValueKind::Free, {}, ReadModuleName},
+         TValueKind::Free, {}, ModuleName},
         {"--reset", "STYLE", {Verilog, Vhdl, Testbench},
          "sync (the default): the reset acts at a clock edge; async: at once, released with the clock",
          "the reset's style", TValueKind::Name, NamesOf(ResetNames), Named<&TTraceOptions::Reset, ResetNames>},
@@ -292,16 +404,9 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--invert2", "", {Correlate}, "it compares the register's complement", "it compares the complement",
          TValueKind::Flag, {}, Flag<&TTraceOptions::Invert2>},
         {"--poly2", "BITS", {Correlate, Pair}, "a second register's polynomial (default: the first's)",
-         "a second register's polynomial", TValueKind::Bits, {},
-         [](TReading& r, std::string_view option, std::string_view text) {
-             Bits<&TTraceOptions::Polynomial2>(r, option, text);
-             r.Options.SecondRegister = true;
-         }},
+         "a second register's polynomial", TValueKind::Bits, {}, SecondPolynomial},
         {"--start2", "BITS", {Correlate, Pair}, "its start (default: the first's)", "its start", TValueKind::Bits, {},
-         [](TReading& r, std::string_view option, std::string_view text) {
-             Bits<&TTraceOptions::Start2>(r, option, text);
-             r.Options.SecondRegister = true;
-         }},
+         SecondStart},
         {"--op", "GATE", {Pair, Search},
          "and, or, xor, xnor (bipolar multiplication) or mux (scaled addition, its select from --source3)", "the gate",
          TValueKind::Name, NamesOf(GateNames), Named<&TTraceOptions::Gate, GateNames>},
@@ -314,25 +419,24 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "the second stream's values", TValueKind::Name,
          {"lfsr", "sobol", "counter", "rotate:1", "rotate:2", "rotate:3", "rotate:4", "rotate:5", "rotate:6",
           "rotate:7", "reverse"},
-         ReadSecondSource},
+         SecondSourceTaken},
         {"--source3", "SOURCE", {Pair, Search},
          "a multiplexer's select stream: lfsr, sobol or counter, compared with half its range",
-         "the select stream's values", TValueKind::Name, NamesOf(SourceNames),
-         Named<&TTraceOptions::Source3, SourceNames>},
+         "the select stream's values", TValueKind::Name, NamesOf(SourceNames), SelectSource},
         {"--poly3", "BITS", {Pair, Search}, "the select register's polynomial (default: the first's)",
-         "the select register's polynomial", TValueKind::Bits, {}, Bits<&TTraceOptions::Polynomial3>},
+         "the select register's polynomial", TValueKind::Bits, {}, SelectPolynomial},
         {"--start3", "BITS", {Pair}, "its start (default: the first's)", "the select register's start",
-         TValueKind::Bits, {}, Bits<&TTraceOptions::Start3>},
+         TValueKind::Bits, {}, SelectStart},
         {"--square", "", {Pair, Search}, "the second stream is the first, --delay cycles earlier: squaring with AND",
          "squaring: the second stream a delayed copy", TValueKind::Flag, {}, Flag<&TTraceOptions::Square>},
         {"--delay", "K", {Pair}, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay", TValueKind::Number, {},
-         Whole<&TTraceOptions::Delay, 1, 65535>},
+         Delay},
         {"--shared", "", {Search},
          "search the ways one register can be read for the second stream: each rotation and the reversal",
          "search one shared register's readings", TValueKind::Flag, {}, Flag<&TTraceOptions::Shared>},
         {"--sobol-skip", "S", {Pair, Search},
          "the point the Sobol and counter sources start at, 0 to 65535 (default 0)",
-         "where Sobol starts", TValueKind::Number, {}, Whole<&TTraceOptions::SobolSkip, 0, 65535>},
+         "where Sobol starts", TValueKind::Number, {}, SobolSkip},
         {"--search-polynomials", "WHICH", {Search},
          "given (the first's for both, the default), same (each maximal one with itself) or maximal "
          "(every pair of them)",
@@ -343,10 +447,33 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--top", "K", {Search}, "the best K (default 10)", "how many of the best", TValueKind::Number, {},
          Whole<&TTraceOptions::Top, 1, 1000000>},
         {"--jobs", "N", {Search}, "computing threads (default: every core)", "computing threads",
-         TValueKind::Number, {}, Whole<&TTraceOptions::Jobs, 1, 1024>},
+         TValueKind::Number, {}, Jobs},
     };
     // clang-format on
     return options;
+}
+
+bool Reads(const TOptionSpec& option, TTraceAction report, bool unit) {
+    const auto reads = [&](TTraceAction action) {
+        return std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
+    };
+    if (option.ReadBy.empty() || reads(report)) return true;
+    return unit && reads(Pair) && option.Name != "--format" && option.Name != "--delay" &&
+           option.Name != "--sobol-skip";
+}
+
+std::string KeywordOf(const TOptionSpec& option) {
+    std::string keyword(option.Name.substr(2));
+    std::replace(keyword.begin(), keyword.end(), '-', '_');
+    return keyword;
+}
+
+std::string OptionsJson(const TTraceOptions& options) {
+    std::string text;
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Access.Shown && Reads(option, options.Action, options.Unit))
+            text += (text.empty() ? "\"" : ",\"") + KeywordOf(option) + "\":" + option.Access.Shown(options);
+    return "{" + text + "}";
 }
 
 std::string ReaderName(TTraceAction action) {
@@ -356,10 +483,12 @@ std::string ReaderName(TTraceAction action) {
     return {};
 }
 
-std::string FormatList(const TReportSpec& report) {
-    std::string list;
-    for (const std::string_view format : report.Formats) list += (list.empty() ? "" : ", ") + std::string(format);
-    return list;
+std::vector<std::string_view> FormatsOf(TTraceAction action) {
+    // The listing's rows as a table for programs, its columns the rows' fields.
+    if (action == Listing) return {"text", "csv", "json"};
+    for (const TReportSpec& report : ReportSpecs())
+        if (report.Action == action) return report.Formats;
+    return {};
 }
 
 std::string_view CompareOptionName(TCompareType type) {

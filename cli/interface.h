@@ -39,6 +39,16 @@ enum class TValueKind {
     Free,    // any text (a module name)
 };
 
+// How an option's value goes into the options and comes out again.
+struct TValueAccess {
+    // Reads the option's text (empty for a flag) into the options.
+    void (*Read)(TReading&, std::string_view option, std::string_view text) = nullptr;
+    // The value a run takes, as JSON, for a report's "options": null where the
+    // report works the default out; none (nullptr) for an option that only
+    // says how the report is written.
+    std::string (*Shown)(const TTraceOptions&) = nullptr;
+};
+
 struct TOptionSpec {
     std::string_view Name;   // --start
     std::string_view Value;  // BITS; empty for a flag
@@ -48,8 +58,7 @@ struct TOptionSpec {
     std::string_view Summary;  // a shell's one line
     TValueKind Kind = TValueKind::Free;
     std::vector<std::string_view> Names;  // Name: the names, as --help lists them
-    // Reads the option's text (empty for a flag) into the options.
-    void (*Read)(TReading&, std::string_view option, std::string_view text) = nullptr;
+    TValueAccess Access;
     bool Generator = false;  // --help lists it with the generator's, not a report's
 };
 
@@ -59,11 +68,23 @@ struct TOptionSpec {
 const std::vector<TReportSpec>& ReportSpecs();
 const std::vector<TOptionSpec>& OptionSpecs();
 
+// Whether a report reads an option. Beside a hardware report (`unit`), the
+// stochastic unit reads the pair's own options too, but no report form, no
+// delay and no Sobol.
+bool Reads(const TOptionSpec& option, TTraceAction report, bool unit);
+
+// An option as a program names it: --sobol-skip is sobol_skip.
+std::string KeywordOf(const TOptionSpec& option);
+
+// What made a report, as JSON: each option it reads, by keyword, with the
+// value the run takes.
+std::string OptionsJson(const TTraceOptions& options);
+
 // "--summary", or "the listing".
 std::string ReaderName(TTraceAction action);
 
-// The formats a report takes, as the error line and --help list them: "text, json".
-std::string FormatList(const TReportSpec& report);
+// The formats a report takes (the listing too); empty: one form, text.
+std::vector<std::string_view> FormatsOf(TTraceAction action);
 
 // The names --compare and --op take.
 std::string_view CompareOptionName(TCompareType type);

@@ -30,9 +30,12 @@ private:
 // less often; a refusal changes nothing.
 void EnlargePipe(int fd);
 
-// Streams the listing through one buffer, so memory stays flat for any count.
-// 0, or the errno of the first write that failed: nothing is made after it.
+// Streams the listing through one buffer, so memory stays flat for any count,
+// in the format asked for. 0, or the errno of the first write that failed:
+// nothing is made after it.
 int WriteListing(TOutput& out, const TTraceOptions& options);
+// The listing as CSV or JSON.
+int WriteListingTable(TOutput& out, const TTraceOptions& options);
 
 // The listing's run as a waveform, streamed a few thousand rows a write.
 int WriteVcd(TOutput& out, const TTraceOptions& options);

@@ -32,7 +32,13 @@ std::string Thousands(std::uint64_t n) {
 
 std::string Signed(const std::optional<double>& value) { return value ? Printed("%+.6f", *value) : "undefined"; }
 std::string Unsigned(const std::optional<double>& value) { return value ? Decimal(*value) : "undefined"; }
-std::string CsvNumber(const std::optional<double>& value) { return value ? Decimal(*value) : ""; }
+// CSV keeps every digit the JSON does.
+std::string CsvNumber(double value) { return JsonDouble(value); }
+std::string CsvNumber(const std::optional<double>& value) { return value ? JsonDouble(*value) : ""; }
+
+// A register in CSV: 0b and its bits, which spreadsheets and pandas keep as
+// text (a plain 01000101 they read as the number 1000101) and int(x, 0) reads.
+std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); }
 
 // The second stream read from the first register: "rotate:3" or "reverse".
 std::string ReadingName(const TSource& source) {
@@ -82,18 +88,18 @@ std::string PairReport(const TTraceOptions& o) {
         std::string text = "a,b,ones,estimate,exact,error,scc\n";
         for (const TPairCell& cell : PairGrid(setup))
             text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
-                    Decimal(cell.Estimate) + "," + Decimal(cell.Exact) + "," + Decimal(cell.Error) + "," +
+                    CsvNumber(cell.Estimate) + "," + CsvNumber(cell.Exact) + "," + CsvNumber(cell.Error) + "," +
                     CsvNumber(cell.Scc) + "\n";
         return text;
     }
     const TPairFigures f = PairFigures(setup);
     const bool mux = o.Gate == TGate::Mux, xnor = o.Gate == TGate::Xnor;
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"op\":" + JsonText(GateOptionName(o.Gate)) + ",\"length\":" + std::to_string(f.Length) +
-                           "," + FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) +
-                           ",\"b\":" + std::to_string(f.MaxErrorB) +
-                           "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) +
-                           ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
+        std::string text =
+            "{\"options\":" + OptionsJson(o) + ",\"op\":" + JsonText(GateOptionName(o.Gate)) +
+            ",\"length\":" + std::to_string(f.Length) + "," + FiguresJson(f) +
+            ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) + ",\"b\":" + std::to_string(f.MaxErrorB) +
+            "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) + ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
         if (xnor)
             text += ",\"bipolar\":{\"mae\":" + JsonDouble(2 * f.Mae) + ",\"rmse\":" + JsonDouble(2 * f.Rmse) +
                     ",\"max_error\":" + JsonDouble(2 * f.MaxError) + "}";
@@ -166,7 +172,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"length\":" + std::to_string(outcome.Length) +
+        std::string text = "{\"options\":" + OptionsJson(o) + ",\"length\":" + std::to_string(outcome.Length) +
                            ",\"width\":" + std::to_string(outcome.Width) +
                            ",\"searched\":" + std::to_string(outcome.Searched) +
                            ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
@@ -194,41 +200,50 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         return text + "]}\n";
     }
 
-    // The columns that say which configuration a row is.
-    const auto configuration_columns = [&](bool csv) -> std::string {
-        switch (kind) {
-            case TSearchKind::Pair: return csv ? "polynomial,start,polynomial2,start2,offset" : "";
-            case TSearchKind::Mux:
-                return std::string(csv ? "polynomial,start,start2,offset" : "") +
-                       (select_register && csv ? ",select_start" : "");
-            case TSearchKind::Square: return csv ? "polynomial,start,delay" : "";
-            case TSearchKind::Shared: return csv ? "polynomial,start,reading" : "";
-        }
-        return {};
-    };
-    const auto configuration = [&](const TSearchResult& r, const char* separator) {
-        const std::string s = separator;
-        std::string text = IntToBinStr(r.Polynomial) + s + IntToBinStr(r.Start);
-        switch (kind) {
-            case TSearchKind::Pair:
-                text += s + IntToBinStr(r.Polynomial2) + s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-                break;
-            case TSearchKind::Mux:
-                text += s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-                if (select_register) text += s + IntToBinStr(r.Select.Start);
-                break;
-            case TSearchKind::Square: text += s + std::to_string(r.Delay); break;
-            case TSearchKind::Shared: text += s + ReadingName(r.Second); break;
-        }
-        return text;
-    };
     if (o.Format == TReportFormat::Csv) {
-        std::string text = "rank," + configuration_columns(true) + ",mae,rmse,max_error,mean_scc,mean_abs_scc\n";
+        // The columns that say which configuration a row is, each a register
+        // or a number or name; each register's value as a number follows the
+        // figures (NAME_value), where a column added keeps every other in place.
+        struct TColumn {
+            std::string_view Name;
+            std::optional<TRegister> Register;
+            std::string Text;
+        };
+        const auto configuration = [&](const TSearchResult& r) {
+            std::vector<TColumn> columns = {{"polynomial", r.Polynomial, {}}, {"start", r.Start, {}}};
+            switch (kind) {
+                case TSearchKind::Pair:
+                    columns.insert(columns.end(), {{"polynomial2", r.Polynomial2, {}},
+                                                   {"start2", r.Start2, {}},
+                                                   {"offset", std::nullopt, std::to_string(r.Offset)}});
+                    break;
+                case TSearchKind::Mux:
+                    columns.insert(columns.end(),
+                                   {{"start2", r.Start2, {}}, {"offset", std::nullopt, std::to_string(r.Offset)}});
+                    if (select_register) columns.push_back({"select_start", r.Select.Start, {}});
+                    break;
+                case TSearchKind::Square: columns.push_back({"delay", std::nullopt, std::to_string(r.Delay)}); break;
+                case TSearchKind::Shared: columns.push_back({"reading", std::nullopt, ReadingName(r.Second)}); break;
+            }
+            return columns;
+        };
+        std::string text = "rank", values;
+        for (const TColumn& column : configuration({})) {
+            text += "," + std::string(column.Name);
+            if (column.Register) values += "," + std::string(column.Name) + "_value";
+        }
+        text += ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values + "\n";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
-            text += std::to_string(i + 1) + "," + configuration(r, ",") + "," + Decimal(r.Figures.Mae) + "," +
-                    Decimal(r.Figures.Rmse) + "," + Decimal(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) +
-                    "," + CsvNumber(r.Figures.MeanAbsScc) + "\n";
+            text += std::to_string(i + 1);
+            values.clear();
+            for (const TColumn& column : configuration(r)) {
+                text += "," + (column.Register ? CsvRegister(*column.Register) : column.Text);
+                if (column.Register) values += "," + std::to_string(static_cast<std::uint8_t>(*column.Register));
+            }
+            text += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
+                    CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
+                    CsvNumber(r.Figures.MeanAbsScc) + values + "\n";
         }
         return text;
     }

@@ -1,5 +1,6 @@
 #include "cli/reports.h"
 
+#include "cli/interface.h"
 #include "cli/report_text.h"
 #include "model/analysis/polynomials.h"
 #include "model/codec.h"
@@ -26,21 +27,21 @@ std::string Table(const std::vector<TPolynomialEntry>& table) {
     return text;
 }
 
-std::string Json(const std::vector<TPolynomialEntry>& table) {
-    std::string text = "[";
+std::string Json(const TTraceOptions& o, const std::vector<TPolynomialEntry>& table) {
+    std::string text;
     for (const TPolynomialEntry& entry : table) {
-        if (text.size() > 1) text += ",";
+        if (!text.empty()) text += ",";
         text += "{\"polynomial\":" + JsonText(IntToBinStr(entry.Polynomial)) +
                 ",\"width\":" + std::to_string(entry.Width) + ",\"characteristic\":" + JsonText(entry.Characteristic) +
                 ",\"taps\":[" + TapList(entry.Taps, ",") + "],\"period\":" + std::to_string(entry.Period) +
                 ",\"maximal_length\":" + (entry.MaximalLength ? "true" : "false") + "}";
     }
-    return text + "]\n";
+    return "{\"options\":" + OptionsJson(o) + ",\"polynomials\":[" + text + "]}\n";
 }
 
 }  // namespace
 
 std::string PolynomialsReport(const TTraceOptions& o) {
     const std::vector<TPolynomialEntry> table = PolynomialTable(o.Width, o.MaximalOnly);
-    return o.Format == TReportFormat::Json ? Json(table) : Table(table);
+    return o.Format == TReportFormat::Json ? Json(o, table) : Table(table);
 }

@@ -4,9 +4,25 @@
 const std::vector<TFieldSpec>& FieldSpecs() {
     using enum TTraceAction;
     constexpr TReportFormat J = TReportFormat::Json, C = TReportFormat::Csv;
+    // What every JSON report begins with.
+    constexpr std::string_view Options =
+        "what made the report: each option it reads, by its keyword (the long option without -- and with - as _: "
+        "--sobol-skip is sobol_skip), with the value given or its default, in the form the option takes (a register "
+        "as its text); null where the report works the default out (--cycles: one period; --jobs: every core)";
     // One row an entry, as the table reads: laid out by hand.
     // clang-format off
     static const std::vector<TFieldSpec> fields = {
+        {Listing, J, "options.KEYWORD", Options},
+        {Listing, J, "rows[].cycle", "the clock cycle, from 0"},
+        {Listing, J, "rows[].shift_register", "the shift register at the start of the cycle, as the row shows it: "
+         "its lowest 8 bits as a number, 0 to 255"},
+        {Listing, J, "rows[].output_bit", "the register's mask bit: 0 or 1"},
+        {Listing, J, "rows[].compare_out", "the comparator's verdict on the previous cycle: 0 or 1"},
+        {Listing, C, "cycle", "the clock cycle, from 0"},
+        {Listing, C, "shift_register", "the shift register as the row shows it: its lowest 8 bits as a number"},
+        {Listing, C, "output_bit", "the register's mask bit: 0 or 1"},
+        {Listing, C, "compare_out", "the comparator's verdict on the previous cycle: 0 or 1"},
+        {Summary, J, "options.KEYWORD", Options},
         {Summary, J, "start", "the shift register at cycle 0, as a register text"},
         {Summary, J, "polynomial", "the polynomial register"},
         {Summary, J, "seed", "the seed register"},
@@ -28,12 +44,14 @@ const std::vector<TFieldSpec>& FieldSpecs() {
          "the cycles of one period whose register the comparator of TYPE (equal, less-equal, less) finds true"},
         {Summary, J, "comparator.TYPE.fraction", "the same over the period"},
         {Summary, J, "comparator.TYPE.chosen", "whether TYPE is --compare's"},
-        {Polynomials, J, "[].polynomial", "the polynomial register"},
-        {Polynomials, J, "[].width", "its width"},
-        {Polynomials, J, "[].characteristic", "its characteristic polynomial Q(x) = 2p + 1, as x^w + ... + 1"},
-        {Polynomials, J, "[].taps", "Q's exponents above 0, highest first"},
-        {Polynomials, J, "[].period", "the period from start 00000001"},
-        {Polynomials, J, "[].maximal_length", "whether Q is primitive: period 2^w - 1 from every non-zero start"},
+        {Polynomials, J, "options.KEYWORD", Options},
+        {Polynomials, J, "polynomials[].polynomial", "the polynomial register"},
+        {Polynomials, J, "polynomials[].width", "its width"},
+        {Polynomials, J, "polynomials[].characteristic", "its characteristic polynomial Q(x) = 2p + 1, as x^w + ... + 1"},
+        {Polynomials, J, "polynomials[].taps", "Q's exponents above 0, highest first"},
+        {Polynomials, J, "polynomials[].period", "the period from start 00000001"},
+        {Polynomials, J, "polynomials[].maximal_length", "whether Q is primitive: period 2^w - 1 from every non-zero start"},
+        {Accuracy, J, "options.KEYWORD", Options},
         {Accuracy, J, "target", "the probability the stream is judged against"},
         {Accuracy, J, "tolerance", "the error it must settle within"},
         {Accuracy, J, "transient", "the register's transient, in cycles"},
@@ -50,12 +68,14 @@ const std::vector<TFieldSpec>& FieldSpecs() {
         {Accuracy, C, "ones", "the 1s among the first N verdicts"},
         {Accuracy, C, "estimate", "ones / N"},
         {Accuracy, C, "error", "|estimate - target|"},
+        {Correlate, J, "options.KEYWORD", Options},
         {Correlate, J, "period", "the cycles counted: one period, or one joint period of two registers"},
         {Correlate, J, "both", "cycles where both comparators give 1"},
         {Correlate, J, "first_only", "cycles where only the first does"},
         {Correlate, J, "second_only", "cycles where only the second does"},
         {Correlate, J, "neither", "cycles where neither does"},
         {Correlate, J, "scc", "the stochastic cross-correlation, -1 to +1; null where a stream is constant"},
+        {Pair, J, "options.KEYWORD", Options},
         {Pair, J, "op", "the gate"},
         {Pair, J, "length", "the streams' cycles"},
         {Pair, J, "mae",
@@ -83,6 +103,7 @@ const std::vector<TFieldSpec>& FieldSpecs() {
         {Pair, C, "exact", "the gate's value of the two probabilities"},
         {Pair, C, "error", "|estimate - exact|"},
         {Pair, C, "scc", "the two inputs' SCC; empty where it is undefined"},
+        {Search, J, "options.KEYWORD", Options},
         {Search, J, "length", "each configuration's streams, in cycles"},
         {Search, J, "width", "the registers' width"},
         {Search, J, "searched", "the distinct configurations searched"},
@@ -111,12 +132,13 @@ const std::vector<TFieldSpec>& FieldSpecs() {
         {Search, J, "results[].error_percentiles.p95", "as --pair's"},
         {Search, J, "results[].error_percentiles.p99", "as --pair's"},
         {Search, C, "rank", "1 for the best"},
-        {Search, C, "polynomial", "the first register's polynomial"},
-        {Search, C, "start", "its start"},
-        {Search, C, "polynomial2", "the second register's polynomial"},
-        {Search, C, "start2", "the second register's start, at cycle 0"},
+        {Search, C, "polynomial", "the first register's polynomial, as 0b and its bits (0b10111000), which "
+         "spreadsheets and pandas keep as text and int(x, 0) reads; its number is polynomial_value"},
+        {Search, C, "start", "its start, as 0b and its bits; its number is start_value"},
+        {Search, C, "polynomial2", "the second register's polynomial, as 0b and its bits"},
+        {Search, C, "start2", "the second register's start, at cycle 0, as 0b and its bits"},
         {Search, C, "offset", "the second start's steps along its ring"},
-        {Search, C, "select_start", "--op mux with --source3 lfsr: the select register's start"},
+        {Search, C, "select_start", "--op mux with --source3 lfsr: the select register's start, as 0b and its bits"},
         {Search, C, "delay", "--square: the copy's delay"},
         {Search, C, "reading", "--shared: rotate:K or reverse"},
         {Search, C, "mae", "as --pair's"},
@@ -124,6 +146,11 @@ const std::vector<TFieldSpec>& FieldSpecs() {
         {Search, C, "max_error", "as --pair's"},
         {Search, C, "mean_scc", "as --pair's; empty where undefined"},
         {Search, C, "mean_abs_scc", "as --pair's; empty where undefined"},
+        {Search, C, "polynomial_value", "the polynomial as a number, 0 to 255, after the figures"},
+        {Search, C, "start_value", "the start as a number"},
+        {Search, C, "polynomial2_value", "the second polynomial as a number"},
+        {Search, C, "start2_value", "the second start as a number"},
+        {Search, C, "select_start_value", "the select register's start as a number"},
     };
     // clang-format on
     return fields;

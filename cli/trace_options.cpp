@@ -202,17 +202,11 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
     TReading reading{options, {}};
     for (const TOptionSpec& option : OptionSpecs()) {
         if (!given.Has(option.Name)) continue;
-        const auto reads = [&](TTraceAction action) {
-            return std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
-        };
-        // The unit reads the pair's own options, but no report form and no Sobol.
-        const bool unit_reads = options.Unit && reads(Pair) && option.Name != "--format" && option.Name != "--delay" &&
-                                option.Name != "--sobol-skip";
-        if (!option.ReadBy.empty() && !reads(options.Action) && !unit_reads) {
+        if (!Reads(option, options.Action, options.Unit)) {
             reading.Fault(GoesWith(option));
             continue;
         }
-        option.Read(reading, option.Name, given.Value(option.Name));
+        option.Access.Read(reading, option.Name, given.Value(option.Name));
     }
     if (reading.Error.empty()) CheckCombinations(given, options, reading);
     return reading.Error;

@@ -147,7 +147,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--seed", {}},
     {"--compare", {}},
     {"--cycles", {"the listing", "--testbench", "--vcd", "--pair", "--search"}},
-    {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate", "--pair", "--search"}},
+    {"--format", {"the listing", "--summary", "--polynomials", "--accuracy", "--correlate", "--pair", "--search"}},
     {"--width", {"--polynomials", "--search"}},
     {"--maximal", {"--polynomials"}},
     {"--load-port", {"--verilog", "--vhdl", "--testbench"}},
@@ -177,7 +177,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--top", {"--search"}},
     {"--jobs", {"--search"}},
 };
-const std::map<std::string, std::string> Formats = {{"summary", "text, json"},       {"polynomials", "text, json"},
+const std::map<std::string, std::string> Formats = {{"listing", "text, csv, json"},   {"summary", "text, json"},
+                                                    {"polynomials", "text, json"},
                                                     {"accuracy", "text, csv, json"}, {"correlate", "text, json"},
                                                     {"pair", "text, json, csv"},     {"search", "text, json, csv"}};
 // The options that take one of a list of names, and the list.

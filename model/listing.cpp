@@ -92,31 +92,54 @@ char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& nex
     return out;
 }
 
-template <TCompareType Type>
-char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
-                   std::size_t count) noexcept {
+// A run's rows from `state` on, one a call, by the step every writer of the
+// sequence takes; with the compare type fixed at compile time the step stays
+// branch-free. `use` gets the row maker; `state` then moves on by `count`.
+template <TCompareType Type, typename TUse>
+auto WithRowsOf(const TGenerator& generator, TGeneratorState& state, std::size_t count, TUse&& use) noexcept {
     TRegister value = state.Register;
     bool compare_out = state.CompareOut;
-    out = WriteLines(out, cycle, count, [&] {
+    const auto next_row = [&] {
         const TTraceRow row{0, value, (value & generator.Mask) != 0, compare_out};
         compare_out = Compare(Type, value, generator.Seed);
         value = StepRegister(value, generator.Polynomial, generator.Mask);
         return row;
-    });
+    };
+    const auto result = use(next_row);
     state = {state.Cycle + static_cast<std::uint32_t>(count), value, compare_out};
-    return out;
+    return result;
+}
+
+template <typename TUse>
+auto WithRows(const TGenerator& generator, TGeneratorState& state, std::size_t count, TUse&& use) noexcept {
+    switch (generator.CompareType) {
+        case ctLessOrEqual: return WithRowsOf<ctLessOrEqual>(generator, state, count, use);
+        case ctLessThan: return WithRowsOf<ctLessThan>(generator, state, count, use);
+        case ctEqualTo: break;
+    }
+    return WithRowsOf<ctEqualTo>(generator, state, count, use);
 }
 
 }  // namespace
 
 char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
                       std::size_t count) noexcept {
-    switch (generator.CompareType) {
-        case ctEqualTo: return WriteLinesOf<ctEqualTo>(out, generator, state, cycle, count);
-        case ctLessOrEqual: return WriteLinesOf<ctLessOrEqual>(out, generator, state, cycle, count);
-        case ctLessThan: return WriteLinesOf<ctLessThan>(out, generator, state, cycle, count);
-    }
-    return out;
+    return WithRows(generator, state, count, [&](auto& next_row) { return WriteLines(out, cycle, count, next_row); });
+}
+
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count) noexcept {
+    const std::uint32_t first = state.Cycle;
+    WithRows(generator, state, count, [&](auto& next_row) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TTraceRow row = next_row();
+            columns.Cycle[i] = first + static_cast<std::uint32_t>(i);
+            columns.Register[i] = static_cast<std::uint8_t>(row.Register);
+            columns.OutputBit[i] = row.OutputBit;
+            columns.CompareOut[i] = row.CompareOut;
+        }
+        return count;
+    });
 }
 
 char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept {

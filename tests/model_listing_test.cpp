@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,29 @@ TEST_P(FastListing, LongRunMatchesStepAndFormatRowByRow) {
     ASSERT_EQ(fast.size(), reference.size());
     EXPECT_TRUE(fast == reference);
     EXPECT_EQ(state.Cycle, expected.Cycle);
+    EXPECT_EQ(state.Register, expected.Register);
+    EXPECT_EQ(state.CompareOut, expected.CompareOut);
+}
+
+TEST_P(FastListing, ColumnsMatchStepRowByRowInPieces) {
+    const RunCase& c = GetParam();
+    constexpr std::size_t Rows = 5000;
+    const TGenerator generator = MakeGenerator(c.polynomial, c.seed, c.type);
+    std::vector<std::uint32_t> cycles(Rows);
+    std::vector<std::uint8_t> registers(Rows), outputs(Rows), compares(Rows);
+    TGeneratorState state = StartState(c.start);
+    for (std::size_t done = 0, piece = 1; done < Rows; done += piece, piece = piece * 7 % 600 + 1) {
+        piece = std::min(piece, Rows - done);
+        FillTraceColumns(generator, state, {&cycles[done], &registers[done], &outputs[done], &compares[done]}, piece);
+    }
+    TGeneratorState expected = StartState(c.start);
+    for (std::size_t i = 0; i < Rows; ++i, expected = Step(generator, expected)) {
+        const TTraceRow row = CurrentRow(generator, expected);
+        ASSERT_EQ(cycles[i], row.Cycle);
+        ASSERT_EQ(registers[i], static_cast<std::uint8_t>(row.Register)) << "row " << i;
+        ASSERT_EQ(outputs[i], row.OutputBit) << "row " << i;
+        ASSERT_EQ(compares[i], row.CompareOut) << "row " << i;
+    }
     EXPECT_EQ(state.Register, expected.Register);
     EXPECT_EQ(state.CompareOut, expected.CompareOut);
 }
