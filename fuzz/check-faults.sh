@@ -47,7 +47,7 @@ model @ model/analysis/streams.cpp @ total * std::min(a + b, a + c) @ total * st
 trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Generator.Start = options.Generator.Seed; @ options.Generator.Start = options.Generator.Seed;
 trace_arguments @ cli/interface.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
 trace_arguments @ cli/interface.cpp @ : std::numeric_limits<std::uint32_t>::max(); @ : std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1};
-trace_arguments @ cli/interface.cpp @             if (format == text) { @             if (!format.empty()) {
+trace_arguments @ cli/interface.cpp @         if (format == text) { @         if (!format.empty()) {
 trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
 trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Rmse: return sign(A.Squared, B.Squared); @     case TSearchOrder::Rmse: return sign(A.Absolute, B.Absolute);
 trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Max: return sign(A.Largest, B.Largest); @     case TSearchOrder::Max: return sign(A.Absolute, B.Absolute);

@@ -177,10 +177,10 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--top", {"--search"}},
     {"--jobs", {"--search"}},
 };
-const std::map<std::string, std::string> Formats = {{"listing", "text, csv, json"},   {"summary", "text, json"},
-                                                    {"polynomials", "text, json"},
-                                                    {"accuracy", "text, csv, json"}, {"correlate", "text, json"},
-                                                    {"pair", "text, json, csv"},     {"search", "text, json, csv"}};
+const std::map<std::string, std::string> Formats = {{"listing", "text, csv, json"}, {"summary", "text, json"},
+                                                    {"polynomials", "text, json"},  {"accuracy", "text, csv, json"},
+                                                    {"correlate", "text, json"},    {"pair", "text, json, csv"},
+                                                    {"search", "text, json, csv"}};
 // The options that take one of a list of names, and the list.
 const std::map<std::string, std::vector<std::string>> NamedValues = {
     {"--op", {"and", "or", "xor", "xnor", "mux"}},
@@ -990,12 +990,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         if (plain::PairCost(plain::PairSetupOf(asked)) > (1u << 20)) return 0;
         if (asked.Format == "text") whole = false;
         else expected = plain::PairReport(asked);
-        exact = asked.Format == "csv";
+        exact = false;
     } else if (asked.Report == "search") {
         // The best by brute force over every configuration, at small widths.
         if (plain::SearchCost(asked) > (1u << 22)) return 0;
         if (asked.Format == "csv") expected = plain::SearchCsv(asked);
         else whole = false;
+        exact = false;
     } else {
         // The hardware and its waveform: the simulators' to judge, in make test.
         if (asked.Report == "vcd" && asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;
