@@ -82,11 +82,13 @@ std::string FiguresJson(const TPairFigures& f) {
 
 }  // namespace
 
+std::vector<TPairCell> PairCells(const TTraceOptions& o) { return PairGrid(PairSetupOf(o)); }
+
 std::string PairReport(const TTraceOptions& o) {
     const TPairSetup setup = PairSetupOf(o);
     if (o.Format == TReportFormat::Csv) {
         std::string text = "a,b,ones,estimate,exact,error,scc\n";
-        for (const TPairCell& cell : PairGrid(setup))
+        for (const TPairCell& cell : PairCells(o))
             text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
                     CsvNumber(cell.Estimate) + "," + CsvNumber(cell.Exact) + "," + CsvNumber(cell.Error) + "," +
                     CsvNumber(cell.Scc) + "\n";

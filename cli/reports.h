@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 std::string SummaryReport(const TTraceOptions& options);
 std::string PolynomialsReport(const TTraceOptions& options);
@@ -15,6 +16,8 @@ std::string TestbenchReport(const TTraceOptions& options);
 std::string AccuracyReport(const TTraceOptions& options);
 std::string CorrelationReport(const TTraceOptions& options);
 std::string PairReport(const TTraceOptions& options);
+// --pair's grid, a over b, as its CSV holds it.
+std::vector<TPairCell> PairCells(const TTraceOptions& options);
 // `progress` hears how far the search has got, now and then.
 std::string SearchReport(const TTraceOptions& options,
                          const std::function<void(std::uint64_t Done, std::uint64_t Total)>& progress);

@@ -18,7 +18,7 @@ namespace {
 
 // A search that runs longer than a second shows how far it has got, on a
 // terminal only.
-std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
+TProgress ProgressOn(TOutput& err) {
     if (!err.Terminal()) return {};
     const auto started = std::chrono::steady_clock::now();
     return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
@@ -36,7 +36,7 @@ std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
     };
 }
 
-std::string Report(const TTraceOptions& options, TOutput& err) {
+std::string Report(const TTraceOptions& options, const TProgress& progress) {
     switch (options.Action) {
         case TTraceAction::Help: return TraceUsage() + "\n" + std::string(release::BugReports);
         case TTraceAction::Version: return release::VersionText("kavrel-trace");
@@ -48,7 +48,7 @@ std::string Report(const TTraceOptions& options, TOutput& err) {
         case TTraceAction::Accuracy: return AccuracyReport(options);
         case TTraceAction::Correlate: return CorrelationReport(options);
         case TTraceAction::Pair: return PairReport(options);
-        case TTraceAction::Search: return SearchReport(options, ProgressOn(err));
+        case TTraceAction::Search: return SearchReport(options, progress);
         case TTraceAction::Listing:
         case TTraceAction::Vcd: break;
     }
@@ -57,16 +57,19 @@ std::string Report(const TTraceOptions& options, TOutput& err) {
 
 }  // namespace
 
+int WriteReport(const TTraceOptions& options, TOutput& out, const TProgress& progress) {
+    return options.Action == TTraceAction::Listing ? WriteListing(out, options)
+           : options.Action == TTraceAction::Vcd   ? WriteVcd(out, options)
+                                                   : out.Write(Report(options, progress));
+}
+
 int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutput& err) {
     const TTraceParse parse = ParseTraceArguments(args);
     if (!parse.Options) {
         (void)err.Write(parse.Error + "\n");
         return ExitBadUsage;
     }
-    const TTraceOptions& options = *parse.Options;
-    const int error = options.Action == TTraceAction::Listing ? WriteListing(out, options)
-                      : options.Action == TTraceAction::Vcd   ? WriteVcd(out, options)
-                                                              : out.Write(Report(options, err));
+    const int error = WriteReport(*parse.Options, out, ProgressOn(err));
     if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
     if (error == EPIPE) return 128 + SIGPIPE;

@@ -39,12 +39,17 @@ struct TGiven {
 
 TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " + error}; }
 
+// The reports that take another beside them: a hardware report the pair (the
+// stochastic unit), a bench its language.
+bool Language(TTraceAction action) { return action == Verilog || action == Vhdl; }
+bool Hardware(TTraceAction action) { return Language(action) || action == Testbench; }
+
 // The words, left to right: options, values, reports. A fault here is in the
 // word itself and ends the reading at once; --help and --version answer at
 // once too, and -- ends the options.
 std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> args) {
     TGiven given;
-    const auto language = [](const TReportSpec* report) { return report->Action == Verilog || report->Action == Vhdl; };
+    const auto language = [](const TReportSpec* report) { return Language(report->Action); };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "--version") {
@@ -62,7 +67,7 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
         const auto report =
             std::find_if(reports.begin(), reports.end(), [&](const TReportSpec& r) { return r.Option == arg; });
         if (report != reports.end()) {
-            const auto hardware = [&](const TReportSpec* r) { return language(r) || r->Action == Testbench; };
+            const auto hardware = [&](const TReportSpec* r) { return Hardware(r->Action); };
             if (given.Report && report->Action == Pair && hardware(given.Report)) {
                 given.Unit = true;  // --verilog --pair
                 continue;
@@ -213,6 +218,13 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
 }
 
 }  // namespace
+
+std::vector<TTraceAction> CompanionsOf(TTraceAction report) {
+    std::vector<TTraceAction> companions;
+    if (report == Testbench) companions = {Verilog, Vhdl};
+    if (Hardware(report)) companions.push_back(Pair);
+    return companions;
+}
 
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     auto words = SortWords(args);

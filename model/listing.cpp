@@ -99,10 +99,12 @@ template <TCompareType Type, typename TUse>
 auto WithRowsOf(const TGenerator& generator, TGeneratorState& state, std::size_t count, TUse&& use) noexcept {
     TRegister value = state.Register;
     bool compare_out = state.CompareOut;
+    // Held apart from the generator, so that no byte written can change them.
+    const TRegister polynomial = generator.Polynomial, mask = generator.Mask, seed = generator.Seed;
     const auto next_row = [&] {
-        const TTraceRow row{0, value, (value & generator.Mask) != 0, compare_out};
-        compare_out = Compare(Type, value, generator.Seed);
-        value = StepRegister(value, generator.Polynomial, generator.Mask);
+        const TTraceRow row{0, value, (value & mask) != 0, compare_out};
+        compare_out = Compare(Type, value, seed);
+        value = StepRegister(value, polynomial, mask);
         return row;
     };
     const auto result = use(next_row);
@@ -130,13 +132,16 @@ char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& s
 void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
                       std::size_t count) noexcept {
     const std::uint32_t first = state.Cycle;
+    std::uint32_t* const cycles = columns.Cycle;
+    std::uint8_t *const registers = columns.Register, *const outputs = columns.OutputBit,
+                        *const compares = columns.CompareOut;
     WithRows(generator, state, count, [&](auto& next_row) {
         for (std::size_t i = 0; i < count; ++i) {
             const TTraceRow row = next_row();
-            columns.Cycle[i] = first + static_cast<std::uint32_t>(i);
-            columns.Register[i] = static_cast<std::uint8_t>(row.Register);
-            columns.OutputBit[i] = row.OutputBit;
-            columns.CompareOut[i] = row.CompareOut;
+            cycles[i] = first + static_cast<std::uint32_t>(i);
+            registers[i] = static_cast<std::uint8_t>(row.Register);
+            outputs[i] = row.OutputBit;
+            compares[i] = row.CompareOut;
         }
         return count;
     });
