@@ -54,7 +54,7 @@ completions=$(pkg-config --variable=completionsdir bash-completion)
 [[ -f /usr/share/fish/vendor_completions.d/kavrel-trace.fish ]] || fail "no fish completion"
 # The user's guides, uncompressed, with every picture and guide they link to.
 guides=/usr/share/doc/kavrel-model
-for guide in window kavrel-trace kavrel-trace-output hardware stochastic-computing speed bad-input installing; do
+for guide in window kavrel-trace kavrel-trace-output python hardware stochastic-computing speed bad-input installing; do
   [[ -f $guides/$guide.md ]] || fail "no $guides/$guide.md"
 done
 while read -r link; do
