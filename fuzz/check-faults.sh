@@ -75,6 +75,9 @@ trace_arguments @ cli/summary_report.cpp @ number(s.LongestZeros) + ",\"longest_
 trace_arguments @ cli/report_text.h @ (count == 1 ? "" : "s") @ (count == 0 ? "" : "s")
 trace_arguments @ cli/stream_reports.cpp @ " at N = " + std::to_string(a.MaxErrorAt) @ " at N = " + std::to_string(a.MaxErrorAt + 1)
 trace_arguments @ cli/stream_reports.cpp @ Row("first only", Count(c.FirstOnly, "cycle")) @ Row("first only", Count(c.SecondOnly, "cycle"))
+trace_arguments @ cli/listing_report.cpp @ end[-4] = static_cast<char>('0' + outputs[i]); @ end[-4] = static_cast<char>('0' + compares[i]);
+trace_arguments @ cli/interface.cpp @ return Takes(o) ? Access.Shown(o) : "null"; @ return Access.Shown(o);
+trace_arguments @ cli/pair_reports.cpp @ std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); } @ std::string CsvRegister(TRegister value) { return IntToBinStr(value); }
 form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
 form_description @ toolkit/src/form_description.cpp @                 ++line_; @                 line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
 LIST
