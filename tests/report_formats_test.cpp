@@ -111,6 +111,35 @@ const std::vector<std::vector<std::string>> Generators = {
     {"--start", "10011001", "--poly", "00010110", "--seed", "11111111", "--compare", "less"},
 };
 
+TEST(ReportFormats, ListingCsvAndJsonHoldWhatTheTextSays) {
+    for (const auto& generator : Generators) {
+        std::vector<std::string> args = {"--cycles", "300"};
+        args.insert(args.end(), generator.begin(), generator.end());
+        SCOPED_TRACE(Joined(args));
+        std::istringstream text(Output(args)), csv(Output(args, {"--format", "csv"}));
+        const json j = Json(args);
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "rows"}));
+        std::string line, row;
+        std::getline(text, line);
+        std::getline(csv, row);
+        EXPECT_EQ(row, "cycle,shift_register,output_bit,compare_out");
+        ASSERT_EQ(j["rows"].size(), 300u);
+        for (const json& entry : j["rows"]) {
+            ASSERT_TRUE(std::getline(text, line) && std::getline(csv, row));
+            std::istringstream words(line);
+            std::string cycle, bits, output, compare;
+            words >> cycle >> bits >> output >> compare;
+            const std::string value = std::to_string(BinStrToInt(bits));
+            EXPECT_EQ(row, cycle + "," + value + "," + output + "," + compare);
+            EXPECT_EQ(entry, (json{{"cycle", std::stoul(cycle)},
+                                   {"shift_register", std::stoi(value)},
+                                   {"output_bit", std::stoi(output)},
+                                   {"compare_out", std::stoi(compare)}}));
+        }
+        EXPECT_FALSE(std::getline(csv, row)) << "a CSV row more than the text's";
+    }
+}
+
 TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
     const std::vector<std::string> names = {
         "register width",     "transient",  "period",     "maximal-length",  "output bit 1",      "longest run of 0s",
