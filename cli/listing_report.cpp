@@ -1,7 +1,7 @@
-// The listing for programs: each row's cycle, register, output bit and
-// compare out as CSV or JSON, streamed a few thousand rows a write as the
+// The listing: a header, then one row per clock cycle, streamed
+// (cli/output.cpp); or for programs, each row's cycle, register, output bit
+// and compare out as CSV or JSON, streamed a few thousand rows a write as the
 // text is, from the same columns a program's arrays are filled with.
-#include "cli/interface.h"
 #include "cli/output.h"
 #include "cli/reports.h"
 
@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace {
@@ -24,8 +25,7 @@ char* Copy(char* out, std::string_view text) {
     return out;
 }
 
-}  // namespace
-
+// Each row's fields as CSV or JSON.
 int WriteListingTable(TOutput& out, const TTraceOptions& options) {
     const bool json = options.Format == TReportFormat::Json;
     if (const int error = out.Write(json ? "{\"options\":" + OptionsJson(options) + ",\"rows\":["
@@ -66,4 +66,51 @@ int WriteListingTable(TOutput& out, const TTraceOptions& options) {
         if (const int error = out.Write({buffer.data(), static_cast<std::size_t>(end - buffer.data())})) return error;
     }
     return json ? out.Write("]}\n") : 0;
+}
+
+}  // namespace
+
+const TReportSpec& ListingSpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Run = [](const TTraceOptions& o, TOutput& out, TOutput&) {
+            return o.Format == Text ? WriteListing(out, o) : WriteListingTable(out, o);
+        },
+        .Formats = {Text, Csv, Json},
+        .Cycles = {0, std::numeric_limits<std::uint32_t>::max(), "clock cycles, {range} (default 16)"},
+        .Manual = R"roff(The listing is the header line
+.PP
+.RS
+.nf
+ShiftRegister  OutputBS CompareOut
+.fi
+.RE
+.PP
+followed by one row per clock cycle: the cycle number (with one space before
+it below 10), one space, the shift register's lowest 8 bits, eight spaces, the
+output bit (the register's bit under the polynomial's highest set bit), eight
+spaces and the comparator's verdict on the previous cycle (0 in row 0). Every
+line ends with a newline. The register is 32 bits wide in two's complement:
+bits above the polynomial's highest bit move left until they leave bit 31.
+BITS arguments are read as UTF-8 and counted in characters. With
+\fB\-\-format csv\fR or \fBjson\fR each row's cycle, register, output bit and
+compare out, for a program.)roff",
+        .Fields = {
+            OptionsField,
+            {Json, "rows[].cycle", "the clock cycle, from 0"},
+            {Json, "rows[].shift_register", "the shift register at the start of the cycle, as the row shows it: "
+             "its lowest 8 bits as a number, 0 to 255"},
+            {Json, "rows[].output_bit", "the register's mask bit: 0 or 1"},
+            {Json, "rows[].compare_out", "the comparator's verdict on the previous cycle: 0 or 1"},
+            {Csv, "cycle", "the clock cycle, from 0"},
+            {Csv, "shift_register", "the shift register as the row shows it: its lowest 8 bits as a number"},
+            {Csv, "output_bit", "the register's mask bit: 0 or 1"},
+            {Csv, "compare_out", "the comparator's verdict on the previous cycle: 0 or 1"},
+        },
+        .Examples = {{"--poly", "10111000", "--cycles", "20"}},
+    };
+    // clang-format on
+    return spec;
 }

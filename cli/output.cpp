@@ -47,7 +47,6 @@ void EnlargePipe(int fd) {
 }
 
 int WriteListing(TOutput& out, const TTraceOptions& options) {
-    if (options.Format != TReportFormat::Text) return WriteListingTable(out, options);
     const auto buffer = std::make_unique_for_overwrite<char[]>(WriteSize + TraceLineRoom);
 
     char* end = std::copy(TraceHeader.begin(), TraceHeader.end(), buffer.get());

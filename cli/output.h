@@ -3,6 +3,7 @@
 
 #include "cli/trace_request.h"
 
+#include <cstdint>
 #include <string_view>
 
 // A destination for the command's bytes.
@@ -13,6 +14,10 @@ public:
     virtual int Write(std::string_view bytes) = 0;
     // Whether a person watches it: a terminal.
     virtual bool Terminal() const { return false; }
+    // Hears how far a long report (a search) has got, now and then, from the
+    // thread that runs it; what it throws stops the report and goes on to the
+    // caller.
+    virtual void Progress(std::uint64_t /*Done*/, std::uint64_t /*Total*/) {}
 };
 
 // A file descriptor, written until every byte is taken.
@@ -30,12 +35,9 @@ private:
 // less often; a refusal changes nothing.
 void EnlargePipe(int fd);
 
-// Streams the listing through one buffer, so memory stays flat for any count,
-// in the format asked for. 0, or the errno of the first write that failed:
-// nothing is made after it.
+// Streams the listing through one buffer, so memory stays flat for any count.
+// 0, or the errno of the first write that failed: nothing is made after it.
 int WriteListing(TOutput& out, const TTraceOptions& options);
-// The listing as CSV or JSON.
-int WriteListingTable(TOutput& out, const TTraceOptions& options);
 
 // The listing's run as a waveform, streamed a few thousand rows a write.
 int WriteVcd(TOutput& out, const TTraceOptions& options);

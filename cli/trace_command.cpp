@@ -14,15 +14,14 @@
 #include <functional>
 #include <string>
 
-namespace {
-
-// A search that runs longer than a second shows how far it has got, on a
-// terminal only.
-TProgress ProgressOn(TOutput& err) {
-    if (!err.Terminal()) return {};
+// `err` hears how far a search has got; one that runs longer than a second
+// shows it too, on a terminal only.
+std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
+    const bool terminal = err.Terminal();
     const auto started = std::chrono::steady_clock::now();
-    return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
-        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
+    return [&err, terminal, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
+        err.Progress(done, total);
+        if (!terminal || std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
         if (done == total) {
             if (shown) (void)err.Write("\r" + std::string(60, ' ') + "\r");
             return;
@@ -36,32 +35,18 @@ TProgress ProgressOn(TOutput& err) {
     };
 }
 
-std::string Report(const TTraceOptions& options, const TProgress& progress) {
+namespace {
+
+int Run(const TTraceOptions& options, TOutput& out, TOutput& err) {
     switch (options.Action) {
-        case TTraceAction::Help: return TraceUsage() + "\n" + std::string(release::BugReports);
-        case TTraceAction::Version: return release::VersionText("kavrel-trace");
-        case TTraceAction::Summary: return SummaryReport(options);
-        case TTraceAction::Polynomials: return PolynomialsReport(options);
-        case TTraceAction::Verilog: return VerilogReport(options);
-        case TTraceAction::Vhdl: return VhdlReport(options);
-        case TTraceAction::Testbench: return TestbenchReport(options);
-        case TTraceAction::Accuracy: return AccuracyReport(options);
-        case TTraceAction::Correlate: return CorrelationReport(options);
-        case TTraceAction::Pair: return PairReport(options);
-        case TTraceAction::Search: return SearchReport(options, progress);
-        case TTraceAction::Listing:
-        case TTraceAction::Vcd: break;
+        case TTraceAction::Help: return out.Write(TraceUsage() + "\n" + std::string(release::BugReports));
+        case TTraceAction::Version: return out.Write(release::VersionText("kavrel-trace"));
+        case TTraceAction::Report: break;
     }
-    return {};
+    return options.Report->Run(options, out, err);
 }
 
 }  // namespace
-
-int WriteReport(const TTraceOptions& options, TOutput& out, const TProgress& progress) {
-    return options.Action == TTraceAction::Listing ? WriteListing(out, options)
-           : options.Action == TTraceAction::Vcd   ? WriteVcd(out, options)
-                                                   : out.Write(Report(options, progress));
-}
 
 int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutput& err) {
     const TTraceParse parse = ParseTraceArguments(args);
@@ -69,7 +54,8 @@ int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutpu
         (void)err.Write(parse.Error + "\n");
         return ExitBadUsage;
     }
-    const int error = WriteReport(*parse.Options, out, ProgressOn(err));
+    const TTraceOptions& options = *parse.Options;
+    const int error = Run(options, out, err);
     if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
     if (error == EPIPE) return 128 + SIGPIPE;

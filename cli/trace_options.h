@@ -19,6 +19,6 @@ struct TTraceParse {
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args);
 
 // The reports that may stand beside a report, it staying the report: beside
-// a hardware report --pair (the stochastic unit), beside --testbench its
-// language.
-std::vector<TTraceAction> CompanionsOf(TTraceAction report);
+// a hardware report --pair (the stochastic unit, UnitSpec), beside
+// --testbench its language.
+std::vector<const TReportSpec*> CompanionsOf(const TReportSpec& report);

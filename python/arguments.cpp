@@ -32,7 +32,7 @@ bool Whole(const py::handle& value) { return !py::isinstance<py::bool_>(value) &
 std::string ValueText(const TFunction& function, const TOptionSpec& option, const std::string& keyword,
                       const py::handle& value) {
     if (py::isinstance<py::str>(value)) return value.cast<std::string>();
-    switch (option.Kind) {
+    switch (option.Of.Kind) {
         case TValueKind::Bits: {
             // A register's value, as 0b10111000 is written in Python.
             if (!Whole(value)) WrongType(function, keyword, "a register's text (str) or its value (int)", value);
@@ -61,24 +61,23 @@ std::string ValueText(const TFunction& function, const TOptionSpec& option, cons
 
 std::vector<std::string> CommandLine(const TFunction& function, const py::dict& keywords) {
     std::vector<std::string> line;
-    if (!function.Option.empty()) line.emplace_back(function.Option);
+    if (!function.Report->Option.empty()) line.emplace_back(function.Report->Option);
     for (const auto& [key, value] : keywords) {
         const std::string keyword = key.cast<std::string>();
         if (value.is_none()) continue;  // the command's default
         const auto companion = std::find_if(function.Companions.begin(), function.Companions.end(),
-                                            [&](TTraceAction action) { return NameOf(ReaderName(action)) == keyword; });
+                                            [&](const TReportSpec* report) { return NameOf(*report) == keyword; });
         // Any option of the table: one the report does not read is the reader's to refuse, in its words.
         const auto& options = OptionSpecs();
         const auto option = std::find_if(options.begin(), options.end(), [&](const TOptionSpec& o) {
-            return o.Kind != TValueKind::Format && KeywordOf(o) == keyword;
+            return o.Of.Kind != TValueKind::Format && KeywordOf(o) == keyword;
         });
         if (companion == function.Companions.end() && option == options.end())
             throw py::type_error(function.Name + "() got an unexpected keyword argument '" + keyword + "'");
-        if (companion != function.Companions.end() || option->Kind == TValueKind::Flag) {
+        if (companion != function.Companions.end() || option->Of.Kind == TValueKind::Flag) {
             if (!py::isinstance<py::bool_>(value)) WrongType(function, keyword, "bool", value);
             if (value.cast<bool>())
-                line.push_back(companion != function.Companions.end() ? ReaderName(*companion)
-                                                                      : std::string(option->Name));
+                line.emplace_back(companion != function.Companions.end() ? (*companion)->Option : option->Name);
             continue;
         }
         line.emplace_back(option->Name);

@@ -1,33 +1,36 @@
 #include "python/functions.h"
 
+#include "cli/reports.h"
 #include "cli/trace_options.h"
 
 #include <algorithm>
 
-std::string NameOf(std::string_view option) {
-    std::string name(option.substr(option.starts_with("--") ? 2 : 0));
+std::string NameOf(const TReportSpec& report) {
+    if (report.Option.empty()) return "listing";
+    std::string name(report.Option.substr(2));
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
 namespace {
 
-TFunction FunctionOf(TTraceAction action, std::string_view option, std::string_view help) {
+TFunction FunctionOf(const TReportSpec& report) {
     TFunction function;
-    function.Name = option.empty() ? "listing" : NameOf(option);
-    function.Action = action;
-    function.Option = option;
-    function.Help = help;
-    const std::vector<std::string_view> formats = FormatsOf(action);
-    function.Returned = action == TTraceAction::Listing                                      ? TReturned::Columns
-                        : std::find(formats.begin(), formats.end(), "json") != formats.end() ? TReturned::Json
-                                                                                             : TReturned::Text;
-    function.Companions = CompanionsOf(action);
-    const bool unit = std::find(function.Companions.begin(), function.Companions.end(), TTraceAction::Pair) !=
-                      function.Companions.end();
-    for (const TOptionSpec& spec : OptionSpecs())
-        if (spec.Kind != TValueKind::Format && (Reads(spec, action, false) || (unit && Reads(spec, action, true))))
-            function.Options.push_back(&spec);
+    function.Name = NameOf(report);
+    function.Report = &report;
+    function.Help = report.Option.empty() ? ListingHelp : report.Help;
+    const auto takes = [&](TReportFormat format) {
+        return std::find(report.Formats.begin(), report.Formats.end(), format) != report.Formats.end();
+    };
+    function.Returned = report.Option.empty()        ? TReturned::Columns
+                        : takes(TReportFormat::Json) ? TReturned::Json
+                                                     : TReturned::Text;
+    function.Companions = CompanionsOf(report);
+    const bool unit =
+        std::find(function.Companions.begin(), function.Companions.end(), &PairSpec()) != function.Companions.end();
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Of.Kind != TValueKind::Format && (Reads(report, option) || (unit && Reads(UnitSpec(), option))))
+            function.Options.push_back(&option);
     return function;
 }
 
@@ -35,9 +38,8 @@ TFunction FunctionOf(TTraceAction action, std::string_view option, std::string_v
 
 const std::vector<TFunction>& Functions() {
     static const std::vector<TFunction> functions = [] {
-        std::vector<TFunction> list = {FunctionOf(TTraceAction::Listing, {}, ListingHelp)};
-        for (const TReportSpec& report : ReportSpecs())
-            list.push_back(FunctionOf(report.Action, report.Option, report.Help));
+        std::vector<TFunction> list;
+        for (const TReportSpec* report : ReaderSpecs()) list.push_back(FunctionOf(*report));
         return list;
     }();
     return functions;

@@ -16,24 +16,24 @@ enum class TReturned {
 };
 
 struct TFunction {
-    std::string Name;  // "search"; "listing" for the report without an option
-    TTraceAction Action = TTraceAction::Listing;
-    std::string_view Option;  // "--search"; empty for the listing
-    std::string_view Help;    // the table's words
+    std::string Name;  // "search"; "listing" for the report no word asks for
+    const TReportSpec* Report = nullptr;
+    std::string_view Help;  // the table's words
     TReturned Returned = TReturned::Text;
-    // Its keywords, in --help's order: each option it reads but --format.
+    // Its keywords, in --help's order: each option it reads (beside a
+    // hardware report the unit's too) but --format.
     std::vector<const TOptionSpec*> Options;
     // The reports it takes beside it as flags (verilog(pair=True)).
-    std::vector<TTraceAction> Companions;
+    std::vector<const TReportSpec*> Companions;
 };
 
 const std::vector<TFunction>& Functions();
 const TFunction* FunctionNamed(std::string_view name);
 
-// A report's function name: --sobol-skip's keyword is sobol_skip, --pair's function pair.
-std::string NameOf(std::string_view option);
+// A report's function name: --pair's is pair; the listing's, which no word asks for, listing.
+std::string NameOf(const TReportSpec& report);
 
-// The listing's words, which the table has no row for.
+// The listing's words, which its row leaves to the manual page.
 inline constexpr std::string_view ListingHelp =
     "the trace listing, as the window shows it: one row per clock cycle with the shift register, the output bit and "
     "the comparator's output";

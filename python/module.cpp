@@ -6,7 +6,6 @@
 
 #include "cli/output.h"
 #include "cli/reports.h"
-#include "cli/trace_command.h"
 #include "cli/trace_options.h"
 #include "model/listing.h"
 #include "model/release.h"
@@ -45,6 +44,15 @@ public:
         return 0;
     }
     std::string Text;
+};
+
+// Where a report's progress goes: each time it is heard, Ctrl-C is listened for.
+class TListening : public TOutput {
+public:
+    int Write(std::string_view) override { return 0; }
+    void Progress(std::uint64_t, std::uint64_t) override {
+        if (Interrupted()) throw TInterrupted{};
+    }
 };
 
 py::object FromJson(const std::string& text) { return py::module_::import("json").attr("loads")(text); }
@@ -124,17 +132,18 @@ py::object Run(const std::string& name, const py::dict& keywords) {
     const TTraceOptions& options = *parse.Options;
     if (function->Returned == TReturned::Columns) return ListingColumns(options);
 
+    // The command's own run of the report; `err` hears a search's progress.
     TGathered out;
+    TListening err;
     int error = 0;
     std::vector<TPairCell> cells;
     bool interrupted = false;
+    const bool pair = function->Report == &PairSpec();
     {
         py::gil_scoped_release free;
         try {
-            error = WriteReport(options, out, [](std::uint64_t, std::uint64_t) {
-                if (Interrupted()) throw TInterrupted{};
-            });
-            if (error == 0 && function->Action == TTraceAction::Pair) cells = PairCells(options);
+            error = options.Report->Run(options, out, err);
+            if (error == 0 && pair) cells = PairCells(options);
         } catch (const TInterrupted&) {
             interrupted = true;
         }
@@ -143,7 +152,7 @@ py::object Run(const std::string& name, const py::dict& keywords) {
     if (error != 0) throw std::runtime_error(std::strerror(error));
     if (function->Returned == TReturned::Text) return py::str(out.Text);
     py::object result = FromJson(out.Text);
-    if (function->Action == TTraceAction::Pair) result["grid"] = PairGridArrays(cells);
+    if (pair) result["grid"] = PairGridArrays(cells);
     return result;
 }
 
@@ -154,27 +163,25 @@ py::list Interface() {
         py::list keywords;
         for (const TOptionSpec* option : function.Options) {
             py::list names;
-            for (const std::string_view n : option->Names) names.append(py::str(std::string(n)));
-            const char* kind = option->Kind == TValueKind::Flag     ? "flag"
-                               : option->Kind == TValueKind::Bits   ? "bits"
-                               : option->Kind == TValueKind::Number ? "number"
-                               : option->Kind == TValueKind::Name   ? "name"
-                                                                    : "text";
+            for (const std::string_view n : option->Of.Names) names.append(py::str(std::string(n)));
+            const TValueKind kind = option->Of.Kind;
+            const char* kind_name = kind == TValueKind::Flag     ? "flag"
+                                    : kind == TValueKind::Bits   ? "bits"
+                                    : kind == TValueKind::Number ? "number"
+                                    : kind == TValueKind::Name   ? "name"
+                                                                 : "text";
             keywords.append(py::dict(py::arg("keyword") = KeywordOf(*option), py::arg("option") = option->Name,
-                                     py::arg("value") = option->Value, py::arg("kind") = kind,
-                                     py::arg("help") = option->Help, py::arg("names") = names));
+                                     py::arg("value") = option->Value, py::arg("kind") = kind_name,
+                                     py::arg("help") = OptionHelp(*option), py::arg("names") = names));
         }
         py::list companions;
-        for (const TTraceAction action : function.Companions) {
-            const std::string option = ReaderName(action);
-            const TFunction* companion = FunctionNamed(NameOf(option));
-            companions.append(py::dict(py::arg("keyword") = NameOf(option), py::arg("option") = option,
-                                       py::arg("help") = companion ? companion->Help : std::string_view{}));
-        }
+        for (const TReportSpec* companion : function.Companions)
+            companions.append(py::dict(py::arg("keyword") = NameOf(*companion), py::arg("option") = companion->Option,
+                                       py::arg("help") = companion->Help));
         const char* returned = function.Returned == TReturned::Columns ? "columns"
                                : function.Returned == TReturned::Json  ? "json"
                                                                        : "text";
-        functions.append(py::dict(py::arg("name") = function.Name, py::arg("option") = function.Option,
+        functions.append(py::dict(py::arg("name") = function.Name, py::arg("option") = function.Report->Option,
                                   py::arg("help") = function.Help, py::arg("returns") = returned,
                                   py::arg("keywords") = keywords, py::arg("companions") = companions));
     }
