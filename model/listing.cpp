@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,35 @@ void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const
         }
         return count;
     });
+}
+
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count, unsigned jobs) {
+    // Below this many rows a part costs more to start than it saves.
+    constexpr std::size_t PartRows = std::size_t{1} << 16;
+    const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>(jobs, count / PartRows));
+    const std::size_t size = (count + parts - 1) / parts;
+    std::vector<TGeneratorState> starts(parts);
+    const auto fill = [&](std::size_t part) {
+        const std::size_t from = part * size, rows = std::min(size, count - std::min(count, from));
+        starts[part] = part == 0 ? state : JumpAhead(generator, state, from);
+        FillTraceColumns(
+            generator, starts[part],
+            {columns.Cycle + from, columns.Register + from, columns.OutputBit + from, columns.CompareOut + from}, rows);
+    };
+    std::vector<std::thread> workers;
+    std::size_t part = 1;
+    for (; part < parts; ++part) {
+        try {
+            workers.emplace_back(fill, part);
+        } catch (const std::system_error&) {
+            break;  // the rest on this thread
+        }
+    }
+    fill(0);
+    for (std::size_t rest = part; rest < parts; ++rest) fill(rest);
+    for (std::thread& worker : workers) worker.join();
+    state = parts == 1 ? starts[0] : JumpAhead(generator, state, count);
 }
 
 char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept {

@@ -55,3 +55,9 @@ struct TTraceColumns {
 // moves on by `count` cycles.
 void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
                       std::size_t count) noexcept;
+
+// The same rows in parts on up to `jobs` threads, the calling one among them,
+// each part from its own first row reached at once (JumpAhead); a thread
+// that cannot start leaves its part to the calling one.
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count, unsigned jobs);

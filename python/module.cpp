@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <thread>
 
 namespace py = pybind11;
 
@@ -57,7 +58,7 @@ public:
 
 py::object FromJson(const std::string& text) { return py::module_::import("json").attr("loads")(text); }
 
-// The rows as columns, a million at a time between listening for Ctrl-C.
+// The rows as columns on every core, a million rows a core between listening for Ctrl-C.
 py::dict ListingColumns(const TTraceOptions& options) {
     const auto rows = static_cast<py::ssize_t>(options.Cycles);
     py::array_t<std::uint32_t> cycle(rows);
@@ -69,10 +70,11 @@ py::dict ListingColumns(const TTraceOptions& options) {
         py::gil_scoped_release free;
         const TGenerator generator = MakeGenerator(options.Generator);
         TGeneratorState state = StartState(options.Generator.Start);
-        constexpr std::uint64_t Piece = std::uint64_t{1} << 20;
-        for (std::uint64_t done = 0; done < options.Cycles && !interrupted; done += Piece) {
-            const auto count = static_cast<std::size_t>(std::min(Piece, options.Cycles - done));
-            FillTraceColumns(generator, state, columns, count);
+        const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+        const std::uint64_t piece = std::uint64_t{jobs} << 20;
+        for (std::uint64_t done = 0; done < options.Cycles && !interrupted; done += piece) {
+            const auto count = static_cast<std::size_t>(std::min(piece, options.Cycles - done));
+            FillTraceColumns(generator, state, columns, count, jobs);
             columns = {columns.Cycle + count, columns.Register + count, columns.OutputBit + count,
                        columns.CompareOut + count};
             interrupted = done + count < options.Cycles && Interrupted();
