@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 const TReportSpec& ListingSpec();      // listing_report.cpp
 const TReportSpec& SummarySpec();      // summary_report.cpp
@@ -25,6 +26,9 @@ const TReportSpec& MergeSpec();  // merge_report.cpp
 // --pair beside --verilog, --vhdl or --testbench: the stochastic unit, which
 // no word asks for alone; what it reads and needs (hardware_reports.cpp).
 const TReportSpec& UnitSpec();
+
+// --pair's grid, a over b, as its CSV holds it (pair_reports.cpp).
+std::vector<TPairCell> PairCells(const TTraceOptions& options);
 
 // A report written whole: its text made, then written at once.
 template <std::string (*Make)(const TTraceOptions&)>
@@ -47,6 +51,6 @@ public:
 // What --pair combines, from the options (pair_reports.cpp).
 TPairSetup PairSetupOf(const TTraceOptions& options);
 
-// How far a search has got, now and then, for a person watching `err`; none
-// where nobody is (trace_command.cpp).
+// How far a search has got, now and then, for `err` to hear and, on a
+// terminal, for a person to watch (trace_command.cpp).
 std::function<void(std::uint64_t Done, std::uint64_t Total)> SearchProgress(TOutput& err);

@@ -32,14 +32,16 @@ std::string TimeLeft(std::chrono::steady_clock::duration elapsed, std::uint64_t 
 
 }  // namespace
 
-// A search that runs longer than a second shows how far it has got and the
-// time it has left at its pace so far, on a terminal only.
+// `err` hears how far a search has got; one that runs longer than a second
+// shows it too, with the time it has left at its pace so far, on a terminal
+// only.
 std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
-    if (!err.Terminal()) return {};
+    const bool terminal = err.Terminal();
     const auto started = std::chrono::steady_clock::now();
-    return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
+    return [&err, terminal, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
+        err.Progress(done, total);
         const auto elapsed = std::chrono::steady_clock::now() - started;
-        if (elapsed < std::chrono::seconds(1)) return;
+        if (!terminal || elapsed < std::chrono::seconds(1)) return;
         if (done == total) {
             if (shown) (void)err.Write("\r" + std::string(79, ' ') + "\r");
             return;

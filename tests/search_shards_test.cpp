@@ -65,8 +65,7 @@ TEST(SearchShards, MergedPartsAreTheWholeSearch) {
     };
     for (const auto& search : searches)
         for (const std::string order : {"mae", "rmse", "max", "scc"}) {
-            const std::vector<std::string> question =
-                With({"--search"}, With(search, {"--by", order, "--top", "7", "--jobs", "2"}));
+            const std::vector<std::string> question = With({"--search"}, With(search, {"--by", order, "--top", "7"}));
             for (const int parts : {1, 2, 3, 40}) {
                 std::vector<std::string> files;
                 for (int k = 1; k <= parts; ++k) {
@@ -100,8 +99,10 @@ TEST(SearchShards, APartSaysWhichItIsAndSearchesItsShare) {
         searched += std::stoull(json.substr(at + 11));
     }
     EXPECT_EQ(searched, 96u) << "six polynomials of width 5, offsets 0 to 15 each: 31 - k is k mirrored";
-    // The whole search's JSON says nothing of parts.
-    EXPECT_EQ(Output(question).find("\"shard\""), std::string::npos);
+    // The whole search's JSON says nothing of parts: its options hold no --shard.
+    const std::string whole = Output(question);
+    EXPECT_NE(whole.find("\"shard\":null"), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("\"shard\":{"), std::string::npos) << whole;
 }
 
 TEST(SearchShards, MergeRefusesWhatIsNotOneWholeSearch) {

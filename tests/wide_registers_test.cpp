@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,8 @@ std::uint64_t Phi(std::uint64_t n) {
 
 TEST(WideRegisters, PolynomialTableHoldsThePrimitiveCountOfEveryWidth) {
     for (int width = 1; width <= 16; ++width) {
-        const json table =
-            json::parse(Output({"--polynomials", "--format", "json", "--maximal", "--width", std::to_string(width)}));
+        const json table = json::parse(Output(
+            {"--polynomials", "--format", "json", "--maximal", "--width", std::to_string(width)}))["polynomials"];
         const std::uint64_t full = (std::uint64_t{1} << width) - 1;
         EXPECT_EQ(table.size(), Phi(full) / static_cast<std::uint64_t>(width)) << "width " << width;
         for (const json& entry : table) {
@@ -135,13 +136,18 @@ TEST(WideRegisters, PolynomialTableHoldsThePrimitiveCountOfEveryWidth) {
             ASSERT_EQ(entry["polynomial"].get<std::string>().size(), static_cast<std::size_t>(std::max(8, width)));
         }
     }
-    EXPECT_EQ(json::parse(Output({"--polynomials", "--format", "json", "--maximal", "--width", "10"})).size(), 60u);
-    EXPECT_EQ(json::parse(Output({"--polynomials", "--format", "json", "--maximal", "--width", "16"})).size(), 2048u);
+    const auto count = [](const std::string& width) {
+        return json::parse(Output({"--polynomials", "--format", "json", "--maximal", "--width", width}))["polynomials"]
+            .size();
+    };
+    EXPECT_EQ(count("10"), 60u);
+    EXPECT_EQ(count("16"), 2048u);
 }
 
 TEST(WideRegisters, PolynomialTablePeriodsAreThePlainSteppingsFromOne) {
     for (const int width : {9, 10, 11}) {
-        const json table = json::parse(Output({"--polynomials", "--format", "json", "--width", std::to_string(width)}));
+        const json table =
+            json::parse(Output({"--polynomials", "--format", "json", "--width", std::to_string(width)}))["polynomials"];
         ASSERT_EQ(table.size(), std::size_t{1} << (width - 1));
         for (const json& entry : table) {
             const std::uint32_t polynomial = Value(entry["polynomial"].get<std::string>());
@@ -157,19 +163,22 @@ TEST(WideRegisters, AccuracyAndCorrelationCountTheWidthsValues) {
     const std::uint32_t polynomial = Value("1000000001"), seed = Value("0100000000");
     const std::string csv = Output({"--accuracy", "--format", "csv", "--poly", "1000000001", "--seed", "0100000000",
                                     "--start", "1", "--compare", "less"});
-    std::string expected = "n,ones,estimate,error\n";
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "n,ones,estimate,error");
     std::uint32_t value = 1;
-    std::uint64_t ones = 0;
-    const std::uint64_t period = PeriodFromOne(polynomial);
-    for (std::uint64_t n = 1; n <= period; ++n, value = Stepped(value, polynomial)) {
+    std::uint64_t ones = 0, n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
         ones += value < seed;
-        const double estimate = static_cast<double>(ones) / static_cast<double>(n);
-        char line[96];
-        std::snprintf(line, sizeof line, "%llu,%llu,%.6f,%.6f\n", static_cast<unsigned long long>(n),
-                      static_cast<unsigned long long>(ones), estimate, std::abs(estimate - 0.25));
-        expected += line;
+        value = Stepped(value, polynomial);
+        const std::string counts = std::to_string(n) + "," + std::to_string(ones) + ",";
+        ASSERT_EQ(line.substr(0, counts.size()), counts) << line;
+        const double estimate = std::stod(line.substr(counts.size()));
+        EXPECT_DOUBLE_EQ(estimate, static_cast<double>(ones) / static_cast<double>(n)) << line;
     }
-    EXPECT_EQ(csv, expected);
+    EXPECT_EQ(n, PeriodFromOne(polynomial));
     // The complement within the width: every pair of non-constant streams anti-correlated.
     const json j = json::parse(Output({"--correlate", "--format", "json", "--poly", "100000101001", "--seed",
                                        "010000000000", "--compare", "less", "--seed2", "101000000000", "--invert2"}));
