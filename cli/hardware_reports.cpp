@@ -1,16 +1,30 @@
-// The generator as hardware: a module, its bench, and the listing's waveform.
+// The generator as hardware: a module, its bench, and the listing's waveform;
+// beside --pair, the stochastic unit and its bench.
 #include "cli/interface.h"
 #include "cli/output.h"
 #include "cli/reports.h"
 
 #include "model/codec.h"
-#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_language.h"
 #include "model/hardware/sc_unit.h"
 
 namespace {
 
-THardwareDesign DesignOf(const TTraceOptions& o) {
-    return {o.Generator, o.LoadPort, o.SeedPort, o.ModuleName, o.Reset, o.ResetActiveLow};
+THardwareDesign DesignOf(const TTraceOptions& o) { return {o.Generator, o.Hdl}; }
+
+// The design's own options as the command line says them, in the table's order.
+std::string DesignWords(const TTraceOptions& o) {
+    std::string words;
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Written) words += option.Written(option.Name, o);
+    return words;
+}
+
+// The report's words: a bench in another language than the first names it.
+std::string ReportWords(const TTraceOptions& o) {
+    const std::string language = "--" + std::string(o.Language->Name);
+    if (o.Action != TTraceAction::Testbench) return language;
+    return o.Language == HdlLanguages().front() ? "--testbench" : "--testbench " + language;
 }
 
 // The command line that makes the same file.
@@ -19,11 +33,7 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
                           " --poly " + IntToBinStr(o.Generator.Polynomial) + " --seed " +
                           IntToBinStr(o.Generator.Seed) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
-    if (o.LoadPort) command += " --load-port";
-    if (o.SeedPort) command += " --seed-port";
-    if (o.ModuleName != DefaultModuleName) command += " --module-name " + o.ModuleName;
-    if (o.Reset == TResetKind::Async) command += " --reset async";
-    if (o.ResetActiveLow) command += " --reset-active low";
+    command += DesignWords(o);
     if (o.Action == TTraceAction::Testbench || o.Action == TTraceAction::Vcd)
         command += " --cycles " + std::to_string(o.Cycles);
     return command;
@@ -36,17 +46,15 @@ TUnitDesign UnitOf(const TTraceOptions& o) {
     design.Select = {TSourceKind::Lfsr, o.Polynomial3, o.Start3, 8, 0, 0};
     design.Gate = o.Gate;
     if (o.CyclesGiven) design.Cycles = o.Cycles;
-    design.ModuleName = o.ModuleName;
-    design.Reset = o.Reset;
-    design.ResetActiveLow = o.ResetActiveLow;
+    design.Options = o.Hdl;
     return design;
 }
 
 // The command line that makes the same unit.
-std::string UnitProducedBy(const TTraceOptions& o, std::string_view report) {
-    std::string command = "kavrel-trace " + std::string(report) + " --pair --op " +
-                          std::string(GateOptionName(o.Gate)) + " --start " + IntToBinStr(o.Generator.Start) +
-                          " --poly " + IntToBinStr(o.Generator.Polynomial) + " --compare " +
+std::string UnitProducedBy(const TTraceOptions& o) {
+    std::string command = "kavrel-trace " + ReportWords(o) + " --pair --op " + std::string(GateOptionName(o.Gate)) +
+                          " --start " + IntToBinStr(o.Generator.Start) + " --poly " +
+                          IntToBinStr(o.Generator.Polynomial) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
     if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
     else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
@@ -54,29 +62,19 @@ std::string UnitProducedBy(const TTraceOptions& o, std::string_view report) {
     if (o.Gate == TGate::Mux)
         command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
     if (o.CyclesGiven) command += " --cycles " + std::to_string(o.Cycles);
-    if (o.ModuleName != DefaultUnitName) command += " --module-name " + o.ModuleName;
-    if (o.Reset == TResetKind::Async) command += " --reset async";
-    if (o.ResetActiveLow) command += " --reset-active low";
-    return command;
+    return command + DesignWords(o);
 }
 
 }  // namespace
 
-std::string VerilogReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitVerilog(UnitOf(o), UnitProducedBy(o, "--verilog"));
-    return GeneratorVerilog(DesignOf(o), ProducedBy(o, "--verilog"));
-}
-
-std::string VhdlReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitVhdl(UnitOf(o), UnitProducedBy(o, "--vhdl"));
-    return GeneratorVhdl(DesignOf(o), ProducedBy(o, "--vhdl"));
+std::string HdlReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitModule(*o.Language, UnitOf(o), UnitProducedBy(o));
+    return GeneratorModule(*o.Language, DesignOf(o), ProducedBy(o, ReportWords(o)));
 }
 
 std::string TestbenchReport(const TTraceOptions& o) {
-    if (o.Unit && o.BenchInVhdl) return UnitVhdlBench(UnitOf(o), UnitProducedBy(o, "--testbench --vhdl"));
-    if (o.Unit) return UnitVerilogBench(UnitOf(o), UnitProducedBy(o, "--testbench"));
-    if (o.BenchInVhdl) return GeneratorVhdlBench(DesignOf(o), o.Cycles, ProducedBy(o, "--testbench --vhdl"));
-    return GeneratorVerilogBench(DesignOf(o), o.Cycles, ProducedBy(o, "--testbench"));
+    if (o.Unit) return UnitBench(*o.Language, UnitOf(o), UnitProducedBy(o));
+    return GeneratorBench(*o.Language, DesignOf(o), o.Cycles, ProducedBy(o, ReportWords(o)));
 }
 
 int WriteVcd(TOutput& out, const TTraceOptions& o) {

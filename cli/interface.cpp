@@ -4,10 +4,11 @@
 #include "cli/argument_text.h"
 #include "model/analysis/streams.h"
 #include "model/codec.h"
-#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_language.h"
 
 #include <array>
 #include <charconv>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -128,6 +129,36 @@ void Whole(TReading& r, std::string_view option, std::string_view text) {
     if (const auto value = ReadWhole(r, option, text, Low, High)) r.Options.*Field = static_cast<TField>(*value);
 }
 
+// An option of the hardware's design: read into the design's options, and
+// written back into the command line that makes the same file.
+template <auto Field>
+void HdlFlag(TReading& r, std::string_view, std::string_view) {
+    r.Options.Hdl.*Field = true;
+}
+
+template <auto Field>
+std::string WrittenFlag(std::string_view option, const TTraceOptions& o) {
+    return o.Hdl.*Field ? " " + std::string(option) : std::string();
+}
+
+template <auto Field, const auto& Names>
+void HdlNamed(TReading& r, std::string_view option, std::string_view text) {
+    if (const auto value = ReadName(r, option, text, Names)) r.Options.Hdl.*Field = *value;
+}
+
+template <auto Field, const auto& Names>
+std::string WrittenName(std::string_view option, const TTraceOptions& o) {
+    if (o.Hdl.*Field == THdlOptions{}.*Field) return {};
+    for (const auto& [name, value] : Names)
+        if (value == o.Hdl.*Field) return " " + std::string(option) + " " + std::string(name);
+    return {};
+}
+
+std::string WrittenModuleName(std::string_view option, const TTraceOptions& o) {
+    const std::string_view name = o.Unit ? DefaultUnitName : DefaultModuleName;
+    return o.Hdl.ModuleName == name ? std::string() : " " + std::string(option) + " " + o.Hdl.ModuleName;
+}
+
 // The stream's length for --pair, the cycles of a search, the cycles of everything else.
 constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
 constexpr std::uint64_t MaxSearchCycles = 65536;
@@ -162,11 +193,17 @@ void ReadFormat(TReading& r, std::string_view option, std::string_view text) {
 }
 
 void ReadModuleName(TReading& r, std::string_view option, std::string_view text) {
-    if (!IsHdlIdentifier(text))
-        return r.Fault(std::string(option) + " " + QuotedArgument(text) +
-                       " is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
-                       "underscores, and no keyword");
-    r.Options.ModuleName = std::string(text);
+    if (!IsHdlIdentifier(text)) {
+        // "Verilog and VHDL both", "A, B and C all"
+        const auto languages = HdlLanguages();
+        std::string titles;
+        for (std::size_t i = 0; i < languages.size(); ++i)
+            titles += (i == 0 ? "" : i + 1 == languages.size() ? " and " : ", ") + std::string(languages[i]->Title);
+        return r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not a name " + titles +
+                       (languages.size() == 2 ? " both" : " all") +
+                       " take: a letter, then letters, digits and single underscores, and no keyword");
+    }
+    r.Options.Hdl.ModuleName = std::string(text);
 }
 
 void ReadSecondSource(TReading& r, std::string_view option, std::string_view text) {
@@ -197,18 +234,43 @@ void ReadSecondSource(TReading& r, std::string_view option, std::string_view tex
 
 }  // namespace
 
+namespace {
+
+// Words made for the table, kept as long as it is.
+std::string_view Kept(std::string text) {
+    static std::deque<std::string> kept;
+    return kept.emplace_back(std::move(text));
+}
+
+}  // namespace
+
 const std::vector<TReportSpec>& ReportSpecs() {
+    // Each language's report: the generator, or beside --pair the unit, in it.
+    const auto languages = [] {
+        std::vector<TReportSpec> rows;
+        for (const THdlLanguage* language : HdlLanguages())
+            rows.push_back({Kept("--" + std::string(language->Name)),
+                            Hdl,
+                            {},
+                            Kept("the generator as " + std::string(language->What)),
+                            Kept("the generator as " + std::string(language->Title)),
+                            language});
+        return rows;
+    };
+    const auto joined = [](std::vector<TReportSpec> rows, const std::vector<TReportSpec>& more) {
+        rows.insert(rows.end(), more.begin(), more.end());
+        return rows;
+    };
     // One row an entry, as the table reads: laid out by hand.
     // clang-format off
-    static const std::vector<TReportSpec> reports = {
+    static const std::vector<TReportSpec> reports = joined(joined({
         {"--summary", Summary, {"text", "json"},
          "what the sequence does over its whole life: transient, period, bit and comparator counts, runs, "
          "autocorrelation, linear complexity",
          "the sequence over its whole life"},
         {"--polynomials", Polynomials, {"text", "json"}, "every non-zero polynomial with its Q(x), taps and period",
          "every non-zero polynomial"},
-        {"--verilog", Verilog, {}, "the generator as a synthesizable Verilog-2005 module", "the generator as Verilog"},
-        {"--vhdl", Vhdl, {}, "the generator as a VHDL-2008 entity", "the generator as VHDL"},
+    }, languages()), {
         {"--testbench", Testbench, {},
          "the module's self-checking bench, in Verilog, or beside --vhdl the entity's, in VHDL",
          "the module's self-checking bench"},
@@ -226,7 +288,7 @@ const std::vector<TReportSpec>& ReportSpecs() {
          "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
          "copy's delay, a shared register's reading, a multiplexer's starts",
          "the configurations that make --pair most accurate"},
-    };
+    });
     // clang-format on
     return reports;
 }
@@ -267,19 +329,24 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          }},
         {"--maximal", "", {Polynomials}, "only the maximal-length polynomials", "only the maximal-length polynomials",
          TValueKind::Flag, {}, Flag<&TTraceOptions::MaximalOnly>},
-        {"--load-port", "", {Verilog, Vhdl, Testbench}, "a run-time load of a start value as inputs",
-         "a run-time load as inputs", TValueKind::Flag, {}, Flag<&TTraceOptions::LoadPort>},
-        {"--seed-port", "", {Verilog, Vhdl, Testbench}, "the seed register as an input, not a parameter",
-         "the seed register as an input", TValueKind::Flag, {}, Flag<&TTraceOptions::SeedPort>},
-        {"--module-name", "NAME", {Verilog, Vhdl, Testbench},
+        // The hardware's design: each read into THdlOptions, and written back.
+        {"--load-port", "", {Hdl, Testbench}, "a run-time load of a start value as inputs",
+         "a run-time load as inputs", TValueKind::Flag, {}, HdlFlag<&THdlOptions::LoadPort>, false,
+         WrittenFlag<&THdlOptions::LoadPort>},
+        {"--seed-port", "", {Hdl, Testbench}, "the seed register as an input, not a parameter",
+         "the seed register as an input", TValueKind::Flag, {}, HdlFlag<&THdlOptions::SeedPort>, false,
+         WrittenFlag<&THdlOptions::SeedPort>},
+        {"--module-name", "NAME", {Hdl, Testbench},
          "the module's (and entity's) name, default kavrel_generator; the bench is NAME_tb", "the module's name",
-         TValueKind::Free, {}, ReadModuleName},
-        {"--reset", "STYLE", {Verilog, Vhdl, Testbench},
+         TValueKind::Free, {}, ReadModuleName, false, WrittenModuleName},
+        {"--reset", "STYLE", {Hdl, Testbench},
          "sync (the default): the reset acts at a clock edge; async: at once, released with the clock",
-         "the reset's style", TValueKind::Name, NamesOf(ResetNames), Named<&TTraceOptions::Reset, ResetNames>},
-        {"--reset-active", "LEVEL", {Verilog, Vhdl, Testbench},
+         "the reset's style", TValueKind::Name, NamesOf(ResetNames), HdlNamed<&THdlOptions::Reset, ResetNames>, false,
+         WrittenName<&THdlOptions::Reset, ResetNames>},
+        {"--reset-active", "LEVEL", {Hdl, Testbench},
          "high (the default, port rst) or low (port rst_n)", "the reset's active level", TValueKind::Name,
-         NamesOf(ResetLevelNames), Named<&TTraceOptions::ResetActiveLow, ResetLevelNames>},
+         NamesOf(ResetLevelNames), HdlNamed<&THdlOptions::ResetActiveLow, ResetLevelNames>, false,
+         WrittenName<&THdlOptions::ResetActiveLow, ResetLevelNames>},
         {"--target", "P", {Accuracy},
          "the probability to reach, 0 to 1 (default: what the seed and compare type stand for)",
          "the probability to reach", TValueKind::Number, {}, Fraction<&TTraceOptions::Target>},
@@ -349,11 +416,19 @@ const std::vector<TOptionSpec>& OptionSpecs() {
     return options;
 }
 
-std::string ReaderName(TTraceAction action) {
-    if (action == Listing) return "the listing";
+std::vector<std::string> ReaderNames(TTraceAction action) {
+    if (action == Listing) return {"the listing"};
+    std::vector<std::string> names;
     for (const TReportSpec& report : ReportSpecs())
-        if (report.Action == action) return std::string(report.Option);
-    return {};
+        if (report.Action == action) names.emplace_back(report.Option);
+    return names;
+}
+
+std::vector<std::string> ReaderNames(const TOptionSpec& option) {
+    std::vector<std::string> names;
+    for (const TTraceAction action : option.ReadBy)
+        for (std::string& name : ReaderNames(action)) names.push_back(std::move(name));
+    return names;
 }
 
 std::string FormatList(const TReportSpec& report) {

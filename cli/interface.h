@@ -24,9 +24,10 @@ struct TReading {
 struct TReportSpec {
     std::string_view Option;  // --summary
     TTraceAction Action;
-    std::vector<std::string_view> Formats;  // empty: one form, text
-    std::string_view Help;                  // --help's words
-    std::string_view Summary;               // a shell's one line
+    std::vector<std::string_view> Formats;   // empty: one form, text
+    std::string_view Help;                   // --help's words
+    std::string_view Summary;                // a shell's one line
+    const THdlLanguage* Language = nullptr;  // a language's report (Hdl): the module in it
 };
 
 // What a value is, for the completions.
@@ -51,6 +52,9 @@ struct TOptionSpec {
     // Reads the option's text (empty for a flag) into the options.
     void (*Read)(TReading&, std::string_view option, std::string_view text) = nullptr;
     bool Generator = false;  // --help lists it with the generator's, not a report's
+    // An option of the hardware's design: how the command line that makes
+    // the same file says it (" --reset async"; empty where it is the default).
+    std::string (*Written)(std::string_view option, const TTraceOptions&) = nullptr;
 };
 
 // The reports, and the options in the order --help lists them (which is the
@@ -59,8 +63,11 @@ struct TOptionSpec {
 const std::vector<TReportSpec>& ReportSpecs();
 const std::vector<TOptionSpec>& OptionSpecs();
 
-// "--summary", or "the listing".
-std::string ReaderName(TTraceAction action);
+// The reports an action is, by their options ("--verilog", "--vhdl"), or
+// "the listing".
+std::vector<std::string> ReaderNames(TTraceAction action);
+// The reports that read an option, in its order: "the listing", "--verilog", ...
+std::vector<std::string> ReaderNames(const TOptionSpec& option);
 
 // The formats a report takes, as the error line and --help list them: "text, json".
 std::string FormatList(const TReportSpec& report);

@@ -12,10 +12,15 @@ namespace {
 
 using enum TTraceAction;
 
-// The reports an option line can be on, the listing first.
-std::vector<TTraceAction> Readers() {
-    std::vector<TTraceAction> readers = {Listing};
-    for (const TReportSpec& report : ReportSpecs()) readers.push_back(report.Action);
+// The reports an option line can be on, the listing first: each by its
+// word on the line (none for the listing) and what it does.
+struct TReader {
+    std::string Option;
+    TTraceAction Action;
+};
+std::vector<TReader> Readers() {
+    std::vector<TReader> readers = {{"", Listing}};
+    for (const TReportSpec& report : ReportSpecs()) readers.push_back({std::string(report.Option), report.Action});
     return readers;
 }
 
@@ -48,6 +53,17 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// The languages' reports, as a sentence lists them: "--verilog or --vhdl".
+std::string LanguageWords() {
+    std::vector<std::string_view> words;
+    for (const TReportSpec& report : ReportSpecs())
+        if (report.Language) words.push_back(report.Option);
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+    return text;
+}
+
 std::string ReportWords() {
     std::vector<std::string_view> words;
     for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
@@ -72,21 +88,25 @@ std::string BashCompletion() {
         "\"\n"
         "    local report=\"\" word\n"
         "    for word in \"${words[@]:1:cword-1}\"; do\n"
-        "        # --testbench takes --verilog or --vhdl beside it, and stays the report.\n"
+        "        # --testbench takes " +
+        LanguageWords() +
+        " beside it, and stays the report.\n"
         "        [[ \" $reports \" == *\" $word \"* && $report != --testbench ]] && report=$word\n"
         "    done\n"
         "\n"
         "    local options formats\n"
         "    case $report in\n";
-    for (const TTraceAction action : Readers()) {
+    for (const auto& [report, action] : Readers()) {
         std::vector<std::string_view> names;
         for (const TOptionSpec& option : OptionSpecs())
             if (Reads(option, action)) names.push_back(option.Name);
         names.push_back("--help");
         names.push_back("--version");
-        if (action == Testbench) names.insert(names.end(), {"--verilog", "--vhdl"});
-        text += "    " + (action == Listing ? std::string("\"\"") : ReaderName(action)) + ") options=\"" +
-                Joined(names) + "\" formats=\"" + Joined(FormatsOf(action)) + "\" ;;\n";
+        if (action == Testbench)
+            for (const TReportSpec& language : ReportSpecs())
+                if (language.Language) names.push_back(language.Option);
+        text += "    " + (action == Listing ? std::string("\"\"") : report) + ") options=\"" + Joined(names) +
+                "\" formats=\"" + Joined(FormatsOf(action)) + "\" ;;\n";
     }
     text +=
         "    esac\n"
@@ -169,13 +189,19 @@ std::string ZshCompletion() {
         "  '(- *)--version[output version information and exit]'\n"
         ")\n"
         "case $report in\n";
-    for (const TTraceAction action : Readers()) {
-        text += "  (" + (action == Listing ? std::string("''") : ReaderName(action)) + ")\n    specs+=(\n";
+    for (const auto& [reader, action] : Readers()) {
+        text += "  (" + (action == Listing ? std::string("''") : reader) + ")\n    specs+=(\n";
         if (action == Listing)
             for (const TReportSpec& report : ReportSpecs())
                 text +=
                     "      '" + Quoted(std::string(report.Option) + "[" + std::string(report.Summary) + "]") + "'\n";
-        if (action == Testbench) text += "      '--verilog[the bench in Verilog]'\n      '--vhdl[the bench in VHDL]'\n";
+        if (action == Testbench)
+            for (const TReportSpec& report : ReportSpecs())
+                if (report.Language)
+                    text += "      '" +
+                            Quoted(std::string(report.Option) + "[the bench in " + std::string(report.Language->Title) +
+                                   "]") +
+                            "'\n";
         for (const TOptionSpec& option : OptionSpecs())
             if (Reads(option, action)) text += "      " + spec(option, action) + "\n";
         text += "    ) ;;\n";
@@ -224,16 +250,18 @@ std::string FishCompletion() {
     for (const TReportSpec& report : ReportSpecs())
         text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report.Option.substr(2)) +
                 " -d '" + Quoted(std::string(report.Summary)) + "'\n";
-    text +=
-        "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l verilog -d 'The bench in Verilog'\n"
-        "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l vhdl -d 'The bench in VHDL'\n";
+    for (const TReportSpec& report : ReportSpecs())
+        if (report.Language)
+            text += "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l " +
+                    std::string(report.Option.substr(2)) + " -d 'The bench in " +
+                    Quoted(std::string(report.Language->Title)) + "'\n";
     for (const TOptionSpec& option : OptionSpecs()) {
         std::vector<std::string> on;
         if (option.ReadBy.empty()) {
             on.clear();
         } else {
-            for (const TTraceAction action : option.ReadBy)
-                on.push_back(action == Listing ? std::string("listing") : ReaderName(action));
+            for (const std::string& reader : ReaderNames(option))
+                on.push_back(reader == "the listing" ? std::string("listing") : reader);
         }
         std::string condition;
         if (!on.empty()) {

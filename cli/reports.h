@@ -9,8 +9,8 @@
 
 std::string SummaryReport(const TTraceOptions& options);
 std::string PolynomialsReport(const TTraceOptions& options);
-std::string VerilogReport(const TTraceOptions& options);
-std::string VhdlReport(const TTraceOptions& options);
+// The module in options.Language.
+std::string HdlReport(const TTraceOptions& options);
 std::string TestbenchReport(const TTraceOptions& options);
 std::string AccuracyReport(const TTraceOptions& options);
 std::string CorrelationReport(const TTraceOptions& options);

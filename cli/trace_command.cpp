@@ -42,8 +42,7 @@ std::string Report(const TTraceOptions& options, TOutput& err) {
         case TTraceAction::Version: return release::VersionText("kavrel-trace");
         case TTraceAction::Summary: return SummaryReport(options);
         case TTraceAction::Polynomials: return PolynomialsReport(options);
-        case TTraceAction::Verilog: return VerilogReport(options);
-        case TTraceAction::Vhdl: return VhdlReport(options);
+        case TTraceAction::Hdl: return HdlReport(options);
         case TTraceAction::Testbench: return TestbenchReport(options);
         case TTraceAction::Accuracy: return AccuracyReport(options);
         case TTraceAction::Correlate: return CorrelationReport(options);

@@ -44,7 +44,7 @@ TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " +
 // once too, and -- ends the options.
 std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> args) {
     TGiven given;
-    const auto language = [](const TReportSpec* report) { return report->Action == Verilog || report->Action == Vhdl; };
+    const auto language = [](const TReportSpec* report) { return report->Language != nullptr; };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help" || arg == "--version") {
@@ -107,11 +107,12 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
 
 // What an option given without a report that reads it is told.
 std::string GoesWith(const TOptionSpec& option) {
+    const std::vector<std::string> readers = ReaderNames(option);
     std::string names;
-    for (std::size_t i = 0; i < option.ReadBy.size(); ++i) {
-        names += ReaderName(option.ReadBy[i]);
-        if (i + 2 < option.ReadBy.size()) names += ", ";
-        else if (i + 2 == option.ReadBy.size()) names += " or ";
+    for (std::size_t i = 0; i < readers.size(); ++i) {
+        names += readers[i];
+        if (i + 2 < readers.size()) names += ", ";
+        else if (i + 2 == readers.size()) names += " or ";
     }
     return std::string(option.Name) + " goes with " + names;
 }
@@ -233,7 +234,10 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     // As the window's locked field: the register starts from the seed.
     if (!given.Has("--start")) options.Generator.Start = options.Generator.Seed;
     if (!given.Has("--compare2")) options.CompareType2 = options.Generator.CompareType;
-    options.BenchInVhdl = given.BenchLanguage != nullptr && given.BenchLanguage->Action == Vhdl;
+    // The language a module or bench is written in: a bench's is the first unless one is named.
+    if (const TReportSpec* language = given.BenchLanguage ? given.BenchLanguage : given.Report)
+        options.Language = language->Language;
+    if (options.Action == Testbench && !options.Language) options.Language = HdlLanguages().front();
     // The second and the select register are the first's unless a part of one is given.
     if (!given.Has("--poly2")) options.Polynomial2 = options.Generator.Polynomial;
     if (!given.Has("--start2")) options.Start2 = options.Generator.Start;
@@ -241,6 +245,6 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     if (!given.Has("--poly3")) options.Polynomial3 = options.Generator.Polynomial;
     if (!given.Has("--start3")) options.Start3 = options.Generator.Start;
     if (options.Action == Search && !given.Has("--width")) options.Width = 8;
-    if (options.Unit && !given.Has("--module-name")) options.ModuleName = std::string(DefaultUnitName);
+    if (options.Unit && !given.Has("--module-name")) options.Hdl.ModuleName = std::string(DefaultUnitName);
     return {options, {}};
 }

@@ -39,8 +39,7 @@ std::string Entry(const std::string& head, std::string_view words) {
 // [summary, polynomials]: the reports that read an option.
 std::string Readers(const TOptionSpec& option) {
     std::string list;
-    for (const TTraceAction action : option.ReadBy) {
-        std::string name = ReaderName(action);
+    for (std::string name : ReaderNames(option)) {
         if (name.starts_with("--")) name = name.substr(2);
         else if (name.starts_with("the ")) name = name.substr(4);
         list += (list.empty() ? "" : ", ") + name;

@@ -1,11 +1,47 @@
-// The generator and its bench in Verilog-2005, filled in from templates by
-// the design; nothing but the design changes them.
-#include "model/hardware/hardware.h"
+// Verilog-2005: the generator and its bench, and the stochastic unit and
+// its bench, filled in from templates by their plans; nothing but the plans
+// changes them.
+#include "model/hardware/hdl_language.h"
 #include "model/hardware/hdl_text.h"
 
 #include <string>
 
 namespace {
+
+// Verilog-2005's and SystemVerilog's keywords (the benches are read as
+// SystemVerilog), and a few words its tools have reserved besides; in
+// alphabetical order, filled into lines by hand.
+// clang-format off
+constexpr std::string_view ReservedWords[] = {
+    "accept_on", "alias", "always", "always_comb", "always_ff", "always_latch", "and", "assert", "assign", "assume",
+    "automatic", "before", "begin", "bind", "bins", "binsof", "bit", "break", "buf", "bufif0", "bufif1", "byte",
+    "case", "casex", "casez", "cell", "chandle", "checker", "class", "clocking", "cmos", "config", "const",
+    "constraint", "context", "continue", "cover", "covergroup", "coverpoint", "cross", "deassign", "default",
+    "defparam", "design", "disable", "dist", "do", "edge", "else", "end", "endcase", "endchecker", "endclass",
+    "endclocking", "endconfig", "endfunction", "endgenerate", "endgroup", "endinterface", "endmodule", "endpackage",
+    "endprimitive", "endprogram", "endproperty", "endsequence", "endspecify", "endtable", "endtask", "enum", "event",
+    "eventually", "expect", "export", "extends", "extern", "final", "first_match", "for", "force", "foreach",
+    "forever", "fork", "forkjoin", "function", "generate", "genvar", "global", "highz0", "highz1", "if", "iff",
+    "ifnone", "ignore_bins", "illegal_bins", "implements", "implies", "import", "incdir", "include", "initial",
+    "inout", "input", "inside", "instance", "int", "integer", "interconnect", "interface", "intersect", "join",
+    "join_any", "join_none", "large", "let", "liblist", "library", "local", "localparam", "logic", "longint",
+    "macromodule", "matches", "medium", "modport", "module", "nand", "negedge", "net", "nettype", "new", "nexttime",
+    "nmos", "nor", "noshowcancelled", "not", "notif0", "notif1", "null", "or", "output", "package", "packed",
+    "parameter", "parameters", "pmos", "posedge", "primitive", "priority", "program", "property", "protect",
+    "protected", "pull0", "pull1", "pulldown", "pullup", "pulsestyle_ondetect", "pulsestyle_onevent", "pure", "rand",
+    "randc", "randcase", "randsequence", "rcmos", "real", "realtime", "ref", "reg", "reject_on", "release", "repeat",
+    "restrict", "return", "rnmos", "rpmos", "rtran", "rtranif0", "rtranif1", "s_always", "s_eventually", "s_nexttime",
+    "s_until", "s_until_with", "scalared", "sequence", "shortint", "shortreal", "showcancelled", "signed", "small",
+    "soft", "solve", "specify", "specparam", "static", "string", "strong", "strong0", "strong1", "struct", "super",
+    "supply0", "supply1", "sync_accept_on", "sync_reject_on", "table", "tagged", "task", "this", "throughout", "time",
+    "timeprecision", "timeunit", "tran", "tranif0", "tranif1", "tri", "tri0", "tri1", "triand", "trior", "trireg",
+    "type", "typedef", "union", "unique", "unique0", "unsigned", "until", "until_with", "untyped", "use", "uwire",
+    "var", "vectored", "virtual", "void", "wait", "wait_order", "wand", "weak", "weak0", "weak1", "while", "wildcard",
+    "wire", "with", "within", "wor", "xnor", "xor",
+};
+// clang-format on
+
+// --- The generator ----------------------------------------------------------------
 
 constexpr std::string_view ModuleTemplate =
     R"(@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench with the
@@ -106,7 +142,7 @@ constexpr std::string_view WideBody = R"(    // The polynomial's highest set bit
                  : value < reference;
 )";
 
-constexpr std::string_view BenchTemplate =
+constexpr std::string_view GeneratorBenchTemplate =
     R"(@COMMENT@// The self-checking bench of @MODULE@, which needs the module's file
 // (kavrel-trace --verilog with the same options) beside it:
 //   iverilog -g2012 -o sim MODULE THIS_FILE && vvp -n sim [+listing] [+vcd=FILE]
@@ -224,18 +260,18 @@ endmodule
 `default_nettype wire
 )";
 
-}  // namespace
-
-std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view ProducedBy) {
-    const int bits = RegisterBits(Design);
-    const bool narrow = bits != 32;
+std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
+    const THardwareDesign& Design = Plan.Design;
+    const THdlOptions& options = Design.Options;
+    const int bits = Plan.Bits;
+    const bool narrow = !Plan.Wide;
     THdlText text(ModuleTemplate);
     text.Fill("@COMMENT@", "// Kavrel Model generator\n" + DesignComment(Design, ProducedBy, "//"));
     text.Fill("@BODY@", std::string(narrow ? NarrowBody : WideBody));
     text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + " (this module is made for that width)"
                                     : std::string("any bit"));
     text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
-    text.Fill("@SEED_PARAMETER@", Design.SeedPort
+    text.Fill("@SEED_PARAMETER@", options.SeedPort
                                       ? std::string()
                                       : "    // The seed register: the comparator's reference, the number the stream\n"
                                         "    // stands for (the register's start is START).\n"
@@ -245,20 +281,20 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     // Sized as the register it starts, so that every bit of it can be read.
     text.Fill("@START@", std::to_string(narrow ? 8 : 32) + "'b" + BinaryDigits(Design.Generator.Start, 8));
     std::string ports;
-    if (Design.LoadPort)
+    if (options.LoadPort)
         ports +=
             "    // Synchronous: the register takes load_value and compare_valid goes low.\n"
             "    input wire load,\n"
             "    input wire [@TOP@:0] load_value,\n";
-    if (Design.SeedPort)
+    if (options.SeedPort)
         ports +=
             "    // The seed register: the comparator's reference, the number the stream\n"
             "    // stands for; it may change at any clock edge.\n"
             "    input wire [7:0] seed,\n";
     text.Fill("@PORTS@", ports);
-    text.Fill("@OR_LOAD@", Design.LoadPort ? " or a load" : "");
+    text.Fill("@OR_LOAD@", options.LoadPort ? " or a load" : "");
     std::string checks;
-    if (!Design.SeedPort)
+    if (!options.SeedPort)
         checks +=
             "        if (SEED > 255) begin : check_seed\n"
             "            @MODULE@_SEED_must_lie_in_0_to_255 stop ();\n"
@@ -279,18 +315,18 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
                   "        end\n";
     }
     text.Fill("@CHECKS@", checks);
-    text.Fill("@LOAD@", Design.LoadPort ? "        end else if (load) begin\n"
-                                          "            shift_register <= load_value;\n"
-                                          "            compare_out <= 1'b0;\n"
-                                          "            compare_valid <= 1'b0;\n"
-                                        : "");
+    text.Fill("@LOAD@", options.LoadPort ? "        end else if (load) begin\n"
+                                           "            shift_register <= load_value;\n"
+                                           "            compare_out <= 1'b0;\n"
+                                           "            compare_valid <= 1'b0;\n"
+                                         : "");
     if (narrow) {
         text.Fill("@FEEDBACK_EXPRESSION@",
                   bits == 1 ? std::string("1'b1") : "{POLYNOMIAL[" + std::to_string(bits - 2) + ":0], 1'b1}");
         // Narrower than the reference: its bits above the width make it
         // greater than every register, and the rest is compared at the
         // register's own width (as small as a hand-written comparator).
-        const std::string reference = Design.SeedPort ? "seed" : "SEED";
+        const std::string reference = options.SeedPort ? "seed" : "SEED";
         const std::string w = std::to_string(bits);
         text.Fill("@NARROW_COMPARE@",
                   bits == 8 ? std::string("    wire [7:0] value = shift_register;\n"
@@ -317,34 +353,36 @@ std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view Pro
     } else {
         text.Fill("@STEP@", "{shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0)");
     }
-    text.Fill("@SEED8@", Design.SeedPort ? "seed" : "SEED[7:0]");
+    text.Fill("@SEED8@", options.SeedPort ? "seed" : "SEED[7:0]");
     text.Fill("@TOP@", std::to_string(bits - 1));
-    text.Fill("@MODULE@", Design.ModuleName);
+    text.Fill("@MODULE@", options.ModuleName);
     const std::string reset(ResetPort(Design));
     text.Fill("@RESET@", reset);
-    text.Fill("@RESET_ASSERTED@", Design.ResetActiveLow ? "!" + reset : reset);
-    const bool async = Design.Reset == TResetKind::Async;
+    text.Fill("@RESET_ASSERTED@", options.ResetActiveLow ? "!" + reset : reset);
+    const bool async = options.Reset == TResetKind::Async;
     text.Fill("@EVENTS@",
-              async ? std::string("posedge clk or ") + (Design.ResetActiveLow ? "negedge " : "posedge ") + reset
+              async ? std::string("posedge clk or ") + (options.ResetActiveLow ? "negedge " : "posedge ") + reset
                     : std::string("posedge clk"));
     text.Fill("@RESET_COMMENT@", ResetComment(Design, "    // "));
     return text.Text();
 }
 
-std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy) {
-    const int bits = RegisterBits(Design);
-    const std::vector<TBenchStep> plan = BenchPlan(Design, Rows);
-    THdlText text(BenchTemplate);
+std::string Bench(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& plan, std::uint64_t Rows,
+                  std::string_view ProducedBy) {
+    const THardwareDesign& Design = Plan.Design;
+    const THdlOptions& options = Design.Options;
+    const int bits = Plan.Bits;
+    THdlText text(GeneratorBenchTemplate);
     text.Fill("@COMMENT@", "// Kavrel Model generator: its test bench\n" + DesignComment(Design, ProducedBy, "//"));
     text.Fill("@PLAN_SUMMARY@", BenchPlanSummary(Design, Rows, "//"));
     text.Fill("@STEPS@", std::to_string(plan.size()));
     std::string regs, tables, drive;
-    if (Design.LoadPort) {
+    if (options.LoadPort) {
         regs += "    reg load = 1'b0;\n    reg [@TOP@:0] load_value = " + VerilogBinary(0, bits) + ";\n";
         tables += "    reg [@TOP@:0] load_values [0:STEPS - 1];\n";
         drive += "            load_value = load_values[step];\n";
     }
-    if (Design.SeedPort) {
+    if (options.SeedPort) {
         regs += "    reg [7:0] seed = " + VerilogBinary(Design.Generator.Seed, 8) + ";\n";
         tables += "    reg [7:0] seeds [0:STEPS - 1];\n";
         drive += "            seed = seeds[step];\n";
@@ -353,17 +391,17 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
     text.Fill("@INPUT_TABLES@", tables);
     text.Fill("@DRIVE_TABLES@", drive);
     text.Fill("@SEED_OVERRIDE@",
-              Design.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Generator.Seed, 8) + "),\n");
+              options.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Generator.Seed, 8) + "),\n");
     std::string connections;
-    if (Design.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
-    if (Design.SeedPort) connections += "        .seed(seed),\n";
+    if (options.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
+    if (options.SeedPort) connections += "        .seed(seed),\n";
     text.Fill("@PORT_CONNECTIONS@", connections);
-    text.Fill("@LOAD_INPUT@", Design.LoadPort ? ", load" : "");
-    text.Fill("@INPUT_BITS@", Design.LoadPort ? "" : "[3:1]");
+    text.Fill("@LOAD_INPUT@", options.LoadPort ? ", load" : "");
+    text.Fill("@INPUT_BITS@", options.LoadPort ? "" : "[3:1]");
     const std::string reset(ResetPort(Design));
     text.Fill("@RESET@", reset);
-    text.Fill("@RESET_ON@", Design.ResetActiveLow ? "0" : "1");
-    text.Fill("@RESET_FROM_TABLE@", Design.ResetActiveLow ? "!reset" : "reset");
+    text.Fill("@RESET_ON@", options.ResetActiveLow ? "0" : "1");
+    text.Fill("@RESET_FROM_TABLE@", options.ResetActiveLow ? "!reset" : "reset");
     std::string lines;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const TBenchStep& step = plan[i];
@@ -372,8 +410,8 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
         const auto bit = [](bool value) { return value ? '1' : '0'; };
         lines += "        inputs[" + n + "] = 4'b" + bit(step.AtOnce) + bit(step.Reset) + bit(step.ClockEnable) +
                  bit(step.Load) + ";";
-        if (Design.LoadPort) lines += " load_values[" + n + "] = " + VerilogBinary(step.LoadValue, bits) + ";";
-        if (Design.SeedPort) lines += " seeds[" + n + "] = " + VerilogBinary(step.Seed, 8) + ";";
+        if (options.LoadPort) lines += " load_values[" + n + "] = " + VerilogBinary(step.LoadValue, bits) + ";";
+        if (options.SeedPort) lines += " seeds[" + n + "] = " + VerilogBinary(step.Seed, 8) + ";";
         lines += " expected[" + n + "] = {" + VerilogBinary(out.Register, bits) + ", 1'b" + bit(out.OutputBit) +
                  ", 1'b" + bit(out.CompareOut) + ", 1'b" + bit(out.CompareValid) + "}; row[" + n +
                  "] = " + std::to_string(step.ListingRow) + ";\n";
@@ -391,6 +429,346 @@ std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t R
     text.Fill("@HEADER@", TraceHeader);
     text.Fill("@ROW_TAIL@", RowTailFormat("%b"));
     text.Fill("@TOP@", std::to_string(bits - 1));
-    text.Fill("@MODULE@", Design.ModuleName);
+    text.Fill("@MODULE@", options.ModuleName);
     return text.Text();
+}
+
+// --- The stochastic unit -----------------------------------------------------------
+
+constexpr std::string_view UnitTemplate =
+    R"(@GENERATORS@@COMMENT@// Verilog-2005. Its self-checking bench: kavrel-trace --testbench --pair with
+// the same options, then:  iverilog -g2012 -o sim THIS_FILE BENCH && vvp -n sim
+`timescale 1ns / 1ps
+`default_nettype none
+
+/* verilator lint_off DECLFILENAME */
+module @MODULE@ (
+    input wire clk,
+@RESET_COMMENT@    input wire @RESET@,
+    // A pulse: every register takes its start and the count clears.
+    input wire start,
+    // The references, held during a run.
+    input wire [@TOP_A@:0] a,
+    input wire [@TOP_B@:0] b,
+    // The gate's output bit, each cycle of a run.
+    output wire stream,
+    // The 1s among the run's @LENGTH@ verdicts.
+    output reg [@TOP_COUNT@:0] count,
+    // High from the cycle the last verdict is counted until the next start.
+    output reg done
+);
+    // While a run goes on, the registers step.
+    reg running;
+    // The verdicts counted since the start.
+    reg [@TOP_INDEX@:0] index;
+
+    wire x, y, valid;
+@SELECT_WIRE@    // What the unit does not read of its generators.
+    /* verilator lint_off UNUSEDSIGNAL */
+    wire [@TOP_FIRST@:0] first_register;
+    wire first_bit;
+@UNUSED@    /* verilator lint_on UNUSEDSIGNAL */
+
+    @MODULE@_first first (
+        .clk(clk),
+        .@RESET@(@RESET@),
+        .ce(running),
+        .load(start),
+        .load_value(@FIRST_START@),
+        .seed(@SEED_A@),
+        .shift_register(first_register),
+        .output_bit(first_bit),
+        .compare_out(x),
+        .compare_valid(valid)
+    );
+@SECOND@@SELECT@
+    assign stream = @GATE@;
+
+    always @(@EVENTS@) begin
+        if (@RESET_ASSERTED@) begin
+            running <= 1'b0;
+            index <= @INDEX_ZERO@;
+            count <= @COUNT_ZERO@;
+            done <= 1'b0;
+        end else if (start) begin
+            running <= 1'b1;
+            index <= @INDEX_ZERO@;
+            count <= @COUNT_ZERO@;
+            done <= 1'b0;
+        end else if (running && valid) begin
+@COUNT@            index <= index + @INDEX_ONE@;
+            if (index == @LAST@) begin
+                running <= 1'b0;
+                done <= 1'b1;
+            end
+        end
+    end
+endmodule
+
+`default_nettype wire
+)";
+
+constexpr std::string_view SecondRegister = R"(
+    /* verilator lint_off UNUSEDSIGNAL */
+    wire [@TOP_SECOND@:0] second_register;
+    wire second_bit, second_valid;
+    /* verilator lint_on UNUSEDSIGNAL */
+    @MODULE@_second second (
+        .clk(clk),
+        .@RESET@(@RESET@),
+        .ce(running),
+        .load(start),
+        .load_value(@SECOND_START@),
+        .seed(@SEED_B@),
+        .shift_register(second_register),
+        .output_bit(second_bit),
+        .compare_out(y),
+        .compare_valid(second_valid)
+    );
+)";
+
+// The first register read another way, compared as its generator compares:
+// the verdict on the register before each step, carried to the next row.
+constexpr std::string_view SecondReading = R"(
+    // The second stream: the first register @READING@ within its width.
+    wire [@TOP_W@:0] reading = @READ@;
+    reg carried;
+    always @(@EVENTS@) begin
+        if (@RESET_ASSERTED@) carried <= 1'b0;
+        else if (start) carried <= 1'b0;
+        else if (running) carried <= @VERDICT@;
+    end
+    assign y = carried;
+)";
+
+constexpr std::string_view SelectRegister = R"(
+    /* verilator lint_off UNUSEDSIGNAL */
+    wire [@TOP_SELECT@:0] select_register;
+    wire select_bit, select_valid;
+    /* verilator lint_on UNUSEDSIGNAL */
+    @MODULE@_select select (
+        .clk(clk),
+        .@RESET@(@RESET@),
+        .ce(running),
+        .load(start),
+        .load_value(@SELECT_START@),
+        .shift_register(select_register),
+        .output_bit(select_bit),
+        .compare_out(s),
+        .compare_valid(select_valid)
+    );
+)";
+
+std::string CompareExpression(TCompareType type, const std::string& value, const std::string& reference) {
+    switch (type) {
+        case ctEqualTo: return value + " == " + reference;
+        case ctLessOrEqual: return value + " <= " + reference;
+        case ctLessThan: return value + " < " + reference;
+    }
+    return {};
+}
+
+std::string GateExpression(TGate gate) {
+    switch (gate) {
+        case TGate::And: return "x & y";
+        case TGate::Or: return "x | y";
+        case TGate::Xor: return "x ^ y";
+        case TGate::Xnor: return "~(x ^ y)";
+        case TGate::Mux: return "s ? y : x";
+    }
+    return {};
+}
+
+// A reference input widened to the generator's 8-bit seed.
+std::string SeedOf(const std::string& input, int width) {
+    return width >= 8 ? input
+                      : "{" + std::to_string(8 - width) + "'b" + std::string(static_cast<std::size_t>(8 - width), '0') +
+                            ", " + input + "}";
+}
+
+void FillReset(THdlText& text, const THardwareDesign& design, std::string_view prefix) {
+    const std::string reset(ResetPort(design));
+    const THdlOptions& options = design.Options;
+    text.Fill("@RESET@", reset);
+    text.Fill("@RESET_ASSERTED@", options.ResetActiveLow ? "!" + reset : reset);
+    text.Fill("@EVENTS@",
+              options.Reset == TResetKind::Async
+                  ? std::string("posedge clk or ") + (options.ResetActiveLow ? "negedge " : "posedge ") + reset
+                  : std::string("posedge clk"));
+    text.Fill("@RESET_COMMENT@", ResetComment(design, prefix));
+}
+
+std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
+    const TUnitDesign& d = Plan.Design;
+    const std::string produced = std::string(ProducedBy);
+    std::string generators = Module(Plan.First, produced + " (its first register)") + "\n";
+    if (Plan.Second) generators += Module(*Plan.Second, produced + " (its second register)") + "\n";
+    if (Plan.Select) generators += Module(*Plan.Select, produced + " (its select register)") + "\n";
+
+    THdlText text(UnitTemplate);
+    text.Fill("@GENERATORS@", generators);
+    text.Fill("@COMMENT@", UnitComment(Plan, ProducedBy, "//"));
+    text.Fill("@MODULE@", d.Options.ModuleName);
+    FillReset(text, Plan.First.Design, "    // ");
+    text.Fill("@TOP_A@", std::to_string(Plan.WidthA - 1));
+    text.Fill("@TOP_B@", std::to_string(Plan.WidthB - 1));
+    text.Fill("@LENGTH@", std::to_string(Plan.Window.Length));
+    const std::string count_bits = std::to_string(Plan.CountBits), index_bits = std::to_string(Plan.IndexBits);
+    text.Fill("@TOP_COUNT@", std::to_string(Plan.CountBits - 1));
+    text.Fill("@TOP_INDEX@", std::to_string(Plan.IndexBits - 1));
+    text.Fill("@INDEX_ZERO@", index_bits + "'d0");
+    text.Fill("@COUNT_ZERO@", count_bits + "'d0");
+    text.Fill("@INDEX_ONE@", index_bits + "'d1");
+    text.Fill("@LAST@", index_bits + "'d" + std::to_string(Plan.Last));
+    const std::string add = "count <= count + {" + std::to_string(Plan.CountBits - 1) + "'d0, stream};\n";
+    text.Fill("@COUNT@", Plan.Window.From == 0 ? "            " + add
+                                               : "            if (index >= " + index_bits + "'d" +
+                                                     std::to_string(Plan.Window.From) + ") " + add);
+    text.Fill("@TOP_FIRST@", std::to_string(Plan.First.Bits - 1));
+    text.Fill("@FIRST_START@", VerilogBinary(d.Generator.Start, Plan.First.Bits));
+    text.Fill("@SEED_A@", SeedOf("a", Plan.WidthA));
+    text.Fill("@SELECT_WIRE@", Plan.Select ? "    wire s;\n" : "");
+    text.Fill("@UNUSED@", "");
+    // The parts' own places are filled with the rest.
+    if (Plan.Second) {
+        text.Fill("@SECOND@", std::string(SecondRegister));
+        text.Fill("@TOP_SECOND@", std::to_string(Plan.Second->Bits - 1));
+        text.Fill("@SECOND_START@", VerilogBinary(d.Second.Start, Plan.Second->Bits));
+        text.Fill("@SEED_B@", SeedOf("b", Plan.WidthB));
+    } else {
+        text.Fill("@SECOND@", std::string(SecondReading));
+        text.Fill("@READING@", Plan.Reading);
+        text.Fill("@TOP_W@", std::to_string(Plan.WidthB - 1));
+        // The register's bits, the reading's top bit first.
+        std::string read = "{";
+        for (int i = Plan.WidthB - 1; i >= 0; --i)
+            read +=
+                "first_register[" + std::to_string(Plan.ReadFrom[static_cast<std::size_t>(i)]) + "]" + (i ? ", " : "");
+        text.Fill("@READ@", read + "}");
+        text.Fill("@VERDICT@", CompareExpression(d.Generator.CompareType, "reading", "b"));
+    }
+    if (Plan.Select) {
+        text.Fill("@SELECT@", std::string(SelectRegister));
+        text.Fill("@TOP_SELECT@", std::to_string(Plan.Select->Bits - 1));
+        text.Fill("@SELECT_START@", VerilogBinary(d.Select.Start, Plan.Select->Bits));
+    } else {
+        text.Fill("@SELECT@", "");
+    }
+    text.Fill("@GATE@", GateExpression(d.Gate));
+    return text.Text();
+}
+
+constexpr std::string_view UnitBenchTemplate = R"(// Kavrel Model stochastic unit: its test bench
+@COMMENT@// The self-checking bench of @MODULE@, which needs the unit's file
+// (kavrel-trace --verilog --pair with the same options) beside it:
+//   iverilog -g2012 -o sim UNIT THIS_FILE && vvp -n sim
+// For each pair of references in its table it pulses start, checks that done
+// rises exactly @EDGES@ clock edges after the start edge, and compares count
+// with the 1s the model counted. It prints "PASS: N pairs", or the first pair
+// that differs, and then fails ($fatal).
+`timescale 1ns / 1ps
+`default_nettype none
+
+/* verilator lint_off DECLFILENAME */
+module @MODULE@_tb;
+    localparam integer PAIRS = @PAIRS@;
+    localparam integer EDGES = @EDGES@;
+
+    reg clk = 1'b0;
+    reg @RESET@ = 1'b@RESET_ON@;
+    reg start = 1'b0;
+    reg [@TOP_A@:0] a = @A_ZERO@;
+    reg [@TOP_B@:0] b = @B_ZERO@;
+    wire stream;
+    wire [@TOP_COUNT@:0] count;
+    wire done;
+
+    @MODULE@ unit (
+        .clk(clk),
+        .@RESET@(@RESET@),
+        .start(start),
+        .a(a),
+        .b(b),
+        .stream(stream),
+        .count(count),
+        .done(done)
+    );
+
+    always #5 clk <= ~clk;
+
+    // Each pair of references and the 1s the model counted for it.
+    reg [@TOP_A@:0] as [0:PAIRS - 1];
+    reg [@TOP_B@:0] bs [0:PAIRS - 1];
+    reg [@TOP_COUNT@:0] expected [0:PAIRS - 1];
+    initial begin
+@TABLE@    end
+
+    integer pair;
+    integer edge_count;
+    initial begin
+        // A reset over one clock edge, released between edges.
+        @(negedge clk);
+        @RESET@ = 1'b@RESET_OFF@;
+        for (pair = 0; pair < PAIRS; pair = pair + 1) begin
+            a = as[pair];
+            b = bs[pair];
+            start = 1'b1;
+            @(negedge clk);
+            start = 1'b0;
+            for (edge_count = 1; edge_count < EDGES; edge_count = edge_count + 1) begin
+                @(negedge clk);
+                if (done !== 1'b0) begin
+                    $display("FAIL: a = %0d, b = %0d: done after %0d clock edges, before the %0d it takes", as[pair], bs[pair], edge_count, EDGES);
+                    $fatal(1, "@MODULE@ differs from the model");
+                end
+            end
+            @(negedge clk);
+            if (done !== 1'b1 || count !== expected[pair]) begin
+                $display("FAIL: a = %0d, b = %0d: done %b, count %0d after %0d clock edges; expected done 1, count %0d", as[pair], bs[pair], done, count, EDGES, expected[pair]);
+                $fatal(1, "@MODULE@ differs from the model");
+            end
+        end
+        $display("PASS: %0d pairs", PAIRS);
+        $finish;
+    end
+endmodule
+
+`default_nettype wire
+)";
+
+std::string UnitBench(const TUnitPlan& Plan, const std::vector<TUnitBenchRow>& Rows, std::string_view ProducedBy) {
+    const TUnitDesign& d = Plan.Design;
+    const int width_a = Plan.WidthA, width_b = Plan.WidthB, count_bits = Plan.CountBits;
+    THdlText text(UnitBenchTemplate);
+    std::string comment = UnitComment(Plan, ProducedBy, "//");
+    comment = comment.substr(comment.find('\n') + 1);  // the bench says what it is itself
+    text.Fill("@COMMENT@", comment);
+    text.Fill("@MODULE@", d.Options.ModuleName);
+    text.Fill("@RESET@", std::string(ResetPort(Plan.First.Design)));
+    text.Fill("@RESET_ON@", d.Options.ResetActiveLow ? "0" : "1");
+    text.Fill("@RESET_OFF@", d.Options.ResetActiveLow ? "1" : "0");
+    text.Fill("@PAIRS@", std::to_string(Rows.size()));
+    text.Fill("@EDGES@", std::to_string(Plan.BenchEdges));
+    text.Fill("@TOP_A@", std::to_string(width_a - 1));
+    text.Fill("@TOP_B@", std::to_string(width_b - 1));
+    text.Fill("@TOP_COUNT@", std::to_string(count_bits - 1));
+    text.Fill("@A_ZERO@", std::to_string(width_a) + "'d0");
+    text.Fill("@B_ZERO@", std::to_string(width_b) + "'d0");
+    std::string table;
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        const std::string n = std::to_string(i);
+        table += "        as[" + n + "] = " + std::to_string(width_a) + "'d" + std::to_string(Rows[i].A) + "; bs[" + n +
+                 "] = " + std::to_string(width_b) + "'d" + std::to_string(Rows[i].B) + "; expected[" + n +
+                 "] = " + std::to_string(count_bits) + "'d" + std::to_string(Rows[i].Ones) + ";\n";
+    }
+    text.Fill("@TABLE@", table);
+    return text.Text();
+}
+
+}  // namespace
+
+const THdlLanguage& VerilogLanguage() {
+    static const THdlLanguage language = {
+        "verilog", "Verilog", "a synthesizable Verilog-2005 module", ReservedWords, Module, Bench, Unit, UnitBench};
+    return language;
 }
