@@ -528,6 +528,13 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--module-name \"_hidden\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
          "single "
          "underscores, and no keyword"},
+        // GHDL takes no identifier that ends in an underscore.
+        {{"--vhdl", "--module-name", "a_"},
+         "--module-name \"a_\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--vhdl", "--pair", "--op", "and", "--module-name", "unit_"},
+         "--module-name \"unit_\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
+         "single underscores, and no keyword"},
         {{"--verilog", "--module-name", "gen\xc3\xa9"},
          "--module-name \"gen\\xc3\\xa9\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
          "single underscores, and no keyword"},
