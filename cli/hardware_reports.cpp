@@ -39,24 +39,14 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
     return command;
 }
 
-TUnitDesign UnitOf(const TTraceOptions& o) {
-    TUnitDesign design;
-    design.Generator = o.Generator;
-    design.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
-    design.Select = {TSourceKind::Lfsr, o.Polynomial3, o.Start3, 8, 0, 0};
-    design.Gate = o.Gate;
-    if (o.CyclesGiven) design.Cycles = o.Cycles;
-    design.Options = o.Hdl;
-    return design;
-}
-
 // The command line that makes the same unit.
 std::string UnitProducedBy(const TTraceOptions& o) {
     std::string command = "kavrel-trace " + ReportWords(o) + " --pair --op " + std::string(GateOptionName(o.Gate)) +
                           " --start " + IntToBinStr(o.Generator.Start) + " --poly " +
                           IntToBinStr(o.Generator.Polynomial) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
-    if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
+    if (o.Square) command += " --square --delay " + std::to_string(o.Delay);
+    else if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
     else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
     else command += " --poly2 " + IntToBinStr(o.Polynomial2) + " --start2 " + IntToBinStr(o.Start2);
     if (o.Gate == TGate::Mux)
@@ -67,13 +57,34 @@ std::string UnitProducedBy(const TTraceOptions& o) {
 
 }  // namespace
 
+TUnitDesign UnitDesignOf(const TTraceOptions& o) {
+    TUnitDesign design;
+    design.Generator = o.Generator;
+    design.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
+    design.Select = {TSourceKind::Lfsr, o.Polynomial3, o.Start3, 8, 0, 0};
+    design.Gate = o.Gate;
+    if (o.CyclesGiven) design.Cycles = o.Cycles;
+    if (o.Square) design.Delay = o.Delay;
+    design.Options = o.Hdl;
+    return design;
+}
+
+std::string UnitBenchFault(const TTraceOptions& o) {
+    if (!o.Unit || o.Action != TTraceAction::Testbench) return {};
+    const TPairWindow window = UnitWindow(UnitDesignOf(o));
+    const std::uint64_t cycles = window.From + window.Length;
+    if (cycles <= MaxUnitBenchCycles) return {};
+    return "--testbench --pair checks each cycle of a run, at most " + std::to_string(MaxUnitBenchCycles) +
+           ", and this one takes " + std::to_string(cycles) + ": give --cycles";
+}
+
 std::string HdlReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitModule(*o.Language, UnitOf(o), UnitProducedBy(o));
+    if (o.Unit) return UnitModule(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
     return GeneratorModule(*o.Language, DesignOf(o), ProducedBy(o, ReportWords(o)));
 }
 
 std::string TestbenchReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitBench(*o.Language, UnitOf(o), UnitProducedBy(o));
+    if (o.Unit) return UnitBench(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
     return GeneratorBench(*o.Language, DesignOf(o), o.Cycles, ProducedBy(o, ReportWords(o)));
 }
 

@@ -203,6 +203,13 @@ void ReadModuleName(TReading& r, std::string_view option, std::string_view text)
                        (languages.size() == 2 ? " both" : " all") +
                        " take: a letter, then letters, digits and single underscores, and no keyword");
     }
+    if (const std::string_view suffix = InnerNameSuffix(text); !suffix.empty()) {
+        std::string names;
+        for (const std::string_view inner : InnerNameSuffixes)
+            names += (names.empty() ? "NAME" : ", ") + std::string(inner);
+        return r.Fault(std::string(option) + " " + QuotedArgument(text) + " ends in " + std::string(suffix) +
+                       ", as a unit's generators and the benches are named (" + names + "): give another name");
+    }
     r.Options.Hdl.ModuleName = std::string(text);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/trace_request.h"
+#include "model/hardware/sc_unit.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,10 @@ std::string PolynomialsReport(const TTraceOptions& options);
 // The module in options.Language.
 std::string HdlReport(const TTraceOptions& options);
 std::string TestbenchReport(const TTraceOptions& options);
+// The stochastic unit the options ask for, and why its bench cannot be
+// written (empty: it can).
+TUnitDesign UnitDesignOf(const TTraceOptions& options);
+std::string UnitBenchFault(const TTraceOptions& options);
 std::string AccuracyReport(const TTraceOptions& options);
 std::string CorrelationReport(const TTraceOptions& options);
 std::string PairReport(const TTraceOptions& options);

@@ -5,6 +5,7 @@
 
 #include "cli/argument_text.h"
 #include "cli/interface.h"
+#include "cli/reports.h"
 #include "model/analysis/analysis.h"
 #include "model/codec.h"
 #include "model/hardware/sc_unit.h"
@@ -128,7 +129,7 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
         // The unit is registers, a gate and a counter.
         const std::string unit = std::string(given.Report->Option) + " --pair";
         if (!has("--op")) reading.Fault(unit + " needs --op");
-        for (const std::string_view option : {"--load-port", "--seed-port", "--square"})
+        for (const std::string_view option : {"--load-port", "--seed-port"})
             if (has(option)) reading.Fault(std::string(option) + " is not built by " + unit);
         for (const std::string_view source : {"--source", "--source2", "--source3"}) {
             const std::string_view kind = given.Value(source);
@@ -207,8 +208,8 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
             return std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
         };
         // The unit reads the pair's own options, but no report form and no Sobol.
-        const bool unit_reads = options.Unit && reads(Pair) && option.Name != "--format" && option.Name != "--delay" &&
-                                option.Name != "--sobol-skip";
+        const bool unit_reads =
+            options.Unit && reads(Pair) && option.Name != "--format" && option.Name != "--sobol-skip";
         if (!option.ReadBy.empty() && !reads(options.Action) && !unit_reads) {
             reading.Fault(GoesWith(option));
             continue;
@@ -246,5 +247,6 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     if (!given.Has("--start3")) options.Start3 = options.Generator.Start;
     if (options.Action == Search && !given.Has("--width")) options.Width = 8;
     if (options.Unit && !given.Has("--module-name")) options.Hdl.ModuleName = std::string(DefaultUnitName);
+    if (std::string error = UnitBenchFault(options); !error.empty()) return Refuse(std::move(error));
     return {options, {}};
 }

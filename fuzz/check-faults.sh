@@ -5,6 +5,8 @@
 # --ctest, builds the release tree instead and runs every test. Every fault
 # must be found, after a clean control has found nothing; the run says how
 # long each took. ONLY=REGEX puts in only the faults whose line matches.
+# A fault whose target is "ctest" is one only the tests can see (in the
+# generated hardware, which the simulators run): the fuzzers skip it.
 #   [ONLY=REGEX] fuzz/check-faults.sh [--ctest] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,6 +78,15 @@ trace_arguments @ cli/summary_report.cpp @ number(s.LongestZeros) + ",\"longest_
 trace_arguments @ cli/report_text.h @ (count == 1 ? "" : "s") @ (count == 0 ? "" : "s")
 trace_arguments @ cli/stream_reports.cpp @ " at N = " + std::to_string(a.MaxErrorAt) @ " at N = " + std::to_string(a.MaxErrorAt + 1)
 trace_arguments @ cli/stream_reports.cpp @ Row("first only", Count(c.FirstOnly, "cycle")) @ Row("first only", Count(c.SecondOnly, "cycle"))
+ctest @ model/hardware/verilog.cpp @ Plan.Window.From == 0 ? "            " + add @ Plan.Window.From == 0 ? "            if (index != " + Sized(Plan.Last, Plan.IndexBits) + ") " + add
+ctest @ model/hardware/vhdl.cpp @ std::to_string(Plan.Last)); @ std::to_string(Plan.Last - 1));
+ctest @ model/hardware/verilog.cpp @ case TGate::And: return "x & y"; @ case TGate::And: return "x | y";
+ctest @ model/hardware/vhdl.cpp @ BinaryDigits(Part.Design.Generator.Start, Part.Bits) @ BinaryDigits(Part.Design.Generator.Start ^ 1, Part.Bits)
+ctest @ model/hardware/verilog.cpp @             running <= 1'b1; @             running <= 1'b1; done <= done;
+ctest @ model/hardware/vhdl.cpp @                 ones <= (others => '0'); @                 null;
+ctest @ model/hardware/verilog.cpp @         end else if (stepping && valid) begin @         end else if (done) done <= 1'b0; else if (stepping && valid) begin
+ctest @ model/hardware/vhdl.cpp @     stream <= stepping and counted and gate_out; @     stream <= stepping and counted and x;
+ctest @ model/hardware/verilog.cpp @ const bool at_once = options.Reset == TResetKind::Async; @ const bool at_once = false;
 form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
 form_description @ toolkit/src/form_description.cpp @                 ++line_; @                 line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
 LIST
@@ -121,6 +132,7 @@ missed=0
 while IFS=@ read -r target file text faulty; do
   target=${target% } file=${file# } file=${file% } text=${text# } text=${text% } faulty=${faulty# }
   [[ -n ${ONLY:-} && ! "$target @ $file @ $faulty" =~ $ONLY ]] && continue
+  [[ $mode == fuzz && $target == ctest ]] && continue
   cp "$file" "$copy/$file"
   TEXT=$text FAULTY=$faulty perl -0pi -e 's/\Q$ENV{TEXT}\E/$ENV{FAULTY}/' "$copy/$file"
   if cmp -s "$file" "$copy/$file"; then

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -306,9 +307,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     for (const auto& [option, readers] : OptionNames) {
         if (!plain.Values.count(option) && !plain.Flags.count(option)) continue;
         const std::string reader = plain.Action == "listing" ? "the listing" : "--" + plain.Action;
-        // The unit reads the pair's options but its report form, the delay and Sobol's start.
+        // The unit reads the pair's options but its report form and Sobol's start.
         const bool unit_reads = plain.Unit && std::find(readers.begin(), readers.end(), "--pair") != readers.end() &&
-                                option != "--format" && option != "--delay" && option != "--sobol-skip";
+                                option != "--format" && option != "--sobol-skip";
         if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end() && !unit_reads) {
             fault(option + " goes with " + OneOf(readers));
             continue;
@@ -363,6 +364,16 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
                     option + " " + Quoted(value) +
                     " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
                     "and no keyword");
+            // A unit's generators are NAME_first, _second and _select, a bench NAME_tb: no name ends so.
+            std::string lower;
+            for (const char c : value) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            for (const std::string suffix : {"_first", "_second", "_select", "_tb"})
+                if (lower.size() > suffix.size() &&
+                    lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    fault(
+                        option + " " + Quoted(value) + " ends in " + suffix +
+                        ", as a unit's generators and the benches are named (NAME_first, _second, _select, _tb): give "
+                        "another name");
         } else if (option == "--top") {
             if (!WholeWithin(value, 1, 1000000))
                 fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
@@ -388,7 +399,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     if (plain.Unit) {
         const std::string unit = "--" + plain.Action + " --pair";
         if (!plain.Values.count("--op")) fault(unit + " needs --op");
-        for (const std::string option : {"--load-port", "--seed-port", "--square"})
+        for (const std::string option : {"--load-port", "--seed-port"})
             if (plain.Flags.count(option)) fault(option + " is not built by " + unit);
         for (const std::string source : {"--source", "--source2", "--source3"}) {
             const auto value = plain.Values.find(source);
@@ -454,6 +465,27 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         if (!reference(named("--source", "lfsr")) && !reference(second) &&
             !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
+    }
+    // A unit's bench checks each cycle of a run, its transient and its verdicts.
+    if (plain.Unit && plain.Action == "testbench" && error.empty()) {
+        const auto bits = [&](const std::string& option, std::int32_t otherwise) {
+            return plain.Values.count(option) ? Bits(plain.Values.at(option)) : otherwise;
+        };
+        const std::int32_t poly = bits("--poly", 0x08), start = bits("--start", bits("--seed", 0x01));
+        std::uint64_t from = 0, length = 0;
+        const auto join = [&](std::int32_t s, std::int32_t p) {
+            const plain::TPlainCycle cycle = plain::PlainCycle(s, p);
+            from = std::max(from, cycle.Transient);
+            length = length == 0 ? cycle.Period : length / std::gcd(length, cycle.Period) * cycle.Period;
+        };
+        join(start, poly);
+        const std::string second = named("--source2", "lfsr");
+        if (!square && second == "lfsr") join(bits("--start2", start), bits("--poly2", poly));
+        if (mux) join(bits("--start3", start), bits("--poly3", poly));
+        const std::uint64_t cycles = given("--cycles") ? std::stoull(plain.Values.at("--cycles")) : from + length;
+        if (cycles > 65536)
+            fault("--testbench --pair checks each cycle of a run, at most 65536, and this one takes " +
+                  std::to_string(cycles) + ": give --cycles");
     }
     plain.Error = error;
     return plain;

@@ -57,10 +57,7 @@ std::string DesignComment(const THardwareDesign& Design, std::string_view Produc
 
 std::string_view ResetPort(const THardwareDesign& Design) { return Design.Options.ResetActiveLow ? "rst_n" : "rst"; }
 
-namespace {
-
-// Words filled into lines of at most 78 columns, each after `Prefix`.
-std::string Wrapped(std::string_view Words, std::string_view Prefix) {
+std::string WrappedComment(std::string_view Words, std::string_view Prefix) {
     std::string text, line(Prefix);
     std::size_t at = 0;
     while (at < Words.size()) {
@@ -79,16 +76,14 @@ std::string Wrapped(std::string_view Words, std::string_view Prefix) {
     return text;
 }
 
-}  // namespace
-
 std::string ResetComment(const THardwareDesign& Design, std::string_view Prefix) {
     const std::string level = Design.Options.ResetActiveLow ? "active low" : "active high";
     if (Design.Options.Reset == TResetKind::Sync)
-        return Wrapped("Synchronous, " + level +
-                           ": at a rising clock edge the register takes START and compare_valid "
-                           "goes low. A reset wins over everything else.",
-                       Prefix);
-    return Wrapped(
+        return WrappedComment("Synchronous, " + level +
+                                  ": at a rising clock edge the register takes START and compare_valid "
+                                  "goes low. A reset wins over everything else.",
+                              Prefix);
+    return WrappedComment(
         "Asynchronous, " + level +
             ": at once, whatever the clock does, the register takes START and "
             "compare_valid goes low, and both hold until the reset is released. Release it in step with the "
@@ -111,7 +106,7 @@ std::string BenchPlanSummary(const THardwareDesign& Design, std::uint64_t Rows, 
             "reset wins)";
     if (Design.Options.SeedPort) what += ", a seed that changes from edge to edge";
     what += ". A second instance that overrides no parameter is checked beside the first.";
-    return Wrapped(what, std::string(Comment) + " ");
+    return WrappedComment(what, std::string(Comment) + " ");
 }
 
 namespace {

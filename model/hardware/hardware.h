@@ -66,6 +66,9 @@ TGeneratorPlan PlanGenerator(const THardwareDesign& Design);
 // `comment` ("//" or "--").
 std::string DesignComment(const THardwareDesign& Design, std::string_view ProducedBy, std::string_view Comment);
 
+// Words filled into comment lines of at most 78 columns, each after `Prefix`.
+std::string WrappedComment(std::string_view Words, std::string_view Prefix);
+
 // What the reset port does, as comment lines after `Prefix` ("    // ").
 std::string ResetComment(const THardwareDesign& Design, std::string_view Prefix);
 // What a bench drives, as comment lines after `Comment` ("//" or "--").

@@ -24,8 +24,7 @@ struct THdlLanguage {
     std::string (*Bench)(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& Steps, std::uint64_t Rows,
                          std::string_view ProducedBy);
     std::string (*Unit)(const TUnitPlan& Plan, std::string_view ProducedBy);
-    std::string (*UnitBench)(const TUnitPlan& Plan, const std::vector<TUnitBenchRow>& Rows,
-                             std::string_view ProducedBy);
+    std::string (*UnitBench)(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::string_view ProducedBy);
 };
 
 // Every language, the default (a bench's, where none is named) first.
@@ -35,6 +34,13 @@ std::span<const THdlLanguage* const> HdlLanguages();
 // digits and single underscores, not ending in one, at most 128 characters,
 // and no language's reserved word in any case.
 bool IsHdlIdentifier(std::string_view Name);
+
+// What a design's own modules add to its name: a unit's generators, and the
+// bench. No name may end in one, in any case (VHDL's names have none), so
+// that no two names' modules are one.
+inline constexpr std::string_view InnerNameSuffixes[] = {"_first", "_second", "_select", "_tb"};
+// The suffix of those that NAME ends in, or none.
+std::string_view InnerNameSuffix(std::string_view Name);
 
 // The generator and its bench, the unit and its bench, in a language.
 std::string GeneratorModule(const THdlLanguage& Language, const THardwareDesign& Design, std::string_view ProducedBy);

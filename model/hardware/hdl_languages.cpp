@@ -30,6 +30,15 @@ bool IsHdlIdentifier(std::string_view Name) {
     return true;
 }
 
+std::string_view InnerNameSuffix(std::string_view Name) {
+    for (const std::string_view suffix : InnerNameSuffixes)
+        if (Name.size() > suffix.size() &&
+            std::equal(suffix.begin(), suffix.end(), Name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                       [](char s, char n) { return s == (n >= 'A' && n <= 'Z' ? n - 'A' + 'a' : n); }))
+            return suffix;
+    return {};
+}
+
 std::string GeneratorModule(const THdlLanguage& Language, const THardwareDesign& Design, std::string_view ProducedBy) {
     return Language.Module(PlanGenerator(Design), ProducedBy);
 }
@@ -45,5 +54,5 @@ std::string UnitModule(const THdlLanguage& Language, const TUnitDesign& Design, 
 
 std::string UnitBench(const THdlLanguage& Language, const TUnitDesign& Design, std::string_view ProducedBy) {
     const TUnitPlan plan = PlanUnit(Design);
-    return Language.UnitBench(plan, UnitBenchRows(plan), ProducedBy);
+    return Language.UnitBench(plan, PlanUnitBench(plan), ProducedBy);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 
 namespace {
 
@@ -33,10 +34,33 @@ TPairSetup UnitPair(const TUnitDesign& Design) {
     setup.Compare = Design.Generator.CompareType;
     setup.Gate = Design.Gate;
     setup.Cycles = Design.Cycles;
+    setup.Delay = Design.Delay;
     return setup;
 }
 
 TPairWindow UnitWindow(const TUnitDesign& Design) { return PairWindow(UnitPair(Design)); }
+
+namespace {
+
+// A register's values from its start, one a cycle.
+std::vector<TRegister> RegisterValues(TRegister Start, TRegister Polynomial, std::uint64_t Cycles) {
+    const TGenerator generator = MakeGenerator(Polynomial, 0, ctEqualTo);
+    std::vector<TRegister> values;
+    values.reserve(Cycles);
+    for (TGeneratorState state = StartState(Start); values.size() < Cycles; state = Step(generator, state))
+        values.push_back(state.Register);
+    return values;
+}
+
+// Squaring around the ring: the state the second register starts at, so that
+// from the transient on it shows the first's value Delay cycles earlier.
+TRegister SquaringStart(const TUnitDesign& d, TPairWindow Window) {
+    const std::uint64_t period = Window.Length, back = (period - *d.Delay % period) % period;
+    const std::uint64_t at = Window.From + ((back + period - Window.From % period) % period);
+    return RegisterValues(d.Generator.Start, d.Generator.Polynomial, at + 1).back();
+}
+
+}  // namespace
 
 TUnitPlan PlanUnit(const TUnitDesign& Design) {
     const TUnitDesign& d = Design;
@@ -45,12 +69,19 @@ TUnitPlan PlanUnit(const TUnitDesign& Design) {
     plan.Design = d;
     plan.Window = PairWindow(pair);
     plan.WidthA = std::max(1, RegisterWidth(d.Generator.Polynomial));
-    plan.WidthB = std::max(1, SourceWidth(pair.Second, pair.First));
+    plan.HasB = !d.Delay;
+    plan.WidthB = plan.HasB ? std::max(1, SourceWidth(pair.Second, pair.First)) : plan.WidthA;
     plan.CountBits = Bits(plan.Window.Length);
     plan.IndexBits = Bits(plan.Window.From + plan.Window.Length);
     plan.Last = plan.Window.From + plan.Window.Length - 1;
     plan.First = PartPlan(d, d.Generator.Start, d.Generator.Polynomial, std::nullopt, "_first");
-    if (d.Second.Kind == TSourceKind::Lfsr) {
+    if (d.Delay && d.Cycles) {
+        // Started with the first, held until its first verdict is the one Delay cycles on.
+        plan.Second = PartPlan(d, d.Generator.Start, d.Generator.Polynomial, std::nullopt, "_second");
+        plan.SecondFrom = *d.Delay;
+    } else if (d.Delay) {
+        plan.Second = PartPlan(d, SquaringStart(d, plan.Window), d.Generator.Polynomial, std::nullopt, "_second");
+    } else if (d.Second.Kind == TSourceKind::Lfsr) {
         plan.Second = PartPlan(d, d.Second.Start, d.Second.Polynomial, std::nullopt, "_second");
     } else {
         const int width = plan.WidthB;
@@ -92,44 +123,121 @@ std::string UnitComment(const TUnitPlan& Plan, std::string_view ProducedBy, std:
     text += c + std::string(GateTitle(d.Gate)) + " of the first register (polynomial " +
             IntToBinStr(d.Generator.Polynomial) + ", start " + IntToBinStr(d.Generator.Start) +
             ") compared with a, and ";
-    if (Plan.Second)
+    if (d.Delay)
+        text += "its stream " + std::to_string(*d.Delay) + " cycles earlier (the second register, start " +
+                IntToBinStr(Plan.Second->Design.Generator.Start) +
+                (Plan.SecondFrom ? ", from verdict " + std::to_string(Plan.SecondFrom) + "; 0 before"
+                                 : ", as many steps before the first's around its ring") +
+                ") compared with a";
+    else if (Plan.Second)
         text += "the second (polynomial " + IntToBinStr(d.Second.Polynomial) + ", start " +
-                IntToBinStr(d.Second.Start) + ")";
-    else if (d.Second.Kind == TSourceKind::Rotated) text += "the first register " + Plan.Reading;
-    else text += "the first register reversed";
-    text += " compared with b, " + std::string(CompareTypeName(d.Generator.CompareType)) + "\n";
+                IntToBinStr(d.Second.Start) + ") compared with b";
+    else if (d.Second.Kind == TSourceKind::Rotated) text += "the first register " + Plan.Reading + " compared with b";
+    else text += "the first register reversed compared with b";
+    text += ", " + std::string(CompareTypeName(d.Generator.CompareType)) + "\n";
     if (Plan.Select)
         text += c + "Select: polynomial " + IntToBinStr(d.Select.Polynomial) + ", start " +
                 IntToBinStr(d.Select.Start) +
                 ", compared with half its range; the output is the second stream where it is 1\n";
     text += c + "Counts verdicts " + std::to_string(window.From) + " to " + std::to_string(Plan.Last) + " of a run (" +
             std::to_string(window.Length) + " cycles" + (d.Cycles ? ")" : ", one joint period after the transients)") +
-            "\n";
+            "; a result takes " + std::to_string(Plan.BenchEdges) + " clock edges after the start's\n";
     return text;
 }
 
-std::vector<TUnitBenchRow> UnitBenchRows(const TUnitPlan& Plan) {
-    const TPairSetup pair = UnitPair(Plan.Design);
-    const std::vector<TPairCell> grid = PairGrid(pair);
-    const int references_b = 1 << SourceWidth(pair.Second, pair.First);
-    std::vector<TUnitBenchRow> rows;
-    for (const auto& [a, b] : UnitBenchPairs(Plan.Design))
-        rows.push_back({a, b, grid[static_cast<std::size_t>(a * references_b + b)].Ones});
-    return rows;
+std::string UnitResetComment(const TUnitPlan& Plan, std::string_view Prefix) {
+    const THdlOptions& o = Plan.Design.Options;
+    const std::string level = o.ResetActiveLow ? "active low" : "active high";
+    if (o.Reset == TResetKind::Sync)
+        return WrappedComment("Synchronous, " + level +
+                                  ": at a rising clock edge the run stops, count and done clear and stream_valid "
+                                  "goes low; the unit then waits for start. A reset wins over everything else, the "
+                                  "clock enable too.",
+                              Prefix);
+    return WrappedComment("Asynchronous, " + level +
+                              ": at once, whatever the clock does, the run stops, count and done clear and "
+                              "stream_valid goes low, and they hold until the reset is released. Release it in step "
+                              "with the clock (a reset synchronizer's work); the unit then waits for start. A reset "
+                              "wins over everything else.",
+                          Prefix);
 }
 
-std::vector<std::pair<int, int>> UnitBenchPairs(const TUnitDesign& Design) {
-    const int a_max = (1 << RegisterWidth(Design.Generator.Polynomial)) - 1;
-    const TPairSetup pair = UnitPair(Design);
-    const int b_max = (1 << SourceWidth(pair.Second, pair.First)) - 1;
+namespace {
+
+// A fixed sample of `Count` pairs below (a_max, b_max), the four corners
+// first, as a linear congruential walk gives the rest.
+std::vector<std::pair<int, int>> SamplePairs(const TUnitDesign& d, int a_max, int b_max, std::size_t Count) {
     std::vector<std::pair<int, int>> pairs = {{0, 0}, {0, b_max}, {a_max, 0}, {a_max, b_max}};
-    // A fixed sample, as a linear congruential walk gives it.
-    std::uint32_t state =
-        0x2545F491u ^ static_cast<std::uint32_t>(Design.Generator.Polynomial * 131 + Design.Second.Start);
-    for (int i = 0; i < 12; ++i) {
+    std::uint32_t state = 0x2545F491u ^ static_cast<std::uint32_t>(d.Generator.Polynomial * 131 + d.Second.Start);
+    while (pairs.size() < Count) {
         state = state * 1664525u + 1013904223u;
         pairs.push_back({static_cast<int>((state >> 8) % static_cast<std::uint32_t>(a_max + 1)),
                          static_cast<int>((state >> 20) % static_cast<std::uint32_t>(b_max + 1))});
     }
     return pairs;
+}
+
+}  // namespace
+
+TUnitBenchPlan PlanUnitBench(const TUnitPlan& Plan, std::uint64_t Edges) {
+    const TUnitDesign& d = Plan.Design;
+    const TPairSetup pair = UnitPair(d);
+    TUnitBenchPlan bench;
+    // Each pair's 1s, from --pair's grid.
+    std::map<std::pair<int, int>, std::uint64_t> ones;
+    for (const TPairCell& cell : PairGrid(pair)) ones[{cell.A, Plan.HasB ? cell.B : 0}] = cell.Ones;
+    const int a_max = (1 << RegisterWidth(d.Generator.Polynomial)) - 1;
+    const int b_max = Plan.HasB ? (1 << SourceWidth(pair.Second, pair.First)) - 1 : 0;
+    const std::uint64_t cells = static_cast<std::uint64_t>(a_max + 1) * static_cast<std::uint64_t>(b_max + 1);
+    // A run is its edges and a few held after done.
+    const std::uint64_t fit = std::max<std::uint64_t>(16, Edges / (Plan.BenchEdges + 4));
+    std::vector<std::pair<int, int>> pairs;
+    if (cells <= fit) {
+        for (int a = 0; a <= a_max; ++a)
+            for (int b = 0; b <= b_max; ++b) pairs.push_back({a, b});
+    } else {
+        pairs = SamplePairs(d, a_max, b_max, static_cast<std::size_t>(fit));
+    }
+    for (const auto& [a, b] : pairs) bench.Rows.push_back({a, b, ones.at({a, b})});
+    for (std::size_t i = 0; i < bench.Rows.size(); ++i)
+        if (bench.Rows[i].Ones > 0) {
+            bench.ResetRow = i;
+            break;
+        }
+    // What each comparator is shown, cycle by cycle.
+    const std::uint64_t cycles = Plan.Window.From + Plan.Window.Length;
+    bench.First = RegisterValues(d.Generator.Start, d.Generator.Polynomial, cycles);
+    if (Plan.SecondFrom) {
+        bench.Second.assign(cycles, 0);
+        for (std::uint64_t t = Plan.SecondFrom; t < cycles; ++t) bench.Second[t] = bench.First[t - Plan.SecondFrom];
+    } else if (Plan.Second) {
+        const TGeneratorSettings& second = Plan.Second->Design.Generator;
+        bench.Second = RegisterValues(second.Start, second.Polynomial, cycles);
+    } else {
+        for (const TRegister value : bench.First)
+            bench.Second.push_back(d.Second.Kind == TSourceKind::Rotated
+                                       ? RotatedValue(value, Plan.WidthB, d.Second.Rotation)
+                                       : ReversedValue(value, Plan.WidthB));
+    }
+    if (Plan.Select) bench.Select = RegisterValues(d.Select.Start, d.Select.Polynomial, cycles);
+    return bench;
+}
+
+std::string UnitBenchSummary(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::string_view Comment) {
+    const std::uint64_t all = static_cast<std::uint64_t>(1) << (Plan.WidthA + (Plan.HasB ? Plan.WidthB : 0));
+    const std::string references = Plan.HasB ? "a and b" : "a";
+    std::string what =
+        "Clock edge by clock edge it drives start, ce and " + references +
+        " and compares stream_valid, stream, count and done with what the model works out. For each of its " +
+        std::to_string(Bench.Rows.size()) + " references (" +
+        (Bench.Rows.size() >= all ? std::string("every one") : "the corners and a fixed sample") +
+        "): a run from start, with " + references +
+        " changed during it (the unit sampled them at start), the stream bit of each verdict where it is "
+        "counted, count as it grows, done at the edge that counts the last bit and held until the next start; in "
+        "every fourth run the clock enable low for two edges, a start then waiting. Then a reset in a run, and one "
+        "with done high and the clock enable low";
+    if (Plan.Design.Options.Reset == TResetKind::Async)
+        what += " (checked before the edge too: it takes effect at once)";
+    what += ", each followed by a whole run.";
+    return WrappedComment(what, std::string(Comment) + " ");
 }

@@ -4,6 +4,7 @@
 #include "model/hardware/hdl_language.h"
 #include "model/hardware/hdl_text.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -445,35 +446,46 @@ constexpr std::string_view UnitTemplate =
 module @MODULE@ (
     input wire clk,
 @RESET_COMMENT@    input wire @RESET@,
-    // A pulse: every register takes its start and the count clears.
+    // Clock enable: while it is low the unit holds everything, and a start
+    // waits for it.
+    input wire ce,
+    // A pulse: every register takes its start, the references are sampled
+    // and the count clears.
     input wire start,
-    // The references, held during a run.
+    // The references, sampled at start: they may change during a run.
     input wire [@TOP_A@:0] a,
-    input wire [@TOP_B@:0] b,
-    // The gate's output bit, each cycle of a run.
+@B_PORT@    // The gate's output bit where stream_valid is high, else 0.
     output wire stream,
-    // The 1s among the run's @LENGTH@ verdicts.
+    // High exactly in the cycles whose stream bit the next rising edge
+    // counts: @LENGTH@ a run.
+    output wire stream_valid,
+    // The 1s among the run's @LENGTH@ counted bits.
     output reg [@TOP_COUNT@:0] count,
-    // High from the cycle the last verdict is counted until the next start.
+    // High from the edge that counts the last bit until the next start or
+    // reset.
     output reg done
 );
     // While a run goes on, the registers step.
     reg running;
-    // The verdicts counted since the start.
+    // The verdicts shown since the start.
     reg [@TOP_INDEX@:0] index;
+    // The references as start sampled them.
+    reg [@TOP_A@:0] held_a;
+@HELD_B@    wire stepping = ce && running;
+    wire loading = ce && start;
 
     wire x, y, valid;
 @SELECT_WIRE@    // What the unit does not read of its generators.
     /* verilator lint_off UNUSEDSIGNAL */
     wire [@TOP_FIRST@:0] first_register;
     wire first_bit;
-@UNUSED@    /* verilator lint_on UNUSEDSIGNAL */
+    /* verilator lint_on UNUSEDSIGNAL */
 
     @MODULE@_first first (
         .clk(clk),
         .@RESET@(@RESET@),
-        .ce(running),
-        .load(start),
+        .ce(stepping),
+        .load(loading),
         .load_value(@FIRST_START@),
         .seed(@SEED_A@),
         .shift_register(first_register),
@@ -482,7 +494,16 @@ module @MODULE@ (
         .compare_valid(valid)
     );
 @SECOND@@SELECT@
-    assign stream = @GATE@;
+    // The gate's output, and whether the verdicts it shows now are counted.
+    wire gate_out = @GATE@;
+    wire counted = @COUNTED@;
+    assign stream_valid = stepping && counted;
+    assign stream = stream_valid && gate_out;
+
+    always @(posedge clk)
+        if (loading) begin
+            held_a <= a;
+@HOLD_B@        end
 
     always @(@EVENTS@) begin
         if (@RESET_ASSERTED@) begin
@@ -490,12 +511,12 @@ module @MODULE@ (
             index <= @INDEX_ZERO@;
             count <= @COUNT_ZERO@;
             done <= 1'b0;
-        end else if (start) begin
+        end else if (loading) begin
+            done <= 1'b0;
             running <= 1'b1;
             index <= @INDEX_ZERO@;
             count <= @COUNT_ZERO@;
-            done <= 1'b0;
-        end else if (running && valid) begin
+        end else if (stepping && valid) begin
 @COUNT@            index <= index + @INDEX_ONE@;
             if (index == @LAST@) begin
                 running <= 1'b0;
@@ -513,11 +534,11 @@ constexpr std::string_view SecondRegister = R"(
     wire [@TOP_SECOND@:0] second_register;
     wire second_bit, second_valid;
     /* verilator lint_on UNUSEDSIGNAL */
-    @MODULE@_second second (
+@SECOND_STEPPING@    @MODULE@_second second (
         .clk(clk),
         .@RESET@(@RESET@),
-        .ce(running),
-        .load(start),
+        .ce(@SECOND_CE@),
+        .load(loading),
         .load_value(@SECOND_START@),
         .seed(@SEED_B@),
         .shift_register(second_register),
@@ -535,8 +556,8 @@ constexpr std::string_view SecondReading = R"(
     reg carried;
     always @(@EVENTS@) begin
         if (@RESET_ASSERTED@) carried <= 1'b0;
-        else if (start) carried <= 1'b0;
-        else if (running) carried <= @VERDICT@;
+        else if (loading) carried <= 1'b0;
+        else if (stepping) carried <= @VERDICT@;
     end
     assign y = carried;
 )";
@@ -549,8 +570,8 @@ constexpr std::string_view SelectRegister = R"(
     @MODULE@_select select (
         .clk(clk),
         .@RESET@(@RESET@),
-        .ce(running),
-        .load(start),
+        .ce(stepping),
+        .load(loading),
         .load_value(@SELECT_START@),
         .shift_register(select_register),
         .output_bit(select_bit),
@@ -579,23 +600,28 @@ std::string GateExpression(TGate gate) {
     return {};
 }
 
-// A reference input widened to the generator's 8-bit seed.
+// A reference widened to the generator's 8-bit seed.
 std::string SeedOf(const std::string& input, int width) {
     return width >= 8 ? input
                       : "{" + std::to_string(8 - width) + "'b" + std::string(static_cast<std::size_t>(8 - width), '0') +
                             ", " + input + "}";
 }
 
-void FillReset(THdlText& text, const THardwareDesign& design, std::string_view prefix) {
+// A number as a literal of `bits` bits.
+std::string Sized(std::uint64_t value, int bits) { return std::to_string(bits) + "'d" + std::to_string(value); }
+
+void FillReset(THdlText& text, const THardwareDesign& design) {
     const std::string reset(ResetPort(design));
     const THdlOptions& options = design.Options;
     text.Fill("@RESET@", reset);
     text.Fill("@RESET_ASSERTED@", options.ResetActiveLow ? "!" + reset : reset);
+    // An asynchronous reset is one of the always blocks' events.
+    const bool at_once = options.Reset == TResetKind::Async;
     text.Fill("@EVENTS@",
-              options.Reset == TResetKind::Async
-                  ? std::string("posedge clk or ") + (options.ResetActiveLow ? "negedge " : "posedge ") + reset
-                  : std::string("posedge clk"));
-    text.Fill("@RESET_COMMENT@", ResetComment(design, prefix));
+              at_once ? std::string("posedge clk or ") + (options.ResetActiveLow ? "negedge " : "posedge ") + reset
+                      : std::string("posedge clk"));
+    text.Fill("@RESET_ON@", options.ResetActiveLow ? "0" : "1");
+    text.Fill("@RESET_OFF@", options.ResetActiveLow ? "1" : "0");
 }
 
 std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
@@ -609,32 +635,55 @@ std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
     text.Fill("@GENERATORS@", generators);
     text.Fill("@COMMENT@", UnitComment(Plan, ProducedBy, "//"));
     text.Fill("@MODULE@", d.Options.ModuleName);
-    FillReset(text, Plan.First.Design, "    // ");
+    FillReset(text, Plan.First.Design);
+    text.Fill("@RESET_COMMENT@", UnitResetComment(Plan, "    // "));
     text.Fill("@TOP_A@", std::to_string(Plan.WidthA - 1));
     text.Fill("@TOP_B@", std::to_string(Plan.WidthB - 1));
+    text.Fill("@B_PORT@", Plan.HasB ? "    input wire [@TOP_B@:0] b,\n" : "");
+    text.Fill("@HELD_B@", Plan.HasB ? "    reg [@TOP_B@:0] held_b;\n" : "");
+    text.Fill("@HOLD_B@", Plan.HasB ? "            held_b <= b;\n" : "");
     text.Fill("@LENGTH@", std::to_string(Plan.Window.Length));
-    const std::string count_bits = std::to_string(Plan.CountBits), index_bits = std::to_string(Plan.IndexBits);
     text.Fill("@TOP_COUNT@", std::to_string(Plan.CountBits - 1));
     text.Fill("@TOP_INDEX@", std::to_string(Plan.IndexBits - 1));
-    text.Fill("@INDEX_ZERO@", index_bits + "'d0");
-    text.Fill("@COUNT_ZERO@", count_bits + "'d0");
-    text.Fill("@INDEX_ONE@", index_bits + "'d1");
-    text.Fill("@LAST@", index_bits + "'d" + std::to_string(Plan.Last));
-    const std::string add = "count <= count + {" + std::to_string(Plan.CountBits - 1) + "'d0, stream};\n";
-    text.Fill("@COUNT@", Plan.Window.From == 0 ? "            " + add
-                                               : "            if (index >= " + index_bits + "'d" +
-                                                     std::to_string(Plan.Window.From) + ") " + add);
+    text.Fill("@INDEX_ZERO@", Sized(0, Plan.IndexBits));
+    text.Fill("@COUNT_ZERO@", Sized(0, Plan.CountBits));
+    text.Fill("@INDEX_ONE@", Sized(1, Plan.IndexBits));
+    text.Fill("@LAST@", Sized(Plan.Last, Plan.IndexBits));
+    text.Fill("@COUNTED@", Plan.Window.From == 0 ? std::string("valid")
+                                                 : "valid && index >= " + Sized(Plan.Window.From, Plan.IndexBits));
+    // One bit more: a count one bit wide takes the bit as it is.
+    const std::string add =
+        "count <= count + " +
+        (Plan.CountBits == 1 ? std::string("gate_out") : "{" + Sized(0, Plan.CountBits - 1) + ", gate_out}") + ";\n";
+    text.Fill("@COUNT@", Plan.Window.From == 0 ? "            " + add : "            if (counted) " + add);
     text.Fill("@TOP_FIRST@", std::to_string(Plan.First.Bits - 1));
     text.Fill("@FIRST_START@", VerilogBinary(d.Generator.Start, Plan.First.Bits));
-    text.Fill("@SEED_A@", SeedOf("a", Plan.WidthA));
+    text.Fill("@SEED_A@", SeedOf("held_a", Plan.WidthA));
     text.Fill("@SELECT_WIRE@", Plan.Select ? "    wire s;\n" : "");
-    text.Fill("@UNUSED@", "");
     // The parts' own places are filled with the rest.
     if (Plan.Second) {
+        const int bits = Plan.Second->Bits;
         text.Fill("@SECOND@", std::string(SecondRegister));
-        text.Fill("@TOP_SECOND@", std::to_string(Plan.Second->Bits - 1));
-        text.Fill("@SECOND_START@", VerilogBinary(d.Second.Start, Plan.Second->Bits));
-        text.Fill("@SEED_B@", SeedOf("b", Plan.WidthB));
+        text.Fill("@TOP_SECOND@", std::to_string(bits - 1));
+        text.Fill("@SECOND_START@", VerilogBinary(Plan.Second->Design.Generator.Start, bits));
+        text.Fill("@SEED_B@", Plan.HasB ? SeedOf("held_b", Plan.WidthB) : SeedOf("held_a", Plan.WidthA));
+        if (Plan.SecondFrom == 0) {
+            text.Fill("@SECOND_STEPPING@", "");
+            text.Fill("@SECOND_CE@", "stepping");
+        } else {
+            // Its first step shows verdict SecondFrom, the first's at verdict 0.
+            const std::uint64_t from = Plan.SecondFrom - 1;
+            text.Fill("@SECOND_STEPPING@",
+                      "    // The copy starts " + std::to_string(Plan.SecondFrom) +
+                          " verdicts late; until then it shows its placeholder 0.\n"
+                          "    wire second_stepping = " +
+                          ((from >> Plan.IndexBits) != 0
+                               ? std::string("1'b0")
+                               : "stepping && valid" +
+                                     (from == 0 ? std::string() : " && index >= " + Sized(from, Plan.IndexBits))) +
+                          ";\n");
+            text.Fill("@SECOND_CE@", "second_stepping");
+        }
     } else {
         text.Fill("@SECOND@", std::string(SecondReading));
         text.Fill("@READING@", Plan.Reading);
@@ -645,7 +694,7 @@ std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
             read +=
                 "first_register[" + std::to_string(Plan.ReadFrom[static_cast<std::size_t>(i)]) + "]" + (i ? ", " : "");
         text.Fill("@READ@", read + "}");
-        text.Fill("@VERDICT@", CompareExpression(d.Generator.CompareType, "reading", "b"));
+        text.Fill("@VERDICT@", CompareExpression(d.Generator.CompareType, "reading", "held_b"));
     }
     if (Plan.Select) {
         text.Fill("@SELECT@", std::string(SelectRegister));
@@ -662,72 +711,182 @@ constexpr std::string_view UnitBenchTemplate = R"(// Kavrel Model stochastic uni
 @COMMENT@// The self-checking bench of @MODULE@, which needs the unit's file
 // (kavrel-trace --verilog --pair with the same options) beside it:
 //   iverilog -g2012 -o sim UNIT THIS_FILE && vvp -n sim
-// For each pair of references in its table it pulses start, checks that done
-// rises exactly @EDGES@ clock edges after the start edge, and compares count
-// with the 1s the model counted. It prints "PASS: N pairs", or the first pair
-// that differs, and then fails ($fatal).
+//   with Verilator: verilator --binary --timing UNIT THIS_FILE && obj_dir/V@MODULE@_tb
+@PLAN_SUMMARY@// It prints "PASS: N pairs", or the first difference and what was expected,
+// and then fails ($fatal).
 `timescale 1ns / 1ps
 `default_nettype none
 
 /* verilator lint_off DECLFILENAME */
 module @MODULE@_tb;
     localparam integer PAIRS = @PAIRS@;
-    localparam integer EDGES = @EDGES@;
-
+    // A run shows verdicts 0 to CYCLES - 1, and counts those from FROM on.
+    localparam integer FROM = @FROM@;
+    localparam integer CYCLES = @CYCLES@;
+@SECOND_FROM@
     reg clk = 1'b0;
     reg @RESET@ = 1'b@RESET_ON@;
+    reg ce = 1'b1;
     reg start = 1'b0;
     reg [@TOP_A@:0] a = @A_ZERO@;
-    reg [@TOP_B@:0] b = @B_ZERO@;
-    wire stream;
+@B_REG@    wire stream, stream_valid;
     wire [@TOP_COUNT@:0] count;
     wire done;
 
     @MODULE@ unit (
         .clk(clk),
         .@RESET@(@RESET@),
+        .ce(ce),
         .start(start),
         .a(a),
-        .b(b),
-        .stream(stream),
+@B_CONNECTION@        .stream(stream),
+        .stream_valid(stream_valid),
         .count(count),
         .done(done)
     );
 
     always #5 clk <= ~clk;
 
+    // Integers number the tables' rows, wider than they need.
+    /* verilator lint_off UNUSEDSIGNAL */
     // Each pair of references and the 1s the model counted for it.
-    reg [@TOP_A@:0] as [0:PAIRS - 1];
-    reg [@TOP_B@:0] bs [0:PAIRS - 1];
-    reg [@TOP_COUNT@:0] expected [0:PAIRS - 1];
-    initial begin
-@TABLE@    end
+    integer as [0:PAIRS - 1];
+    integer bs [0:PAIRS - 1];
+    integer expected [0:PAIRS - 1];
+    // What each comparator is shown at each cycle of a run, as the model
+    // steps the registers.
+    integer firsts [0:CYCLES - 1];
+    integer seconds [0:CYCLES - 1];
+@SELECTS@    initial begin
+@TABLE@@VALUES@    end
 
-    integer pair;
-    integer edge_count;
-    initial begin
-        // A reset over one clock edge, released between edges.
-        @(negedge clk);
-        @RESET@ = 1'b@RESET_OFF@;
-        for (pair = 0; pair < PAIRS; pair = pair + 1) begin
-            a = as[pair];
-            b = bs[pair];
-            start = 1'b1;
-            @(negedge clk);
-            start = 1'b0;
-            for (edge_count = 1; edge_count < EDGES; edge_count = edge_count + 1) begin
-                @(negedge clk);
-                if (done !== 1'b0) begin
-                    $display("FAIL: a = %0d, b = %0d: done after %0d clock edges, before the %0d it takes", as[pair], bs[pair], edge_count, EDGES);
-                    $fatal(1, "@MODULE@ differs from the model");
-                end
-            end
-            @(negedge clk);
-            if (done !== 1'b1 || count !== expected[pair]) begin
-                $display("FAIL: a = %0d, b = %0d: done %b, count %0d after %0d clock edges; expected done 1, count %0d", as[pair], bs[pair], done, count, EDGES, expected[pair]);
+    // The comparator's verdict, as the model gives it (signed, 32 bits).
+    function verdict;
+        input integer value, reference;
+        verdict = @VERDICT@;
+    endfunction
+
+    // The stream bit of verdict i of a run for the references (ra, rb).
+    function expected_bit;
+        input integer i, ra, rb;
+        reg x, y@S_DECL@;
+        begin
+            x = verdict(firsts[i], ra);
+            y = @Y@;
+@S@            expected_bit = @GATE@;
+        end
+    endfunction
+
+    integer pair, sum;
+    reg [8 * 24 - 1:0] phase;
+    // The outputs against what the model says now, `step` clock edges after
+    // the start's.
+    task check;
+        input integer step;
+        input expected_valid, expected_stream, expected_done;
+        input integer expected_count;
+        begin
+            if (stream_valid !== expected_valid || stream !== expected_stream || done !== expected_done ||
+                count !== expected_count[@TOP_COUNT@:0]) begin
+                $display("FAIL: a = %0d, b = %0d, %0s clock edge %0d of the run: stream_valid %b, stream %b, done %b, count %0d; expected %b, %b, %b, %0d",
+                         as[pair], bs[pair], phase, step, stream_valid, stream, done, count, expected_valid,
+                         expected_stream, expected_done, expected_count);
                 $fatal(1, "@MODULE@ differs from the model");
             end
         end
+    endtask
+
+    // A run for pair p from its start edge to verdict `verdicts` - 1.
+    task start_run;
+        input integer p, verdicts;
+        integer i;
+        reg bit_now;
+        begin
+            pair = p;
+            a = as[p][@TOP_A@:0];
+@B_SET@            start = 1'b1;
+            @(negedge clk);
+            start = 1'b0;
+            phase = "after the start,";
+            check(0, 1'b0, 1'b0, 1'b0, 0);
+            // The references change during the run: the unit sampled them.
+            a = ~as[p][@TOP_A@:0];
+@B_FLIP@            sum = 0;
+            for (i = 0; i < verdicts; i = i + 1) begin
+                @(negedge clk);
+                bit_now = i >= FROM ? expected_bit(i, as[p], bs[p]) : 1'b0;
+                phase = "in the run,";
+                check(i + 1, i >= FROM, bit_now, 1'b0, sum);
+                if (i == CYCLES / 2 && p % 4 == 1) begin
+                    // The clock enable low for two edges holds everything, a start too.
+                    ce = 1'b0;
+                    start = 1'b1;
+                    phase = "with ce low,";
+                    #1 check(i + 1, 1'b0, 1'b0, 1'b0, sum);
+                    @(negedge clk) check(i + 1, 1'b0, 1'b0, 1'b0, sum);
+                    @(negedge clk) check(i + 1, 1'b0, 1'b0, 1'b0, sum);
+                    ce = 1'b1;
+                    start = 1'b0;
+                    phase = "with ce high again,";
+                    #1 check(i + 1, i >= FROM, bit_now, 1'b0, sum);
+                end
+                if (bit_now) sum = sum + 1;
+            end
+        end
+    endtask
+
+    // The edge that counts the last verdict raises done; done and count
+    // then hold until the next start.
+    task finish_run;
+        input integer p;
+        integer i;
+        begin
+            @(negedge clk);
+            phase = "at done,";
+            check(CYCLES + 1, 1'b0, 1'b0, 1'b1, expected[p]);
+            for (i = 0; i < p % 3; i = i + 1) begin
+                @(negedge clk);
+                phase = "after done,";
+                check(CYCLES + 2 + i, 1'b0, 1'b0, 1'b1, expected[p]);
+            end
+        end
+    endtask
+
+    // A reset clears the run, count and done, whatever the clock enable does.
+    task reset_unit;
+        begin
+            @RESET@ = 1'b@RESET_ON@;
+            phase = "at the reset,";
+@AT_ONCE@            @(negedge clk);
+            phase = "after the reset,";
+            check(-1, 1'b0, 1'b0, 1'b0, 0);
+            @RESET@ = 1'b@RESET_OFF@;
+        end
+    endtask
+
+    integer p;
+    initial begin
+        // A reset over one clock edge, released between edges.
+        pair = 0;
+        phase = "after the reset,";
+        @(negedge clk);
+        check(-1, 1'b0, 1'b0, 1'b0, 0);
+        @RESET@ = 1'b@RESET_OFF@;
+        for (p = 0; p < PAIRS; p = p + 1) begin
+            start_run(p, CYCLES);
+            finish_run(p);
+        end
+        // A reset in a run, and one with done high and the clock enable low:
+        // the next run counts from 0.
+        start_run(@RESET_ROW@, CYCLES / 2 + 1);
+        reset_unit;
+        start_run(@RESET_ROW@, CYCLES);
+        finish_run(@RESET_ROW@);
+        ce = 1'b0;
+        reset_unit;
+        ce = 1'b1;
+        start_run(@RESET_ROW@, CYCLES);
+        finish_run(@RESET_ROW@);
         $display("PASS: %0d pairs", PAIRS);
         $finish;
     end
@@ -736,32 +895,67 @@ endmodule
 `default_nettype wire
 )";
 
-std::string UnitBench(const TUnitPlan& Plan, const std::vector<TUnitBenchRow>& Rows, std::string_view ProducedBy) {
+// A value of the model's register as a Verilog integer.
+std::string IntegerLiteral(TRegister value) {
+    return value == std::numeric_limits<TRegister>::min() ? std::string("-2147483647 - 1") : std::to_string(value);
+}
+
+std::string UnitBench(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::string_view ProducedBy) {
     const TUnitDesign& d = Plan.Design;
     const int width_a = Plan.WidthA, width_b = Plan.WidthB, count_bits = Plan.CountBits;
     THdlText text(UnitBenchTemplate);
     std::string comment = UnitComment(Plan, ProducedBy, "//");
     comment = comment.substr(comment.find('\n') + 1);  // the bench says what it is itself
     text.Fill("@COMMENT@", comment);
+    text.Fill("@PLAN_SUMMARY@", UnitBenchSummary(Plan, Bench, "//"));
     text.Fill("@MODULE@", d.Options.ModuleName);
-    text.Fill("@RESET@", std::string(ResetPort(Plan.First.Design)));
-    text.Fill("@RESET_ON@", d.Options.ResetActiveLow ? "0" : "1");
-    text.Fill("@RESET_OFF@", d.Options.ResetActiveLow ? "1" : "0");
-    text.Fill("@PAIRS@", std::to_string(Rows.size()));
-    text.Fill("@EDGES@", std::to_string(Plan.BenchEdges));
+    FillReset(text, Plan.First.Design);
+    text.Fill("@AT_ONCE@", d.Options.Reset == TResetKind::Async ? "            // At once, before the edge.\n"
+                                                                  "            #1 check(-1, 1'b0, 1'b0, 1'b0, 0);\n"
+                                                                : "");
+    text.Fill("@PAIRS@", std::to_string(Bench.Rows.size()));
+    text.Fill("@FROM@", std::to_string(Plan.Window.From));
+    text.Fill("@CYCLES@", std::to_string(Plan.Window.From + Plan.Window.Length));
+    text.Fill("@SECOND_FROM@", Plan.SecondFrom ? "    // The copy's verdicts before this one are 0.\n"
+                                                 "    localparam integer SECOND_FROM = " +
+                                                     std::to_string(Plan.SecondFrom) + ";\n"
+                                               : "");
     text.Fill("@TOP_A@", std::to_string(width_a - 1));
     text.Fill("@TOP_B@", std::to_string(width_b - 1));
     text.Fill("@TOP_COUNT@", std::to_string(count_bits - 1));
-    text.Fill("@A_ZERO@", std::to_string(width_a) + "'d0");
-    text.Fill("@B_ZERO@", std::to_string(width_b) + "'d0");
+    text.Fill("@A_ZERO@", Sized(0, width_a));
+    text.Fill("@B_REG@", Plan.HasB ? "    reg [@TOP_B@:0] b = " + Sized(0, width_b) + ";\n" : "");
+    text.Fill("@B_CONNECTION@", Plan.HasB ? "        .b(b),\n" : "");
+    text.Fill("@B_SET@", Plan.HasB ? "            b = bs[p][@TOP_B@:0];\n" : "");
+    text.Fill("@B_FLIP@", Plan.HasB ? "            b = ~bs[p][@TOP_B@:0];\n" : "");
+    text.Fill("@SELECTS@", Plan.Select ? "    integer selects [0:CYCLES - 1];\n" : "");
     std::string table;
-    for (std::size_t i = 0; i < Rows.size(); ++i) {
+    for (std::size_t i = 0; i < Bench.Rows.size(); ++i) {
         const std::string n = std::to_string(i);
-        table += "        as[" + n + "] = " + std::to_string(width_a) + "'d" + std::to_string(Rows[i].A) + "; bs[" + n +
-                 "] = " + std::to_string(width_b) + "'d" + std::to_string(Rows[i].B) + "; expected[" + n +
-                 "] = " + std::to_string(count_bits) + "'d" + std::to_string(Rows[i].Ones) + ";\n";
+        table += "        as[" + n + "] = " + std::to_string(Bench.Rows[i].A) + "; bs[" + n +
+                 "] = " + std::to_string(Bench.Rows[i].B) + "; expected[" + n +
+                 "] = " + std::to_string(Bench.Rows[i].Ones) + ";\n";
     }
     text.Fill("@TABLE@", table);
+    std::string values;
+    for (std::size_t i = 0; i < Bench.First.size(); ++i) {
+        const std::string n = std::to_string(i);
+        values += "        firsts[" + n + "] = " + IntegerLiteral(Bench.First[i]) + "; seconds[" + n +
+                  "] = " + IntegerLiteral(Bench.Second[i]) + ";" +
+                  (Plan.Select ? " selects[" + n + "] = " + IntegerLiteral(Bench.Select[i]) + ";" : "") + "\n";
+    }
+    text.Fill("@VALUES@", values);
+    text.Fill("@VERDICT@", CompareExpression(d.Generator.CompareType, "value", "reference"));
+    const std::string reference_b = Plan.HasB ? "rb" : "ra";
+    text.Fill("@Y@", Plan.SecondFrom ? "i < SECOND_FROM ? 1'b0 : verdict(seconds[i], ra)"
+                                     : "verdict(seconds[i], " + reference_b + ")");
+    text.Fill("@S_DECL@", Plan.Select ? ", s" : "");
+    // The select compares with half its range, its generator's seed.
+    text.Fill("@S@", Plan.Select ? "            s = verdict(selects[i], " +
+                                       std::to_string(Plan.Select->Design.Generator.Seed) + ");\n"
+                                 : "");
+    text.Fill("@GATE@", GateExpression(d.Gate));
+    text.Fill("@RESET_ROW@", std::to_string(Bench.ResetRow));
     return text.Text();
 }
 

@@ -4,6 +4,7 @@
 #include "model/hardware/hdl_language.h"
 #include "model/hardware/hdl_text.h"
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -429,36 +430,61 @@ entity @MODULE@ is
     port (
         clk : in std_logic;
 @RESET_COMMENT@        @RESET@ : in std_logic;
-        -- A pulse: every register takes its start and the count clears.
+        -- Clock enable: while it is low the unit holds everything, and a
+        -- start waits for it.
+        ce : in std_logic;
+        -- A pulse: every register takes its start, the references are
+        -- sampled and the count clears.
         start : in std_logic;
-        -- The references, held during a run.
+        -- The references, sampled at start: they may change during a run.
         a : in std_logic_vector(@TOP_A@ downto 0);
-        b : in std_logic_vector(@TOP_B@ downto 0);
-        -- The gate's output bit, each cycle of a run.
+@B_PORT@        -- The gate's output bit where stream_valid is high, else 0.
         stream : out std_logic;
-        -- The 1s among the run's @LENGTH@ verdicts.
+        -- High exactly in the cycles whose stream bit the next rising edge
+        -- counts: @LENGTH@ a run.
+        stream_valid : out std_logic;
+        -- The 1s among the run's @LENGTH@ counted bits.
         count : out std_logic_vector(@TOP_COUNT@ downto 0);
-        -- High from the cycle the last verdict is counted until the next start.
+        -- High from the edge that counts the last bit until the next start or
+        -- reset.
         done : out std_logic
     );
 end entity @MODULE@;
 
 architecture rtl of @MODULE@ is
-    signal running, valid, x, y, s, gate_out, finished : std_logic;
+    signal running, stepping, loading, valid, x, y, s, gate_out, counted, finished : std_logic;
+    -- The verdicts shown since the start, and the 1s counted.
     signal index : unsigned(@TOP_INDEX@ downto 0);
-    signal counted : unsigned(@TOP_COUNT@ downto 0);
-    signal first_register : std_logic_vector(@TOP_FIRST@ downto 0);
+    signal ones : unsigned(@TOP_COUNT@ downto 0);
+    -- The references as start sampled them.
+    signal held_a : std_logic_vector(@TOP_A@ downto 0);
+@HELD_B@    signal first_register : std_logic_vector(@TOP_FIRST@ downto 0);
     signal first_bit : std_logic;
 @DECLARATIONS@begin
+    stepping <= ce and running;
+    loading <= ce and start;
+
     first : entity work.@MODULE@_first
-        port map (clk => clk, @RESET@ => @RESET@, ce => running, load => start, load_value => @FIRST_START@,
+        port map (clk => clk, @RESET@ => @RESET@, ce => stepping, load => loading, load_value => @FIRST_START@,
                   seed => @SEED_A@, shift_register => first_register, output_bit => first_bit,
                   compare_out => x, compare_valid => valid);
 @SECOND@@SELECT@
+    -- The gate's output, and whether the verdicts it shows now are counted.
     gate_out <= @GATE@;
-    stream <= gate_out;
-    count <= std_logic_vector(counted);
+    counted <= @COUNTED@;
+    stream_valid <= stepping and counted;
+    stream <= stepping and counted and gate_out;
+    count <= std_logic_vector(ones);
     done <= finished;
+
+    process (clk)
+    begin
+        if rising_edge(clk) then
+            if loading = '1' then
+                held_a <= a;
+@HOLD_B@            end if;
+        end if;
+    end process;
 
 @PROCESS@end architecture rtl;
 )";
@@ -469,10 +495,9 @@ constexpr std::string_view UnitSyncProcess = R"(    process (clk)
             if @RESET@ = '@RESET_ON@' then
                 running <= '0';
                 index <= (others => '0');
-                counted <= (others => '0');
+                ones <= (others => '0');
                 finished <= '0';
-            else
-@STEP@            end if;
+            elsif @STEP@            end if;
         end if;
     end process;
 )";
@@ -482,24 +507,25 @@ constexpr std::string_view UnitAsyncProcess = R"(    process (clk, @RESET@)
         if @RESET@ = '@RESET_ON@' then
             running <= '0';
             index <= (others => '0');
-            counted <= (others => '0');
+            ones <= (others => '0');
             finished <= '0';
         elsif rising_edge(clk) then
-@STEP@        end if;
+            if @STEP@            end if;
+        end if;
     end process;
 )";
 
-constexpr std::string_view UnitStep = R"(                if start = '1' then
-                    running <= '1';
-                    index <= (others => '0');
-                    counted <= (others => '0');
-                    finished <= '0';
-                elsif running = '1' and valid = '1' then
-@COUNT@                    index <= index + 1;
-                    if index = @LAST@ then
-                        running <= '0';
-                        finished <= '1';
-                    end if;
+// After `if` or `elsif`: a start, then a step of the run.
+constexpr std::string_view UnitStep = R"(loading = '1' then
+                finished <= '0';
+                running <= '1';
+                index <= (others => '0');
+                ones <= (others => '0');
+            elsif stepping = '1' and valid = '1' then
+@COUNT@                index <= index + 1;
+                if index = @LAST@ then
+                    running <= '0';
+                    finished <= '1';
                 end if;
 )";
 
@@ -523,7 +549,7 @@ std::string GateExpression(TGate gate) {
     return {};
 }
 
-// A reference input widened to the generator's 8-bit seed.
+// A reference widened to the generator's 8-bit seed.
 std::string SeedOf(const std::string& input, int width) {
     return width >= 8 ? input : "\"" + std::string(static_cast<std::size_t>(8 - width), '0') + "\" & " + input;
 }
@@ -541,7 +567,7 @@ std::string SecondReading(const TUnitPlan& Plan, const std::string& reset) {
     const bool async = d.Options.Reset == TResetKind::Async;
     const std::string events = async ? "clk, " + reset : std::string("clk");
     const std::string on = d.Options.ResetActiveLow ? "'0'" : "'1'";
-    const std::string verdict = VhdlVerdict(d.Generator.CompareType, "reading", "unsigned(b)");
+    const std::string verdict = VhdlVerdict(d.Generator.CompareType, "reading", "unsigned(held_b)");
     return "    -- The second stream: the first register " + Plan.Reading +
            " within its width.\n"
            "    reading <= " +
@@ -555,9 +581,9 @@ std::string SecondReading(const TUnitPlan& Plan, const std::string& reset) {
                         " then\n"
                         "            carried <= '0';\n"
                         "        elsif rising_edge(clk) then\n"
-                        "            if start = '1' then\n"
+                        "            if loading = '1' then\n"
                         "                carried <= '0';\n"
-                        "            elsif running = '1' then\n"
+                        "            elsif stepping = '1' then\n"
                         "                carried <= '1' when " +
                         verdict +
                         " else '0';\n"
@@ -566,9 +592,9 @@ std::string SecondReading(const TUnitPlan& Plan, const std::string& reset) {
                   : "        if rising_edge(clk) then\n"
                     "            if " +
                         reset + " = " + on +
-                        " or start = '1' then\n"
+                        " or loading = '1' then\n"
                         "                carried <= '0';\n"
-                        "            elsif running = '1' then\n"
+                        "            elsif stepping = '1' then\n"
                         "                carried <= '1' when " +
                         verdict +
                         " else '0';\n"
@@ -576,6 +602,22 @@ std::string SecondReading(const TUnitPlan& Plan, const std::string& reset) {
                         "        end if;\n") +
            "    end process;\n"
            "    y <= carried;\n";
+}
+
+// A generator of the unit: its instance, and the signals it drives.
+std::string Part(const TUnitPlan& Plan, const TGeneratorPlan& Part, std::string_view Role, std::string_view Label,
+                 const std::string& Stepping, const std::string& Seed, std::string_view Verdict) {
+    const std::string reset(ResetPort(Plan.First.Design)), role(Role);
+    return "    " + std::string(Label) + " : entity work." + Part.Design.Options.ModuleName +
+           "\n"
+           "        port map (clk => clk, " +
+           reset + " => " + reset + ", ce => " + Stepping +
+           ", load => loading, "
+           "load_value => \"" +
+           BinaryDigits(Part.Design.Generator.Start, Part.Bits) + "\",\n                  " +
+           (Seed.empty() ? std::string() : "seed => " + Seed + ", ") + "shift_register => " + role +
+           "_register, output_bit => " + role + "_bit,\n                  compare_out => " + std::string(Verdict) +
+           ", compare_valid => " + role + "_valid);\n";
 }
 
 std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
@@ -592,45 +634,56 @@ std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
     const std::string reset(ResetPort(Plan.First.Design));
     text.Fill("@RESET@", reset);
     text.Fill("@RESET_ON@", d.Options.ResetActiveLow ? "0" : "1");
-    text.Fill("@RESET_COMMENT@", ResetComment(Plan.First.Design, "        -- "));
+    text.Fill("@RESET_COMMENT@", UnitResetComment(Plan, "        -- "));
     text.Fill("@TOP_A@", std::to_string(Plan.WidthA - 1));
     text.Fill("@TOP_B@", std::to_string(Plan.WidthB - 1));
+    text.Fill("@B_PORT@", Plan.HasB ? "        b : in std_logic_vector(@TOP_B@ downto 0);\n" : "");
+    text.Fill("@HELD_B@", Plan.HasB ? "    signal held_b : std_logic_vector(@TOP_B@ downto 0);\n" : "");
+    text.Fill("@HOLD_B@", Plan.HasB ? "                held_b <= b;\n" : "");
     text.Fill("@LENGTH@", std::to_string(Plan.Window.Length));
     text.Fill("@TOP_COUNT@", std::to_string(Plan.CountBits - 1));
     text.Fill("@TOP_INDEX@", std::to_string(Plan.IndexBits - 1));
     text.Fill("@TOP_FIRST@", std::to_string(Plan.First.Bits - 1));
     text.Fill("@FIRST_START@", "\"" + BinaryDigits(d.Generator.Start, Plan.First.Bits) + "\"");
-    text.Fill("@SEED_A@", SeedOf("a", Plan.WidthA));
+    text.Fill("@SEED_A@", SeedOf("held_a", Plan.WidthA));
     text.Fill("@PROCESS@", std::string(d.Options.Reset == TResetKind::Async ? UnitAsyncProcess : UnitSyncProcess));
-    const std::string add = "counted <= counted + (\"" +
-                            std::string(static_cast<std::size_t>(Plan.CountBits - 1), '0') + "\" & gate_out);\n";
-    const std::string add_line = Plan.CountBits == 1 ? "counted <= counted + unsigned'(\"\" & gate_out);\n" : add;
+    text.Fill("@COUNTED@", Plan.Window.From == 0
+                               ? std::string("valid")
+                               : "'1' when valid = '1' and index >= " + std::to_string(Plan.Window.From) + " else '0'");
+    // A count one bit wide takes the bit as it is.
+    const std::string add = Plan.CountBits == 1 ? std::string("ones <= ones + unsigned'(\"\" & gate_out);\n")
+                                                : "ones <= ones + (\"" +
+                                                      std::string(static_cast<std::size_t>(Plan.CountBits - 1), '0') +
+                                                      "\" & gate_out);\n";
     text.Fill("@STEP@", std::string(UnitStep));
-    text.Fill("@COUNT@", Plan.Window.From == 0 ? "                    " + add_line
-                                               : "                    if index >= " + std::to_string(Plan.Window.From) +
-                                                     " then\n"
-                                                     "                        " +
-                                                     add_line + "                    end if;\n");
+    text.Fill("@COUNT@", Plan.Window.From == 0 ? "                " + add
+                                               : "                if counted = '1' then\n"
+                                                 "                    " +
+                                                     add + "                end if;\n");
     text.Fill("@LAST@", std::to_string(Plan.Last));
     std::string declarations;
     if (Plan.Second) {
-        const int bits = Plan.Second->Bits;
-        declarations += "    signal second_register : std_logic_vector(" + std::to_string(bits - 1) +
+        declarations += "    signal second_register : std_logic_vector(" + std::to_string(Plan.Second->Bits - 1) +
                         " downto 0);\n"
                         "    signal second_bit, second_valid : std_logic;\n";
-        text.Fill("@SECOND@", "    second : entity work." + d.Options.ModuleName +
-                                  "_second\n"
-                                  "        port map (clk => clk, " +
-                                  reset + " => " + reset +
-                                  ", ce => running, load => start, "
-                                  "load_value => \"" +
-                                  BinaryDigits(d.Second.Start, bits) +
-                                  "\",\n"
-                                  "                  seed => " +
-                                  SeedOf("b", Plan.WidthB) +
-                                  ", shift_register => second_register, "
-                                  "output_bit => second_bit,\n"
-                                  "                  compare_out => y, compare_valid => second_valid);\n");
+        std::string stepping = "stepping", body;
+        if (Plan.SecondFrom) {
+            // Its first step shows verdict SecondFrom, the first's at verdict 0.
+            const std::uint64_t from = Plan.SecondFrom - 1;
+            declarations += "    signal second_stepping : std_logic;\n";
+            body = "    -- The copy starts " + std::to_string(Plan.SecondFrom) +
+                   " verdicts late; until then it shows its placeholder 0.\n"
+                   "    second_stepping <= " +
+                   ((from >> Plan.IndexBits) != 0 ? std::string("'0'")
+                    : from == 0                   ? std::string("stepping and valid")
+                                : "'1' when stepping = '1' and valid = '1' and index >= " + std::to_string(from) +
+                                      " else '0'") +
+                   ";\n";
+            stepping = "second_stepping";
+        }
+        text.Fill("@SECOND@",
+                  body + Part(Plan, *Plan.Second, "second", "second", stepping,
+                              Plan.HasB ? SeedOf("held_b", Plan.WidthB) : SeedOf("held_a", Plan.WidthA), "y"));
     } else {
         declarations += "    signal reading : unsigned(" + std::to_string(Plan.WidthB - 1) +
                         " downto 0);\n"
@@ -638,20 +691,10 @@ std::string Unit(const TUnitPlan& Plan, std::string_view ProducedBy) {
         text.Fill("@SECOND@", SecondReading(Plan, reset));
     }
     if (Plan.Select) {
-        const int bits = Plan.Select->Bits;
-        declarations += "    signal select_register : std_logic_vector(" + std::to_string(bits - 1) +
+        declarations += "    signal select_register : std_logic_vector(" + std::to_string(Plan.Select->Bits - 1) +
                         " downto 0);\n"
                         "    signal select_bit, select_valid : std_logic;\n";
-        text.Fill("@SELECT@", "    selector : entity work." + d.Options.ModuleName +
-                                  "_select\n"
-                                  "        port map (clk => clk, " +
-                                  reset + " => " + reset +
-                                  ", ce => running, load => start, "
-                                  "load_value => \"" +
-                                  BinaryDigits(d.Select.Start, bits) +
-                                  "\",\n"
-                                  "                  shift_register => select_register, output_bit => select_bit,\n"
-                                  "                  compare_out => s, compare_valid => select_valid);\n");
+        text.Fill("@SELECT@", Part(Plan, *Plan.Select, "select", "selector", "stepping", "", "s"));
     } else {
         text.Fill("@SELECT@", "    s <= '0';\n");
     }
@@ -664,10 +707,8 @@ constexpr std::string_view UnitBenchTemplate = R"(-- Kavrel Model stochastic uni
 @COMMENT@-- The self-checking bench of @MODULE@, which needs the unit's file
 -- (kavrel-trace --vhdl --pair with the same options) beside it:
 --   ghdl -a --std=08 UNIT THIS_FILE && ghdl -e --std=08 @MODULE@_tb && ghdl -r --std=08 @MODULE@_tb
--- For each pair of references in its table it pulses start, checks that done
--- rises exactly @EDGES@ clock edges after the start edge, and compares count
--- with the 1s the model counted. It prints "PASS: N pairs", or the first pair
--- that differs, and then fails (severity failure).
+@PLAN_SUMMARY@-- It prints "PASS: N pairs", or the first difference and what was expected,
+-- and then fails (severity failure).
 library ieee;
 use ieee.std_logic_1164.all;
 use ieee.numeric_std.all;
@@ -677,59 +718,155 @@ entity @MODULE@_tb is
 end entity @MODULE@_tb;
 
 architecture bench of @MODULE@_tb is
+    -- Each pair of references and the 1s the model counted for it.
     type TRow is record
         a, b, ones : natural;
     end record;
     type TTable is array (natural range <>) of TRow;
     constant TABLE : TTable := (
 @TABLE@    );
-    constant EDGES : natural := @EDGES@;
-
+    -- A run shows verdicts 0 to CYCLES - 1, and counts those from FROM on.
+    constant FROM : natural := @FROM@;
+    constant CYCLES : natural := @CYCLES@;
+@SECOND_FROM@    -- What each comparator is shown at each cycle of a run, as the model
+    -- steps the registers.
+    type TValues is array (natural range <>) of integer;
+    constant FIRSTS : TValues(0 to CYCLES - 1) := (
+@FIRSTS@    );
+    constant SECONDS : TValues(0 to CYCLES - 1) := (
+@SECONDS@    );
+@SELECTS@
     signal clk : std_logic := '0';
     signal finished_run : boolean := false;
     signal @RESET@ : std_logic := '@RESET_ON@';
+    signal ce : std_logic := '1';
     signal start : std_logic := '0';
     signal a : std_logic_vector(@TOP_A@ downto 0) := (others => '0');
-    signal b : std_logic_vector(@TOP_B@ downto 0) := (others => '0');
-    signal stream, done : std_logic;
+@B_SIGNAL@    signal stream, stream_valid, done : std_logic;
     signal count : std_logic_vector(@TOP_COUNT@ downto 0);
+
+    -- The comparator's verdict, as the model gives it (signed, 32 bits).
+    function verdict(value, reference : integer) return std_logic is
+    begin
+        if @VERDICT@ then
+            return '1';
+        end if;
+        return '0';
+    end function;
+
+    -- The stream bit of verdict i of a run for the references (ra, rb).
+    function expected_bit(i, ra, rb : integer) return std_logic is
+        variable x, y@S_DECL@ : std_logic;
+    begin
+        x := verdict(FIRSTS(i), ra);
+@Y@@S@@RETURN@    end function;
 begin
     clk <= not clk after 5 ns when not finished_run;
 
     unit : entity work.@MODULE@
-        port map (clk => clk, @RESET@ => @RESET@, start => start, a => a, b => b, stream => stream, count => count,
-                  done => done);
+        port map (clk => clk, @RESET@ => @RESET@, ce => ce, start => start, a => a, @B_MAP@stream => stream,
+                  stream_valid => stream_valid, count => count, done => done);
 
     drive : process
         variable text : line;
-    begin
-        wait until falling_edge(clk);
-        @RESET@ <= '@RESET_OFF@';
-        for pair in TABLE'range loop
-            a <= std_logic_vector(to_unsigned(TABLE(pair).a, @WIDTH_A@));
-            b <= std_logic_vector(to_unsigned(TABLE(pair).b, @WIDTH_B@));
-            start <= '1';
-            wait until falling_edge(clk);
-            start <= '0';
-            for edge in 1 to EDGES - 1 loop
-                wait until falling_edge(clk);
-                if done /= '0' then
-                    write(text, "FAIL: a = " & integer'image(TABLE(pair).a) & ", b = " & integer'image(TABLE(pair).b) &
-                                ": done after " & integer'image(edge) & " clock edges, before the " &
-                                integer'image(EDGES) & " it takes");
-                    writeline(output, text);
-                    assert false report "@MODULE@ differs from the model" severity failure;
-                end if;
-            end loop;
-            wait until falling_edge(clk);
-            if done /= '1' or to_integer(unsigned(count)) /= TABLE(pair).ones then
+        variable pair, sum : natural := 0;
+        -- The outputs against what the model says now, `step` clock edges
+        -- after the start's.
+        procedure check(phase : string; step : integer; expected_valid, expected_stream, expected_done : std_logic;
+                        expected_count : natural) is
+        begin
+            if stream_valid /= expected_valid or stream /= expected_stream or done /= expected_done or
+               is_x(count) or to_integer(unsigned(count)) /= expected_count then
                 write(text, "FAIL: a = " & integer'image(TABLE(pair).a) & ", b = " & integer'image(TABLE(pair).b) &
-                            ": done " & std_logic'image(done) & ", count " & integer'image(to_integer(unsigned(count))) &
-                            "; expected done '1', count " & integer'image(TABLE(pair).ones));
+                            ", " & phase & " clock edge " & integer'image(step) & " of the run: stream_valid " &
+                            to_string(stream_valid) & ", stream " & to_string(stream) & ", done " &
+                            to_string(done) & ", count " & to_string(count) & "; expected " &
+                            to_string(expected_valid) & ", " & to_string(expected_stream) & ", " &
+                            to_string(expected_done) & ", " & integer'image(expected_count));
                 writeline(output, text);
                 assert false report "@MODULE@ differs from the model" severity failure;
             end if;
+        end procedure;
+
+        -- A run for pair p from its start edge to verdict `verdicts` - 1.
+        procedure start_run(p, verdicts : natural) is
+            variable bit_now, counted : std_logic;
+        begin
+            pair := p;
+            a <= std_logic_vector(to_unsigned(TABLE(p).a, @WIDTH_A@));
+@B_SET@            start <= '1';
+            wait until falling_edge(clk);
+            start <= '0';
+            check("after the start,", 0, '0', '0', '0', 0);
+            -- The references change during the run: the unit sampled them.
+            a <= not std_logic_vector(to_unsigned(TABLE(p).a, @WIDTH_A@));
+@B_FLIP@            sum := 0;
+            for i in 0 to integer(verdicts) - 1 loop
+                wait until falling_edge(clk);
+                counted := '1' when i >= FROM else '0';
+                bit_now := expected_bit(i, TABLE(p).a, TABLE(p).b) and counted;
+                check("in the run,", i + 1, counted, bit_now, '0', sum);
+                if i = CYCLES / 2 and p mod 4 = 1 then
+                    -- The clock enable low for two edges holds everything, a start too.
+                    ce <= '0';
+                    start <= '1';
+                    wait for 1 ns;
+                    check("with ce low,", i + 1, '0', '0', '0', sum);
+                    for hold in 1 to 2 loop
+                        wait until falling_edge(clk);
+                        check("with ce low,", i + 1, '0', '0', '0', sum);
+                    end loop;
+                    ce <= '1';
+                    start <= '0';
+                    wait for 1 ns;
+                    check("with ce high again,", i + 1, counted, bit_now, '0', sum);
+                end if;
+                if bit_now = '1' then
+                    sum := sum + 1;
+                end if;
+            end loop;
+        end procedure;
+
+        -- The edge that counts the last verdict raises done; done and count
+        -- then hold until the next start.
+        procedure finish_run(p : natural) is
+        begin
+            wait until falling_edge(clk);
+            check("at done,", CYCLES + 1, '0', '0', '1', TABLE(p).ones);
+            for i in 0 to integer(p mod 3) - 1 loop
+                wait until falling_edge(clk);
+                check("after done,", CYCLES + 2 + i, '0', '0', '1', TABLE(p).ones);
+            end loop;
+        end procedure;
+
+        -- A reset clears the run, count and done, whatever the clock enable does.
+        procedure reset_unit is
+        begin
+            @RESET@ <= '@RESET_ON@';
+@AT_ONCE@            wait until falling_edge(clk);
+            check("after the reset,", -1, '0', '0', '0', 0);
+            @RESET@ <= '@RESET_OFF@';
+        end procedure;
+    begin
+        -- A reset over one clock edge, released between edges.
+        wait until falling_edge(clk);
+        check("after the reset,", -1, '0', '0', '0', 0);
+        @RESET@ <= '@RESET_OFF@';
+        for p in TABLE'range loop
+            start_run(p, CYCLES);
+            finish_run(p);
         end loop;
+        -- A reset in a run, and one with done high and the clock enable low:
+        -- the next run counts from 0.
+        start_run(@RESET_ROW@, CYCLES / 2 + 1);
+        reset_unit;
+        start_run(@RESET_ROW@, CYCLES);
+        finish_run(@RESET_ROW@);
+        ce <= '0';
+        reset_unit;
+        ce <= '1';
+        start_run(@RESET_ROW@, CYCLES);
+        finish_run(@RESET_ROW@);
         write(text, "PASS: " & integer'image(TABLE'length) & " pairs");
         writeline(output, text);
         finished_run <= true;
@@ -738,28 +875,88 @@ begin
 end architecture bench;
 )";
 
-std::string UnitBench(const TUnitPlan& Plan, const std::vector<TUnitBenchRow>& Rows, std::string_view ProducedBy) {
+// A value of the model's register as a VHDL integer.
+std::string IntegerLiteral(TRegister value) {
+    return value == std::numeric_limits<TRegister>::min() ? std::string("integer'low") : std::to_string(value);
+}
+
+// Named elements, a few a line: "        0 => 1, 1 => 5,\n".
+std::string Elements(const std::vector<std::string>& values) {
+    std::string text, line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string element = std::to_string(i) + " => " + values[i] + (i + 1 < values.size() ? "," : "");
+        if (!line.empty() && line.size() + 1 + element.size() > 110) {
+            text += "        " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + element;
+    }
+    return text + "        " + line + "\n";
+}
+
+std::string ValueElements(const std::vector<TRegister>& values) {
+    std::vector<std::string> texts;
+    for (const TRegister value : values) texts.push_back(IntegerLiteral(value));
+    return Elements(texts);
+}
+
+std::string UnitBench(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::string_view ProducedBy) {
     const TUnitDesign& d = Plan.Design;
     THdlText text(UnitBenchTemplate);
     std::string comment = UnitComment(Plan, ProducedBy, "--");
     comment = comment.substr(comment.find('\n') + 1);
     text.Fill("@COMMENT@", comment);
+    text.Fill("@PLAN_SUMMARY@", UnitBenchSummary(Plan, Bench, "--"));
     text.Fill("@MODULE@", d.Options.ModuleName);
     text.Fill("@RESET@", std::string(ResetPort(Plan.First.Design)));
     text.Fill("@RESET_ON@", d.Options.ResetActiveLow ? "0" : "1");
     text.Fill("@RESET_OFF@", d.Options.ResetActiveLow ? "1" : "0");
-    text.Fill("@EDGES@", std::to_string(Plan.BenchEdges));
+    text.Fill("@AT_ONCE@", d.Options.Reset == TResetKind::Async ? "            -- At once, before the edge.\n"
+                                                                  "            wait for 1 ns;\n"
+                                                                  "            check(\"at the reset,\", -1, '0', '0', "
+                                                                  "'0', 0);\n"
+                                                                : "");
+    text.Fill("@FROM@", std::to_string(Plan.Window.From));
+    text.Fill("@CYCLES@", std::to_string(Plan.Window.From + Plan.Window.Length));
+    text.Fill("@SECOND_FROM@", Plan.SecondFrom ? "    -- The copy's verdicts before this one are 0.\n"
+                                                 "    constant SECOND_FROM : natural := " +
+                                                     std::to_string(Plan.SecondFrom) + ";\n"
+                                               : "");
     text.Fill("@TOP_A@", std::to_string(Plan.WidthA - 1));
     text.Fill("@TOP_B@", std::to_string(Plan.WidthB - 1));
     text.Fill("@WIDTH_A@", std::to_string(Plan.WidthA));
     text.Fill("@WIDTH_B@", std::to_string(Plan.WidthB));
     text.Fill("@TOP_COUNT@", std::to_string(Plan.CountBits - 1));
-    std::string table;
-    for (std::size_t i = 0; i < Rows.size(); ++i)
-        table += "        " + std::to_string(i) + " => (" + std::to_string(Rows[i].A) + ", " +
-                 std::to_string(Rows[i].B) + ", " + std::to_string(Rows[i].Ones) + ")" +
-                 (i + 1 < Rows.size() ? ",\n" : "\n");
-    text.Fill("@TABLE@", table);
+    text.Fill("@B_SIGNAL@", Plan.HasB ? "    signal b : std_logic_vector(@TOP_B@ downto 0) := (others => '0');\n" : "");
+    text.Fill("@B_MAP@", Plan.HasB ? "b => b, " : "");
+    text.Fill("@B_SET@", Plan.HasB ? "            b <= std_logic_vector(to_unsigned(TABLE(p).b, @WIDTH_B@));\n" : "");
+    text.Fill("@B_FLIP@",
+              Plan.HasB ? "            b <= not std_logic_vector(to_unsigned(TABLE(p).b, @WIDTH_B@));\n" : "");
+    std::vector<std::string> rows;
+    for (const TUnitBenchRow& row : Bench.Rows)
+        rows.push_back("(" + std::to_string(row.A) + ", " + std::to_string(row.B) + ", " + std::to_string(row.Ones) +
+                       ")");
+    text.Fill("@TABLE@", Elements(rows));
+    text.Fill("@FIRSTS@", ValueElements(Bench.First));
+    text.Fill("@SECONDS@", ValueElements(Bench.Second));
+    text.Fill("@SELECTS@", Plan.Select ? "    constant SELECTS : TValues(0 to CYCLES - 1) := (\n" +
+                                             ValueElements(Bench.Select) + "    );\n"
+                                       : "");
+    text.Fill("@VERDICT@", VhdlVerdict(d.Generator.CompareType, "value", "reference"));
+    const std::string reference_b = Plan.HasB ? "rb" : "ra";
+    text.Fill("@Y@", Plan.SecondFrom ? "        y := '0' when i < SECOND_FROM else verdict(SECONDS(i), ra);\n"
+                                     : "        y := verdict(SECONDS(i), " + reference_b + ");\n");
+    text.Fill("@S_DECL@", Plan.Select ? ", s" : "");
+    // The select compares with half its range, its generator's seed.
+    text.Fill("@S@", Plan.Select ? "        s := verdict(SELECTS(i), " +
+                                       std::to_string(Plan.Select->Design.Generator.Seed) + ");\n"
+                                 : "");
+    text.Fill("@RETURN@", d.Gate == TGate::Mux ? std::string("        if s = '1' then\n"
+                                                             "            return y;\n"
+                                                             "        end if;\n"
+                                                             "        return x;\n")
+                                               : "        return " + GateExpression(d.Gate) + ";\n");
+    text.Fill("@RESET_ROW@", std::to_string(Bench.ResetRow));
     return text.Text();
 }
 
