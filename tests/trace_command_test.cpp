@@ -528,6 +528,13 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--module-name \"_hidden\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
          "single "
          "underscores, and no keyword"},
+        // VHDL-2008's reserved words, the PSL ones among them.
+        {{"--vhdl", "--module-name", "abs"},
+         "--module-name \"abs\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--verilog", "--module-name", "Restrict_Guarantee"},
+         "--module-name \"Restrict_Guarantee\" is not a name Verilog and VHDL both take: a letter, then letters, "
+         "digits and single underscores, and no keyword"},
         // GHDL takes no identifier that ends in an underscore.
         {{"--vhdl", "--module-name", "a_"},
          "--module-name \"a_\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "

@@ -788,9 +788,14 @@ module @MODULE@_tb;
         begin
             if (stream_valid !== expected_valid || stream !== expected_stream || done !== expected_done ||
                 count !== expected_count[@TOP_COUNT@:0]) begin
-                $display("FAIL: a = %0d, b = %0d, %0s clock edge %0d of the run: stream_valid %b, stream %b, done %b, count %0d; expected %b, %b, %b, %0d",
-                         as[pair], bs[pair], phase, step, stream_valid, stream, done, count, expected_valid,
-                         expected_stream, expected_done, expected_count);
+                if (step >= 0)
+                    $display("FAIL: @REFERENCES@, %0s (clock edge %0d from the start): stream_valid %b, stream %b, done %b, count %0d; expected %b, %b, %b, %0d",
+                             @REFERENCE_VALUES@, phase, step, stream_valid, stream, done, count, expected_valid,
+                             expected_stream, expected_done, expected_count);
+                else
+                    $display("FAIL: @REFERENCES@, %0s: stream_valid %b, stream %b, done %b, count %0d; expected %b, %b, %b, %0d",
+                             @REFERENCE_VALUES@, phase, stream_valid, stream, done, count, expected_valid,
+                             expected_stream, expected_done, expected_count);
                 $fatal(1, "@MODULE@ differs from the model");
             end
         end
@@ -807,7 +812,7 @@ module @MODULE@_tb;
 @B_SET@            start = 1'b1;
             @(negedge clk);
             start = 1'b0;
-            phase = "after the start,";
+            phase = "after the start";
             check(0, 1'b0, 1'b0, 1'b0, 0);
             // The references change during the run: the unit sampled them.
             a = ~as[p][@TOP_A@:0];
@@ -815,19 +820,19 @@ module @MODULE@_tb;
             for (i = 0; i < verdicts; i = i + 1) begin
                 @(negedge clk);
                 bit_now = i >= FROM ? expected_bit(i, as[p], bs[p]) : 1'b0;
-                phase = "in the run,";
+                phase = "in the run";
                 check(i + 1, i >= FROM, bit_now, 1'b0, sum);
                 if (i == CYCLES / 2 && p % 4 == 1) begin
                     // The clock enable low for two edges holds everything, a start too.
                     ce = 1'b0;
                     start = 1'b1;
-                    phase = "with ce low,";
+                    phase = "with ce low";
                     #1 check(i + 1, 1'b0, 1'b0, 1'b0, sum);
                     @(negedge clk) check(i + 1, 1'b0, 1'b0, 1'b0, sum);
                     @(negedge clk) check(i + 1, 1'b0, 1'b0, 1'b0, sum);
                     ce = 1'b1;
                     start = 1'b0;
-                    phase = "with ce high again,";
+                    phase = "with ce high again";
                     #1 check(i + 1, i >= FROM, bit_now, 1'b0, sum);
                 end
                 if (bit_now) sum = sum + 1;
@@ -842,11 +847,11 @@ module @MODULE@_tb;
         integer i;
         begin
             @(negedge clk);
-            phase = "at done,";
+            phase = "at done";
             check(CYCLES + 1, 1'b0, 1'b0, 1'b1, expected[p]);
             for (i = 0; i < p % 3; i = i + 1) begin
                 @(negedge clk);
-                phase = "after done,";
+                phase = "after done";
                 check(CYCLES + 2 + i, 1'b0, 1'b0, 1'b1, expected[p]);
             end
         end
@@ -856,9 +861,9 @@ module @MODULE@_tb;
     task reset_unit;
         begin
             @RESET@ = 1'b@RESET_ON@;
-            phase = "at the reset,";
+            phase = "at the reset";
 @AT_ONCE@            @(negedge clk);
-            phase = "after the reset,";
+            phase = "after the reset";
             check(-1, 1'b0, 1'b0, 1'b0, 0);
             @RESET@ = 1'b@RESET_OFF@;
         end
@@ -868,7 +873,7 @@ module @MODULE@_tb;
     initial begin
         // A reset over one clock edge, released between edges.
         pair = 0;
-        phase = "after the reset,";
+        phase = "after the reset";
         @(negedge clk);
         check(-1, 1'b0, 1'b0, 1'b0, 0);
         @RESET@ = 1'b@RESET_OFF@;
@@ -956,6 +961,8 @@ std::string UnitBench(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::s
                                  : "");
     text.Fill("@GATE@", GateExpression(d.Gate));
     text.Fill("@RESET_ROW@", std::to_string(Bench.ResetRow));
+    text.Fill("@REFERENCES@", Plan.HasB ? "a = %0d, b = %0d" : "a = %0d");
+    text.Fill("@REFERENCE_VALUES@", Plan.HasB ? "as[pair], bs[pair]" : "as[pair]");
     return text.Text();
 }
 

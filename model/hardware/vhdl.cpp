@@ -14,19 +14,20 @@ namespace {
 // alphabetical order, filled into lines by hand.
 // clang-format off
 constexpr std::string_view ReservedWords[] = {
-    "access", "after", "alias", "all", "and", "architecture", "array", "assert", "assume", "attribute", "begin",
-    "block", "body", "boolean", "buffer", "bus", "case", "character", "component", "configuration", "constant",
-    "context", "cover", "default", "disconnect", "downto", "else", "elsif", "end", "entity", "exit", "failure",
-    "fairness", "falling_edge", "false", "file", "for", "force", "function", "generate", "generic", "group",
-    "guarded", "ieee", "if", "impure", "in", "inertial", "inout", "is", "label", "library", "line", "linkage",
-    "literal", "loop", "map", "mod", "nand", "natural", "new", "next", "nor", "not", "now", "null", "numeric_std",
-    "of", "on", "open", "or", "others", "out", "package", "parameter", "port", "postponed", "procedure", "process",
-    "property", "protected", "pure", "range", "record", "register", "reject", "release", "rem", "report", "resize",
-    "restrict", "return", "rising_edge", "rol", "ror", "select", "sequence", "severity", "shared", "shift_left",
-    "signal", "sla", "sll", "sra", "srl", "std", "std_logic", "std_logic_1164", "std_logic_vector", "std_ulogic",
-    "std_ulogic_vector", "strong", "subtype", "textio", "then", "to", "to_integer", "to_string", "to_unsigned",
-    "transport", "true", "type", "unaffected", "units", "until", "use", "variable", "vmode", "vprop", "vunit", "wait",
-    "when", "while", "with", "work", "write", "writeline", "xnor", "xor",
+    "abs", "access", "after", "alias", "all", "and", "architecture", "array", "assert", "assume", "assume_guarantee",
+    "attribute", "begin", "block", "body", "boolean", "buffer", "bus", "case", "character", "component",
+    "configuration", "constant", "context", "cover", "default", "disconnect", "downto", "else", "elsif", "end",
+    "entity", "exit", "failure", "fairness", "falling_edge", "false", "file", "for", "force", "function", "generate",
+    "generic", "group", "guarded", "ieee", "if", "impure", "in", "inertial", "inout", "is", "label", "library",
+    "line", "linkage", "literal", "loop", "map", "mod", "nand", "natural", "new", "next", "nor", "not", "now", "null",
+    "numeric_std", "of", "on", "open", "or", "others", "out", "package", "parameter", "port", "postponed",
+    "procedure", "process", "property", "protected", "pure", "range", "record", "register", "reject", "release",
+    "rem", "report", "resize", "restrict", "restrict_guarantee", "return", "rising_edge", "rol", "ror", "select",
+    "sequence", "severity", "shared", "shift_left", "signal", "sla", "sll", "sra", "srl", "std", "std_logic",
+    "std_logic_1164", "std_logic_vector", "std_ulogic", "std_ulogic_vector", "strong", "subtype", "textio", "then",
+    "to", "to_integer", "to_string", "to_unsigned", "transport", "true", "type", "unaffected", "units", "until",
+    "use", "variable", "vmode", "vprop", "vunit", "wait", "when", "while", "with", "work", "write", "writeline",
+    "xnor", "xor",
 };
 // clang-format on
 
@@ -745,6 +746,15 @@ architecture bench of @MODULE@_tb is
 @B_SIGNAL@    signal stream, stream_valid, done : std_logic;
     signal count : std_logic_vector(@TOP_COUNT@ downto 0);
 
+    -- The count as a number, or its bits where one is not 0 or 1.
+    function shown(bits : std_logic_vector) return string is
+    begin
+        if is_x(bits) then
+            return to_string(bits);
+        end if;
+        return integer'image(to_integer(unsigned(bits)));
+    end function;
+
     -- The comparator's verdict, as the model gives it (signed, 32 bits).
     function verdict(value, reference : integer) return std_logic is
     begin
@@ -777,12 +787,14 @@ begin
         begin
             if stream_valid /= expected_valid or stream /= expected_stream or done /= expected_done or
                is_x(count) or to_integer(unsigned(count)) /= expected_count then
-                write(text, "FAIL: a = " & integer'image(TABLE(pair).a) & ", b = " & integer'image(TABLE(pair).b) &
-                            ", " & phase & " clock edge " & integer'image(step) & " of the run: stream_valid " &
-                            to_string(stream_valid) & ", stream " & to_string(stream) & ", done " &
-                            to_string(done) & ", count " & to_string(count) & "; expected " &
-                            to_string(expected_valid) & ", " & to_string(expected_stream) & ", " &
-                            to_string(expected_done) & ", " & integer'image(expected_count));
+                write(text, "FAIL: a = " & integer'image(TABLE(pair).a)@B_TEXT@ & ", " & phase);
+                if step >= 0 then
+                    write(text, " (clock edge " & integer'image(step) & " from the start" & ')');
+end if;
+                write(text, ": stream_valid " & to_string(stream_valid) & ", stream " & to_string(stream) & ", done " &
+                            to_string(done) & ", count " & shown(count) & "; expected " & to_string(expected_valid) &
+                            ", " & to_string(expected_stream) & ", " & to_string(expected_done) & ", " &
+                            integer'image(expected_count));
                 writeline(output, text);
                 assert false report "@MODULE@ differs from the model" severity failure;
             end if;
@@ -797,7 +809,7 @@ begin
 @B_SET@            start <= '1';
             wait until falling_edge(clk);
             start <= '0';
-            check("after the start,", 0, '0', '0', '0', 0);
+            check("after the start", 0, '0', '0', '0', 0);
             -- The references change during the run: the unit sampled them.
             a <= not std_logic_vector(to_unsigned(TABLE(p).a, @WIDTH_A@));
 @B_FLIP@            sum := 0;
@@ -805,21 +817,21 @@ begin
                 wait until falling_edge(clk);
                 counted := '1' when i >= FROM else '0';
                 bit_now := expected_bit(i, TABLE(p).a, TABLE(p).b) and counted;
-                check("in the run,", i + 1, counted, bit_now, '0', sum);
+                check("in the run", i + 1, counted, bit_now, '0', sum);
                 if i = CYCLES / 2 and p mod 4 = 1 then
                     -- The clock enable low for two edges holds everything, a start too.
                     ce <= '0';
                     start <= '1';
                     wait for 1 ns;
-                    check("with ce low,", i + 1, '0', '0', '0', sum);
+                    check("with ce low", i + 1, '0', '0', '0', sum);
                     for hold in 1 to 2 loop
                         wait until falling_edge(clk);
-                        check("with ce low,", i + 1, '0', '0', '0', sum);
+                        check("with ce low", i + 1, '0', '0', '0', sum);
                     end loop;
                     ce <= '1';
                     start <= '0';
                     wait for 1 ns;
-                    check("with ce high again,", i + 1, counted, bit_now, '0', sum);
+                    check("with ce high again", i + 1, counted, bit_now, '0', sum);
                 end if;
                 if bit_now = '1' then
                     sum := sum + 1;
@@ -832,10 +844,10 @@ begin
         procedure finish_run(p : natural) is
         begin
             wait until falling_edge(clk);
-            check("at done,", CYCLES + 1, '0', '0', '1', TABLE(p).ones);
+            check("at done", CYCLES + 1, '0', '0', '1', TABLE(p).ones);
             for i in 0 to integer(p mod 3) - 1 loop
                 wait until falling_edge(clk);
-                check("after done,", CYCLES + 2 + i, '0', '0', '1', TABLE(p).ones);
+                check("after done", CYCLES + 2 + i, '0', '0', '1', TABLE(p).ones);
             end loop;
         end procedure;
 
@@ -844,13 +856,13 @@ begin
         begin
             @RESET@ <= '@RESET_ON@';
 @AT_ONCE@            wait until falling_edge(clk);
-            check("after the reset,", -1, '0', '0', '0', 0);
+            check("after the reset", -1, '0', '0', '0', 0);
             @RESET@ <= '@RESET_OFF@';
         end procedure;
     begin
         -- A reset over one clock edge, released between edges.
         wait until falling_edge(clk);
-        check("after the reset,", -1, '0', '0', '0', 0);
+        check("after the reset", -1, '0', '0', '0', 0);
         @RESET@ <= '@RESET_OFF@';
         for p in TABLE'range loop
             start_run(p, CYCLES);
@@ -868,11 +880,11 @@ begin
         start_run(@RESET_ROW@, CYCLES);
         finish_run(@RESET_ROW@);
         write(text, "PASS: " & integer'image(TABLE'length) & " pairs");
-        writeline(output, text);
-        finished_run <= true;
-        wait;
-    end process;
-end architecture bench;
+                writeline(output, text);
+                finished_run <= true;
+                wait;
+                end process;
+                end architecture bench;
 )";
 
 // A value of the model's register as a VHDL integer.
@@ -913,7 +925,7 @@ std::string UnitBench(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::s
     text.Fill("@RESET_OFF@", d.Options.ResetActiveLow ? "1" : "0");
     text.Fill("@AT_ONCE@", d.Options.Reset == TResetKind::Async ? "            -- At once, before the edge.\n"
                                                                   "            wait for 1 ns;\n"
-                                                                  "            check(\"at the reset,\", -1, '0', '0', "
+                                                                  "            check(\"at the reset\", -1, '0', '0', "
                                                                   "'0', 0);\n"
                                                                 : "");
     text.Fill("@FROM@", std::to_string(Plan.Window.From));
@@ -957,6 +969,7 @@ std::string UnitBench(const TUnitPlan& Plan, const TUnitBenchPlan& Bench, std::s
                                                              "        return x;\n")
                                                : "        return " + GateExpression(d.Gate) + ";\n");
     text.Fill("@RESET_ROW@", std::to_string(Bench.ResetRow));
+    text.Fill("@B_TEXT@", Plan.HasB ? " & \", b = \" & integer'image(TABLE(pair).b)" : "");
     return text.Text();
 }
 

@@ -491,6 +491,30 @@ unit | unit-sweep)
   (cd "$work" && timeout 60 ghdl -a --std=08 one.vhd two.vhd three.vhd && timeout 60 ghdl -e --std=08 u &&
     timeout 60 ghdl -e --std=08 kavrel_sc_unit && timeout 60 ghdl -e --std=08 u_firsts) >"$work/log" 2>&1 ||
     { echo "ghdl: two units of different names and a generator do not elaborate together:" >&2; head -3 "$work/log" >&2; exit 1; }
+  # Names at the edges of what is allowed, and names the files use inside:
+  # each module and unit, and its bench, in each language.
+  named() {  # NAME: the generator's and a unit's benches pass with that name in vvp and ghdl
+    local name=$1 dir kind
+    dir=$(mktemp -d -p "$work")
+    for kind in "" "--pair --op mux --source3 lfsr --poly 00000011 --cycles 2"; do
+      # shellcheck disable=SC2086 # the report's words
+      {
+        timeout 60 "$trace" --verilog $kind --module-name "$name" >"$dir/u.v"
+        timeout 60 "$trace" --testbench $kind --module-name "$name" >"$dir/tb.v"
+        timeout 60 "$trace" --vhdl $kind --module-name "$name" >"$dir/u.vhd"
+        timeout 60 "$trace" --testbench --vhdl $kind --module-name "$name" >"$dir/tb.vhd"
+      } || { echo "kavrel-trace refuses --module-name $name" >&2; return 1; }
+      for simulator in vvp ghdl; do
+        if ! run_bench "$simulator" "$dir" || ! grep -q '^PASS' "$dir/out.$simulator"; then
+          echo "$simulator: the bench of ${kind:-the generator} named $name fails:" >&2; tail -3 "$dir/out.$simulator" >&2; return 1
+        fi
+      done
+    done
+    rm -rf "$dir"
+  }
+  export -f named
+  printf '%s\n' x Z9 first unit generator clk ones stepping is_x "$(printf 'a%.0s' {1..128})" |
+    xargs -P "$jobs" -L 1 bash -c 'named "$@"' _
   # A name that another's inner modules take is refused, with one line.
   for name in u_first U_Second u_select u_tb; do
     for report in --verilog "--verilog --pair --op and"; do
@@ -500,7 +524,7 @@ unit | unit-sweep)
       fi
     done
   done
-  echo "unit: $(wc -l <"$work/units") units pass their benches in vvp and ghdl (two in Verilator too), hold --pair's counts, lint clean and synthesize; two of different names and a generator elaborate together; a name another's modules take is refused"
+  echo "unit: $(wc -l <"$work/units") units pass their benches in vvp and ghdl (two in Verilator too), hold --pair's counts, lint clean and synthesize; two of different names and a generator elaborate together; names at the edges pass; a name another's modules take is refused"
   ;;
 unit-faults)
   # Faults a designer might make, each planted into a copy of the generated
