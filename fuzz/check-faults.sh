@@ -68,6 +68,8 @@ trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>}, @ Whole<&TTraceOptions::Top, 2, 1000000>},
 trace_arguments @ model/hardware/hdl_languages.cpp @ || !letter(Name.front()) || Name.back() == '_') return false; @ || !letter(Name.front())) return false;
+trace_arguments @ model/hardware/hdl_language.h @ "_select", "_tb"}; @ "_select"};
+trace_arguments @ cli/hardware_reports.cpp @ if (cycles <= MaxUnitBenchCycles) return {}; @ if (cycles <= 16 * MaxUnitBenchCycles) return {};
 trace_arguments @ cli/argument_text.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;
 trace_arguments @ model/codec.cpp @ const std::size_t length = Utf8SequenceLength(text); @ const std::size_t length = Utf8SequenceLength(text) * 0;
 trace_arguments @ model/codec.cpp @     if (lead >= 0xC2 && lead <= 0xDF) length = 2; @     if (lead >= 0xC0 && lead <= 0xDF) length = 2;

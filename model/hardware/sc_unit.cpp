@@ -229,7 +229,7 @@ std::string UnitBenchSummary(const TUnitPlan& Plan, const TUnitBenchPlan& Bench,
     std::string what =
         "Clock edge by clock edge it drives start, ce and " + references +
         " and compares stream_valid, stream, count and done with what the model works out. For each of its " +
-        std::to_string(Bench.Rows.size()) + " references (" +
+        std::to_string(Bench.Rows.size()) + (Plan.HasB ? " pairs of references (" : " references (") +
         (Bench.Rows.size() >= all ? std::string("every one") : "the corners and a fixed sample") +
         "): a run from start, with " + references +
         " changed during it (the unit sampled them at start), the stream bit of each verdict where it is "
