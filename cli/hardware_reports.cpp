@@ -1,5 +1,5 @@
-// The generator as hardware: a module, its bench, and the listing's waveform;
-// beside --pair, the stochastic unit and its bench.
+// The generator as hardware, in each language: a module, its bench, and the
+// listing's waveform; beside --pair, the stochastic unit and its bench.
 #include "cli/interface.h"
 #include "cli/output.h"
 #include "cli/reports.h"
@@ -8,22 +8,41 @@
 #include "model/hardware/hdl_language.h"
 #include "model/hardware/sc_unit.h"
 
+#include <algorithm>
+#include <deque>
+#include <limits>
+
 namespace {
+
+// What the hardware reports read of the design's options (THdlOptions).
+const std::vector<std::string_view>& DesignOptions() {
+    static const std::vector<std::string_view> options = {"--load-port", "--seed-port", "--module-name", "--reset",
+                                                          "--reset-active"};
+    return options;
+}
 
 THardwareDesign DesignOf(const TTraceOptions& o) { return {o.Generator, o.Hdl}; }
 
-// The design's own options as the command line says them, in the table's order.
+// The design's options as the command line that makes the same file says
+// them: in the table's order, each that is not its default.
 std::string DesignWords(const TTraceOptions& o) {
+    TTraceOptions defaults;
+    defaults.Unit = o.Unit;
     std::string words;
-    for (const TOptionSpec& option : OptionSpecs())
-        if (option.Written) words += option.Written(option.Name, o);
+    for (const TOptionSpec& option : OptionSpecs()) {
+        const std::vector<std::string_view>& design = DesignOptions();
+        if (std::find(design.begin(), design.end(), option.Name) == design.end()) continue;
+        if (option.Follow) option.Follow(defaults);
+        const std::string given = OptionWords(option, o);
+        if (given != OptionWords(option, defaults)) words += " " + given;
+    }
     return words;
 }
 
 // The report's words: a bench in another language than the first names it.
 std::string ReportWords(const TTraceOptions& o) {
     const std::string language = "--" + std::string(o.Language->Name);
-    if (o.Action != TTraceAction::Testbench) return language;
+    if (o.Report != &TestbenchSpec()) return language;
     return o.Language == HdlLanguages().front() ? "--testbench" : "--testbench " + language;
 }
 
@@ -34,8 +53,7 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
                           IntToBinStr(o.Generator.Seed) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
     command += DesignWords(o);
-    if (o.Action == TTraceAction::Testbench || o.Action == TTraceAction::Vcd)
-        command += " --cycles " + std::to_string(o.Cycles);
+    if (o.Report == &TestbenchSpec() || o.Report == &VcdSpec()) command += " --cycles " + std::to_string(o.Cycles);
     return command;
 }
 
@@ -55,6 +73,50 @@ std::string UnitProducedBy(const TTraceOptions& o) {
     return command + DesignWords(o);
 }
 
+std::string HdlReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitModule(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
+    return GeneratorModule(*o.Language, DesignOf(o), ProducedBy(o, ReportWords(o)));
+}
+
+std::string TestbenchReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitBench(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
+    return GeneratorBench(*o.Language, DesignOf(o), o.Cycles, ProducedBy(o, ReportWords(o)));
+}
+
+// Words made for the table's rows, kept as long as they are.
+std::string_view Kept(std::string text) {
+    static std::deque<std::string> kept;
+    return kept.emplace_back(std::move(text));
+}
+
+// A language's row: the generator in it, or beside --pair the unit.
+TReportSpec LanguageSpec(const THdlLanguage& language, bool first) {
+    const std::string what(language.What);
+    return {
+        .Option = Kept("--" + std::string(language.Name)),
+        .Run = WrittenWhole<HdlReport>,
+        .Options = DesignOptions(),
+        .Help = Kept("the generator as " + what),
+        .Summary = Kept("the generator as " + std::string(language.Title)),
+        .Manual = first ? Kept("The generator as " + what + R"roff(, kavrel_generator (or
+\fB\-\-module\-name\fR): clock \fBclk\fR, a reset that puts the parameter
+START into the register (synchronous and active high, port \fBrst\fR; or
+with \fB\-\-reset async\fR at once between clock edges, and with
+\fB\-\-reset\-active low\fR port \fBrst_n\fR), a clock enable \fBce\fR, and the
+outputs \fBshift_register\fR, \fBoutput_bit\fR, \fBcompare_out\fR and
+\fBcompare_valid\fR (low on the row whose compare_out is the placeholder 0).
+The register is as wide as the polynomial unless the start holds bits above
+it; parameters POLYNOMIAL, SEED, COMPARE and START default to the options' and
+are checked at elaboration. \fB\-\-load\-port\fR adds \fBload\fR and
+\fBload_value\fR, \fB\-\-seed\-port\fR the input \fBseed\fR.)roff")
+                        : Kept("The same design as " + what + "."),
+        .Examples = {{"--poly", "10111000", "--seed-port"},
+                     {"--poly", "10111000", "--load-port"},
+                     {"--pair", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"},
+                     {"--pair", "--op", "mux", "--source3", "lfsr", "--poly3", "00001100"}},
+    };
+}
+
 }  // namespace
 
 TUnitDesign UnitDesignOf(const TTraceOptions& o) {
@@ -70,22 +132,12 @@ TUnitDesign UnitDesignOf(const TTraceOptions& o) {
 }
 
 std::string UnitBenchFault(const TTraceOptions& o) {
-    if (!o.Unit || o.Action != TTraceAction::Testbench) return {};
+    if (!o.Unit || o.Report != &TestbenchSpec()) return {};
     const TPairWindow window = UnitWindow(UnitDesignOf(o));
     const std::uint64_t cycles = window.From + window.Length;
     if (cycles <= MaxUnitBenchCycles) return {};
     return "--testbench --pair checks each cycle of a run, at most " + std::to_string(MaxUnitBenchCycles) +
            ", and this one takes " + std::to_string(cycles) + ": give --cycles";
-}
-
-std::string HdlReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitModule(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
-    return GeneratorModule(*o.Language, DesignOf(o), ProducedBy(o, ReportWords(o)));
-}
-
-std::string TestbenchReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitBench(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
-    return GeneratorBench(*o.Language, DesignOf(o), o.Cycles, ProducedBy(o, ReportWords(o)));
 }
 
 int WriteVcd(TOutput& out, const TTraceOptions& o) {
@@ -96,4 +148,83 @@ int WriteVcd(TOutput& out, const TTraceOptions& o) {
     while (state.Row < run.Rows)
         if (const int error = out.Write(VcdRows(run, state, 2048))) return error;
     return 0;
+}
+
+const std::vector<const TReportSpec*>& LanguageSpecs() {
+    static const std::deque<TReportSpec> specs = [] {
+        std::deque<TReportSpec> rows;
+        for (const THdlLanguage* language : HdlLanguages())
+            rows.push_back(LanguageSpec(*language, language == HdlLanguages().front()));
+        return rows;
+    }();
+    static const std::vector<const TReportSpec*> rows = [] {
+        std::vector<const TReportSpec*> pointers;
+        for (const TReportSpec& spec : specs) pointers.push_back(&spec);
+        return pointers;
+    }();
+    return rows;
+}
+
+const THdlLanguage* LanguageOf(const TReportSpec& report) {
+    const std::vector<const TReportSpec*>& rows = LanguageSpecs();
+    const auto found = std::find(rows.begin(), rows.end(), &report);
+    return found == rows.end() ? nullptr : HdlLanguages()[static_cast<std::size_t>(found - rows.begin())];
+}
+
+const TReportSpec& TestbenchSpec() {
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--testbench",
+        .Run = WrittenWhole<TestbenchReport>,
+        .Cycles = {1, MaxBenchRows, "; a test bench's rows, {range}"},
+        .Options = DesignOptions(),
+        .Help = "the module's self-checking bench, in Verilog, or beside --vhdl the entity's, in VHDL",
+        .Summary = "the module's self-checking bench",
+        .Manual = R"roff(The module's self-checking bench, which needs the module's file beside it
+(\fBiverilog \-g2012 \-o sim g.v tb.v && vvp \-n sim\fR): the listing's
+\fB\-\-cycles\fR rows from a reset, the clock enable low, a reset with the
+clock enable low (an asynchronous one checked before the edge as well), with
+\fB\-\-load\-port\fR a load with the clock enable high and one with it low
+and a reset and a load on one edge, with \fB\-\-seed\-port\fR a seed that
+changes from edge to edge; a second instance that overrides no parameter is
+checked beside the first. It prints "PASS: N rows", or the first row that
+differs, and fails. \fB+listing\fR prints the listing; \fB+vcd=\fIFILE\fR
+dumps the waveform. Beside \fB\-\-vhdl\fR, the entity's bench in VHDL
+(\fBghdl \-r \-\-std=08 kavrel_generator_tb\fR, \fB\-gLISTING=true\fR for the
+listing).)roff",
+        .Examples = {{"--poly", "00001001", "--cycles", "5"},
+                     {"--vhdl", "--pair", "--op", "and", "--reset", "async", "--cycles", "30"}},
+    };
+    // clang-format on
+    return spec;
+}
+
+const TReportSpec& VcdSpec() {
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--vcd",
+        .Run = [](const TTraceOptions& o, TOutput& out, TOutput&) { return WriteVcd(out, o); },
+        .Cycles = {0, std::numeric_limits<std::uint32_t>::max(), {}},
+        .Help = "the listing's run as a waveform (Value Change Dump)",
+        .Summary = "the listing as a waveform",
+        .Manual = R"roff(The listing's run as a Value Change Dump with the bench's signals, widths and
+clock: to open beside a simulation's dump in a waveform viewer.)roff",
+        .Examples = {{"--poly", "10111000", "--cycles", "20"}},
+    };
+    // clang-format on
+    return spec;
+}
+
+const TReportSpec& UnitSpec() {
+    // It counts --pair's streams, in registers.
+    static const TReportSpec spec = {
+        .Option = "--pair",
+        .Cycles = {PairSpec().Cycles.Low, PairSpec().Cycles.High, {}},
+        .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
+                    "--square", "--delay"},
+        .Needs = {"--op"},
+    };
+    return spec;
 }

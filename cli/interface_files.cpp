@@ -4,41 +4,22 @@
 #include "cli/interface_files.h"
 
 #include "cli/interface.h"
-#include "cli/reference.h"
+#include "cli/reports.h"
 
 #include <algorithm>
 
 namespace {
 
-using enum TTraceAction;
-
-// The reports an option line can be on, the listing first: each by its
-// word on the line (none for the listing) and what it does.
-struct TReader {
-    std::string Option;
-    TTraceAction Action;
-};
-std::vector<TReader> Readers() {
-    std::vector<TReader> readers = {{"", Listing}};
-    for (const TReportSpec& report : ReportSpecs()) readers.push_back({std::string(report.Option), report.Action});
-    return readers;
+// The formats a report offers a choice of: none where it writes only text.
+std::vector<std::string_view> FormatsOf(const TReportSpec& report) {
+    std::vector<std::string_view> names;
+    if (report.Formats.size() > 1)
+        for (const TReportFormat format : report.Formats) names.push_back(FormatName(format));
+    return names;
 }
 
-bool Reads(const TOptionSpec& option, TTraceAction action) {
-    return option.ReadBy.empty() ||
-           std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
-}
-
-const TReportSpec* ReportOf(TTraceAction action) {
-    for (const TReportSpec& report : ReportSpecs())
-        if (report.Action == action) return &report;
-    return nullptr;
-}
-
-std::vector<std::string_view> FormatsOf(TTraceAction action) {
-    const TReportSpec* report = ReportOf(action);
-    return report ? report->Formats : std::vector<std::string_view>{};
-}
+bool Listing(const TReportSpec& report) { return report.Option.empty(); }
+bool Bench(const TReportSpec& report) { return &report == &TestbenchSpec(); }
 
 std::string Joined(const std::vector<std::string_view>& words, std::string_view separator = " ") {
     std::string text;
@@ -56,8 +37,7 @@ std::string Quoted(std::string_view text) {
 // The languages' reports, as a sentence lists them: "--verilog or --vhdl".
 std::string LanguageWords() {
     std::vector<std::string_view> words;
-    for (const TReportSpec& report : ReportSpecs())
-        if (report.Language) words.push_back(report.Option);
+    for (const TReportSpec* report : LanguageSpecs()) words.push_back(report->Option);
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i)
         text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
@@ -66,7 +46,7 @@ std::string LanguageWords() {
 
 std::string ReportWords() {
     std::vector<std::string_view> words;
-    for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
+    for (const TReportSpec* report : ReportSpecs()) words.push_back(report->Option);
     return Joined(words);
 }
 
@@ -96,17 +76,16 @@ std::string BashCompletion() {
         "\n"
         "    local options formats\n"
         "    case $report in\n";
-    for (const auto& [report, action] : Readers()) {
+    for (const TReportSpec* report : ReaderSpecs()) {
         std::vector<std::string_view> names;
         for (const TOptionSpec& option : OptionSpecs())
-            if (Reads(option, action)) names.push_back(option.Name);
+            if (Reads(*report, option)) names.push_back(option.Name);
         names.push_back("--help");
         names.push_back("--version");
-        if (action == Testbench)
-            for (const TReportSpec& language : ReportSpecs())
-                if (language.Language) names.push_back(language.Option);
-        text += "    " + (action == Listing ? std::string("\"\"") : report) + ") options=\"" + Joined(names) +
-                "\" formats=\"" + Joined(FormatsOf(action)) + "\" ;;\n";
+        if (Bench(*report))
+            for (const TReportSpec* language : LanguageSpecs()) names.push_back(language->Option);
+        text += "    " + (Listing(*report) ? std::string("\"\"") : ReaderName(*report)) + ") options=\"" +
+                Joined(names) + "\" formats=\"" + Joined(FormatsOf(*report)) + "\" ;;\n";
     }
     text +=
         "    esac\n"
@@ -115,11 +94,11 @@ std::string BashCompletion() {
         "    case $prev in\n";
     std::vector<std::string_view> free;
     for (const TOptionSpec& option : OptionSpecs()) {
-        if (option.Kind == TValueKind::Name)
-            text += "    " + std::string(option.Name) + ") candidates=\"" + Joined(option.Names) + "\" ;;\n";
-        else if (option.Kind == TValueKind::Format)
+        if (option.Of.Kind == TValueKind::Name)
+            text += "    " + std::string(option.Name) + ") candidates=\"" + Joined(option.Of.Names) + "\" ;;\n";
+        else if (option.Of.Kind == TValueKind::Format)
             text += "    " + std::string(option.Name) + ") candidates=$formats ;;\n";
-        else if (option.Kind != TValueKind::Flag) free.push_back(option.Name);
+        else if (option.Of.Kind != TValueKind::Flag) free.push_back(option.Name);
     }
     text += "    " + Joined(free, " | ") +
             ")\n"
@@ -141,23 +120,23 @@ std::string BashCompletion() {
 }
 
 std::string ZshCompletion() {
-    const auto spec = [](const TOptionSpec& option, TTraceAction action) {
+    const auto spec = [](const TOptionSpec& option, const TReportSpec& report) {
         const std::string name(option.Name), summary = "[" + std::string(option.Summary) + "]";
-        switch (option.Kind) {
+        switch (option.Of.Kind) {
             case TValueKind::Flag: return "'" + Quoted(name + summary) + "'";
             case TValueKind::Bits:
                 return "'" + Quoted(name + "=" + summary + ":bits (8 characters, bit 7 first): ") + "'";
             case TValueKind::Name: {
                 // A colon in a value (rotate:3) is escaped in zsh's list.
                 std::string values;
-                for (const std::string_view value : option.Names) {
+                for (const std::string_view value : option.Of.Names) {
                     values += values.empty() ? "" : " ";
                     for (const char c : value) values += c == ':' ? std::string("\\:") : std::string(1, c);
                 }
                 return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ":(" + values + ")") + "'";
             }
             case TValueKind::Format:
-                return "'" + Quoted(name + "=" + summary + ":format:(" + Joined(FormatsOf(action)) + ")") + "'";
+                return "'" + Quoted(name + "=" + summary + ":format:(" + Joined(FormatsOf(report)) + ")") + "'";
             case TValueKind::Number:
             case TValueKind::Free:
                 return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ": ") + "'";
@@ -176,7 +155,7 @@ std::string ZshCompletion() {
         Joined(
             [] {
                 std::vector<std::string_view> words;
-                for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
+                for (const TReportSpec* report : ReportSpecs()) words.push_back(report->Option);
                 return words;
             }(),
             "|") +
@@ -189,21 +168,20 @@ std::string ZshCompletion() {
         "  '(- *)--version[output version information and exit]'\n"
         ")\n"
         "case $report in\n";
-    for (const auto& [reader, action] : Readers()) {
-        text += "  (" + (action == Listing ? std::string("''") : reader) + ")\n    specs+=(\n";
-        if (action == Listing)
-            for (const TReportSpec& report : ReportSpecs())
+    for (const TReportSpec* reader : ReaderSpecs()) {
+        text += "  (" + (Listing(*reader) ? std::string("''") : ReaderName(*reader)) + ")\n    specs+=(\n";
+        if (Listing(*reader))
+            for (const TReportSpec* report : ReportSpecs())
                 text +=
-                    "      '" + Quoted(std::string(report.Option) + "[" + std::string(report.Summary) + "]") + "'\n";
-        if (action == Testbench)
-            for (const TReportSpec& report : ReportSpecs())
-                if (report.Language)
-                    text += "      '" +
-                            Quoted(std::string(report.Option) + "[the bench in " + std::string(report.Language->Title) +
-                                   "]") +
-                            "'\n";
+                    "      '" + Quoted(std::string(report->Option) + "[" + std::string(report->Summary) + "]") + "'\n";
+        if (Bench(*reader))
+            for (const TReportSpec* language : LanguageSpecs())
+                text += "      '" +
+                        Quoted(std::string(language->Option) + "[the bench in " +
+                               std::string(LanguageOf(*language)->Title) + "]") +
+                        "'\n";
         for (const TOptionSpec& option : OptionSpecs())
-            if (Reads(option, action)) text += "      " + spec(option, action) + "\n";
+            if (Reads(*reader, option)) text += "      " + spec(option, *reader) + "\n";
         text += "    ) ;;\n";
     }
     text +=
@@ -236,10 +214,10 @@ std::string FishCompletion() {
         "\n"
         "function __kavrel_trace_formats\n"
         "    switch (__kavrel_trace_report)\n";
-    for (const TReportSpec& report : ReportSpecs())
-        if (!report.Formats.empty())
-            text += "        case " + std::string(report.Option) + "\n            printf '%s\\n' " +
-                    Joined(report.Formats) + "\n";
+    for (const TReportSpec* report : ReportSpecs())
+        if (!FormatsOf(*report).empty())
+            text += "        case " + std::string(report->Option) + "\n            printf '%s\\n' " +
+                    Joined(FormatsOf(*report)) + "\n";
     text +=
         "    end\n"
         "end\n"
@@ -247,22 +225,18 @@ std::string FishCompletion() {
         "complete -c kavrel-trace -f\n"
         "complete -c kavrel-trace -l help -d 'Display the help and exit'\n"
         "complete -c kavrel-trace -l version -d 'Output version information and exit'\n";
-    for (const TReportSpec& report : ReportSpecs())
-        text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report.Option.substr(2)) +
-                " -d '" + Quoted(std::string(report.Summary)) + "'\n";
-    for (const TReportSpec& report : ReportSpecs())
-        if (report.Language)
-            text += "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l " +
-                    std::string(report.Option.substr(2)) + " -d 'The bench in " +
-                    Quoted(std::string(report.Language->Title)) + "'\n";
+    for (const TReportSpec* report : ReportSpecs())
+        text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report->Option.substr(2)) +
+                " -d '" + Quoted(std::string(report->Summary)) + "'\n";
+    for (const TReportSpec* language : LanguageSpecs())
+        text += "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l " +
+                std::string(language->Option.substr(2)) + " -d 'The bench in " +
+                Quoted(std::string(LanguageOf(*language)->Title)) + "'\n";
     for (const TOptionSpec& option : OptionSpecs()) {
         std::vector<std::string> on;
-        if (option.ReadBy.empty()) {
-            on.clear();
-        } else {
-            for (const std::string& reader : ReaderNames(option))
-                on.push_back(reader == "the listing" ? std::string("listing") : reader);
-        }
+        if (option.ReadBy != TReadBy::Every)
+            for (const TReportSpec* report : ReadersOf(option))
+                on.push_back(Listing(*report) ? std::string("listing") : ReaderName(*report));
         std::string condition;
         if (!on.empty()) {
             condition = " -n '__kavrel_trace_on";
@@ -270,9 +244,9 @@ std::string FishCompletion() {
             condition += "'";
         }
         text += "complete -c kavrel-trace" + condition + " -l " + std::string(option.Name.substr(2));
-        if (option.Kind == TValueKind::Name) text += " -x -a '" + Joined(option.Names) + "'";
-        else if (option.Kind == TValueKind::Format) text += " -x -a '(__kavrel_trace_formats)'";
-        else if (option.Kind != TValueKind::Flag) text += " -x";
+        if (option.Of.Kind == TValueKind::Name) text += " -x -a '" + Joined(option.Of.Names) + "'";
+        else if (option.Of.Kind == TValueKind::Format) text += " -x -a '(__kavrel_trace_formats)'";
+        else if (option.Of.Kind != TValueKind::Flag) text += " -x";
         std::string summary(option.Summary);
         if (!summary.empty())
             summary[0] =
@@ -317,30 +291,39 @@ std::string Filled(const std::string& text) {
 
 }  // namespace
 
-std::string ManualInclude(std::string_view Template) {
+std::optional<std::string> ManualInclude(std::string_view Template) {
+    std::string reports;
+    for (const TReportSpec* report : ReportSpecs())
+        reports += ".TP\n.B " + Roff(report->Option) + "\n" + std::string(report->Manual) + "\n";
     std::string fields =
         "[JSON AND CSV]\n" + Filled(
                                  "Every JSON report is one object (\\fB\\-\\-polynomials\\fR: one array) on one line; "
                                  "numbers are written as the shortest decimal that reads back as the same double. "
                                  "A key path a.b is b inside object a, [] an array's members, and an upper-case word a "
                                  "key that varies. CSV has a header line.");
-    for (const TReportSpec& report : ReportSpecs()) {
+    for (const TReportSpec* report : ReportSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
-            for (const TFieldSpec& field : FieldSpecs()) {
-                if (field.Report != report.Action || field.Format != format) continue;
+            for (const TFieldSpec& field : report->Fields) {
+                if (field.Format != format) continue;
                 if (first)
                     fields +=
-                        ".SS \"" + Roff(report.Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
+                        ".SS \"" + Roff(report->Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
                 first = false;
                 fields += ".TP\n.B " + Roff(field.Name) + "\n" + Filled(Roff(field.Meaning));
             }
         }
     }
     std::string text(Template);
-    const std::string_view place = "@JSON_AND_CSV@\n";
-    const std::size_t at = text.find(place);
-    if (at != std::string::npos) text.replace(at, place.size(), fields);
+    const std::pair<std::string_view, std::string> places[] = {
+        {"@LISTING@\n", std::string(ListingSpec().Manual) + "\n"},
+        {"@REPORTS@\n", reports},
+        {"@JSON_AND_CSV@\n", fields}};
+    for (const auto& [place, words] : places) {
+        const std::size_t at = text.find(place);
+        if (at == std::string::npos) return std::nullopt;
+        text.replace(at, place.size(), words);
+    }
     return text;
 }
 
@@ -352,13 +335,13 @@ std::string OutputReference() {
         "decimal that reads back as the same double, and a figure that does not exist is null. A key path `a.b` is `b` "
         "inside object `a`, `[]` an array's members, and an upper-case word a key that varies. CSV has a header "
         "line.\n";
-    for (const TReportSpec& report : ReportSpecs()) {
+    for (const TReportSpec* report : ReportSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
-            for (const TFieldSpec& field : FieldSpecs()) {
-                if (field.Report != report.Action || field.Format != format) continue;
+            for (const TFieldSpec& field : report->Fields) {
+                if (field.Format != format) continue;
                 if (first) {
-                    text += "\n## `" + std::string(report.Option) +
+                    text += "\n## `" + std::string(report->Option) +
                             (format == TReportFormat::Json ? "` JSON" : "` CSV") + "\n\n";
                     text += format == TReportFormat::Json ? "| key | what it holds |\n|---|---|\n"
                                                           : "| column | what it holds |\n|---|---|\n";
