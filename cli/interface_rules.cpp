@@ -3,6 +3,8 @@
 // A report's own needs are its row's; these are the rest.
 #include "cli/interface.h"
 
+#include <algorithm>
+
 #include "cli/reports.h"
 #include "model/analysis/analysis.h"
 #include "model/pairs/pair.h"
@@ -56,7 +58,7 @@ const std::vector<TRuleSpec>& RuleSpecs() {
     // clang-format off
     static const std::vector<TRuleSpec> rules = {
         // The unit is registers, a gate and a counter.
-        {Unit, Refuses, {"--load-port", "--seed-port", "--square"}, "{option} is not built by {report}"},
+        {Unit, Refuses, {"--load-port", "--seed-port"}, "{option} is not built by {report}"},
         {Unit, Refuses, {"--source", "--source2", "--source3"},
          "{option} {value} is not built by {report}: it holds registers", {"sobol", "counter"}},
         // A register's texts are written in max(8, w) characters, w its width:
@@ -120,7 +122,8 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          "{option} is the parts' to say: {report} takes only --format"},
         // Registers past 8 bits are not yet built in hardware, nor searched.
         {[](const TTraceOptions& o) {
-             const bool hardware = o.Report == &VerilogSpec() || o.Report == &VhdlSpec() ||
+             const auto& languages = LanguageSpecs();
+             const bool hardware = std::find(languages.begin(), languages.end(), o.Report) != languages.end() ||
                                    o.Report == &TestbenchSpec() || o.Report == &VcdSpec();
              return hardware && (FirstCharacters(o) > 8 ||
                                  (o.Unit && (SecondCharacters(o) > 8 || SelectCharacters(o) > 8)));

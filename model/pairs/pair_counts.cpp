@@ -150,7 +150,8 @@ std::int64_t GateOnes(std::int64_t Both, std::int64_t OnesA, std::int64_t OnesB,
     if constexpr (Gate == TGate::And) return Both;
     else if constexpr (Gate == TGate::Or) return OnesA + OnesB - Both;
     else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both;
-    else return Length - (OnesA + OnesB - 2 * Both);
+    else if constexpr (Gate == TGate::Xnor) return Length - (OnesA + OnesB - 2 * Both);
+    else static_assert(Gate == TGate::Xnor, "each gate but the multiplexer counts its 1s here");
 }
 
 constexpr double SccFixedOne = static_cast<double>(std::uint64_t{1} << SccFixedBits);
