@@ -48,9 +48,10 @@ std::string ReportWords(const TTraceOptions& o) {
 
 // The command line that makes the same file.
 std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
-    std::string command = "kavrel-trace " + std::string(report) + " --start " + IntToBinStr(o.Generator.Start) +
-                          " --poly " + IntToBinStr(o.Generator.Polynomial) + " --seed " +
-                          IntToBinStr(o.Generator.Seed) + " --compare " +
+    std::string command = "kavrel-trace " + std::string(report) + " --start " +
+                          RegisterText(o.Generator.Start, FirstCharacters(o)) + " --poly " +
+                          RegisterText(o.Generator.Polynomial, FirstCharacters(o)) + " --seed " +
+                          RegisterText(o.Generator.Seed, FirstCharacters(o)) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
     command += DesignWords(o);
     if (o.Report == &TestbenchSpec() || o.Report == &VcdSpec()) command += " --cycles " + std::to_string(o.Cycles);
@@ -60,15 +61,18 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
 // The command line that makes the same unit.
 std::string UnitProducedBy(const TTraceOptions& o) {
     std::string command = "kavrel-trace " + ReportWords(o) + " --pair --op " + std::string(GateOptionName(o.Gate)) +
-                          " --start " + IntToBinStr(o.Generator.Start) + " --poly " +
-                          IntToBinStr(o.Generator.Polynomial) + " --compare " +
+                          " --start " + RegisterText(o.Generator.Start, FirstCharacters(o)) + " --poly " +
+                          RegisterText(o.Generator.Polynomial, FirstCharacters(o)) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
     if (o.Square) command += " --square --delay " + std::to_string(o.Delay);
     else if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
     else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
-    else command += " --poly2 " + IntToBinStr(o.Polynomial2) + " --start2 " + IntToBinStr(o.Start2);
+    else
+        command += " --poly2 " + RegisterText(o.Polynomial2, SecondCharacters(o)) + " --start2 " +
+                   RegisterText(o.Start2, SecondCharacters(o));
     if (o.Gate == TGate::Mux)
-        command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
+        command += " --source3 lfsr --poly3 " + RegisterText(o.Polynomial3, SelectCharacters(o)) + " --start3 " +
+                   RegisterText(o.Start3, SelectCharacters(o));
     if (o.CyclesGiven) command += " --cycles " + std::to_string(o.Cycles);
     return command + DesignWords(o);
 }

@@ -120,15 +120,7 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          "{report} needs FILE...: the JSON of every part of one search"},
         {[](const TTraceOptions& o) { return o.Report->Files; }, Refuses, {"--start", "--poly", "--seed", "--compare"},
          "{option} is the parts' to say: {report} takes only --format"},
-        // Registers past 8 bits are not yet built in hardware, nor searched.
-        {[](const TTraceOptions& o) {
-             const auto& languages = LanguageSpecs();
-             const bool hardware = std::find(languages.begin(), languages.end(), o.Report) != languages.end() ||
-                                   o.Report == &TestbenchSpec() || o.Report == &VcdSpec();
-             return hardware && (FirstCharacters(o) > 8 ||
-                                 (o.Unit && (SecondCharacters(o) > 8 || SelectCharacters(o) > 8)));
-         },
-         Fault, {}, "{report} builds registers of at most 8 bits"},
+        // Registers past 8 bits are not yet searched.
         {[](const TTraceOptions& o) { return o.Report == &SearchSpec() && FirstCharacters(o) > 8; }, Fault, {},
          "--search searches registers of at most 8 bits"},
         // What --pair holds, looked at once everything else is right.

@@ -16,11 +16,12 @@ int RegisterBits(const THardwareDesign& Design) {
 
 TGeneratorPlan PlanGenerator(const THardwareDesign& Design) {
     const int bits = RegisterBits(Design);
-    return {Design, bits, bits == 32};
+    return {Design, bits, bits == 32, RegisterCharacters(Design.Generator.Polynomial)};
 }
 
 std::string DesignComment(const THardwareDesign& Design, std::string_view ProducedBy, std::string_view Comment) {
     const std::string c = std::string(Comment) + " ";
+    const int characters = RegisterCharacters(Design.Generator.Polynomial);
     std::string text;
     // A comment stays one line whatever it is given.
     std::string produced;
@@ -33,17 +34,18 @@ std::string DesignComment(const THardwareDesign& Design, std::string_view Produc
     } else {
         std::string taps;
         for (const int tap : entry.Taps) taps += (taps.empty() ? "" : ", ") + std::to_string(tap);
-        text += c + "Polynomial " + IntToBinStr(Design.Generator.Polynomial) + ": Q(x) = " + entry.Characteristic +
-                ", taps (" + taps + "), " + (entry.MaximalLength ? "maximal-length" : "not maximal-length") + "\n";
+        text += c + "Polynomial " + RegisterText(Design.Generator.Polynomial, characters) +
+                ": Q(x) = " + entry.Characteristic + ", taps (" + taps + "), " +
+                (entry.MaximalLength ? "maximal-length" : "not maximal-length") + "\n";
     }
     const TSequenceSummary summary = Summarize(Design.Generator);
-    text += c + "From start " + IntToBinStr(Design.Generator.Start) + ": transient " +
+    text += c + "From start " + RegisterText(Design.Generator.Start, characters) + ": transient " +
             std::to_string(summary.Transient) + ", period " + std::to_string(summary.Period) + "\n";
     char probability[32];
     std::snprintf(probability, sizeof probability, "%.6f",
                   IntendedProbability(Design.Generator.CompareType, Design.Generator.Seed, entry.Width));
     text += c + "Comparator: register " + std::string(CompareTypeName(Design.Generator.CompareType)) + " seed " +
-            IntToBinStr(Design.Generator.Seed) +
+            RegisterText(Design.Generator.Seed, characters) +
             (Design.Options.SeedPort ? " (the seed input; this is the bench's)" : "") + ": stands for probability " +
             probability + "; gives 1 in " + std::to_string(CountOf(summary, Design.Generator.CompareType).Ones) +
             " of " + std::to_string(summary.Period) + " cycles of a period\n";

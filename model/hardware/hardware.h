@@ -57,6 +57,9 @@ struct TGeneratorPlan {
     THardwareDesign Design;
     int Bits = 8;       // the register's: RegisterBits
     bool Wide = false;  // 32 bits, with the model's wandering bits and signed compare
+    // The parameters' and texts' bits: max(8, the polynomial's width), as the
+    // command writes the registers; past 8 the register is narrow and as wide.
+    int Characters = 8;
 };
 TGeneratorPlan PlanGenerator(const THardwareDesign& Design);
 

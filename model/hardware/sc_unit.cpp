@@ -113,6 +113,15 @@ std::string_view GateTitle(TGate Gate) {
     return {};
 }
 
+namespace {
+
+// A register's text in the characters of its polynomial's register.
+std::string Texted(TRegister Value, TRegister Polynomial) {
+    return RegisterText(Value, RegisterCharacters(Polynomial));
+}
+
+}  // namespace
+
 std::string UnitComment(const TUnitPlan& Plan, std::string_view ProducedBy, std::string_view Comment) {
     const TUnitDesign& d = Plan.Design;
     const std::string c = std::string(Comment) + " ";
@@ -121,23 +130,23 @@ std::string UnitComment(const TUnitPlan& Plan, std::string_view ProducedBy, std:
     const TPairWindow window = Plan.Window;
     std::string text = c + "Kavrel Model stochastic unit\n" + c + "Produced by: " + produced + "\n";
     text += c + std::string(GateTitle(d.Gate)) + " of the first register (polynomial " +
-            IntToBinStr(d.Generator.Polynomial) + ", start " + IntToBinStr(d.Generator.Start) +
-            ") compared with a, and ";
+            Texted(d.Generator.Polynomial, d.Generator.Polynomial) + ", start " +
+            Texted(d.Generator.Start, d.Generator.Polynomial) + ") compared with a, and ";
     if (d.Delay)
         text += "its stream " + std::to_string(*d.Delay) + " cycles earlier (the second register, start " +
-                IntToBinStr(Plan.Second->Design.Generator.Start) +
+                Texted(Plan.Second->Design.Generator.Start, d.Generator.Polynomial) +
                 (Plan.SecondFrom ? ", from verdict " + std::to_string(Plan.SecondFrom) + "; 0 before"
                                  : ", as many steps before the first's around its ring") +
                 ") compared with a";
     else if (Plan.Second)
-        text += "the second (polynomial " + IntToBinStr(d.Second.Polynomial) + ", start " +
-                IntToBinStr(d.Second.Start) + ") compared with b";
+        text += "the second (polynomial " + Texted(d.Second.Polynomial, d.Second.Polynomial) + ", start " +
+                Texted(d.Second.Start, d.Second.Polynomial) + ") compared with b";
     else if (d.Second.Kind == TSourceKind::Rotated) text += "the first register " + Plan.Reading + " compared with b";
     else text += "the first register reversed compared with b";
     text += ", " + std::string(CompareTypeName(d.Generator.CompareType)) + "\n";
     if (Plan.Select)
-        text += c + "Select: polynomial " + IntToBinStr(d.Select.Polynomial) + ", start " +
-                IntToBinStr(d.Select.Start) +
+        text += c + "Select: polynomial " + Texted(d.Select.Polynomial, d.Select.Polynomial) + ", start " +
+                Texted(d.Select.Start, d.Select.Polynomial) +
                 ", compared with half its range; the output is the second stream where it is 1\n";
     text += c + "Counts verdicts " + std::to_string(window.From) + " to " + std::to_string(Plan.Last) + " of a run (" +
             std::to_string(window.Length) + " cycles" + (d.Cycles ? ")" : ", one joint period after the transients)") +

@@ -82,8 +82,8 @@ module @MODULE@ #(
         if (COMPARE > 2) begin : check_compare
             @MODULE@_COMPARE_must_be_0_1_or_2 stop ();
         end
-        if (POLYNOMIAL > 255) begin : check_polynomial
-            @MODULE@_POLYNOMIAL_must_lie_in_0_to_255 stop ();
+        if (POLYNOMIAL > @MOST@) begin : check_polynomial
+            @MODULE@_POLYNOMIAL_must_lie_in_0_to_@MOST@ stop ();
         end
 @CHECKS@    endgenerate
 
@@ -264,23 +264,25 @@ endmodule
 std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
     const THardwareDesign& Design = Plan.Design;
     const THdlOptions& options = Design.Options;
-    const int bits = Plan.Bits;
+    const int bits = Plan.Bits, characters = Plan.Characters;
+    const std::string most = std::to_string((std::uint64_t{1} << characters) - 1);
     const bool narrow = !Plan.Wide;
     THdlText text(ModuleTemplate);
     text.Fill("@COMMENT@", "// Kavrel Model generator\n" + DesignComment(Design, ProducedBy, "//"));
     text.Fill("@BODY@", std::string(narrow ? NarrowBody : WideBody));
     text.Fill("@MASK_TEXT@", narrow ? "bit " + std::to_string(bits - 1) + " (this module is made for that width)"
                                     : std::string("any bit"));
-    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
+    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, characters));
     text.Fill("@SEED_PARAMETER@", options.SeedPort
                                       ? std::string()
                                       : "    // The seed register: the comparator's reference, the number the stream\n"
                                         "    // stands for (the register's start is START).\n"
                                         "    parameter SEED = " +
-                                            VerilogBinary(Design.Generator.Seed, 8) + ",\n");
+                                            VerilogBinary(Design.Generator.Seed, characters) + ",\n");
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
     // Sized as the register it starts, so that every bit of it can be read.
-    text.Fill("@START@", std::to_string(narrow ? 8 : 32) + "'b" + BinaryDigits(Design.Generator.Start, 8));
+    text.Fill("@START@",
+              std::to_string(narrow ? characters : 32) + "'b" + BinaryDigits(Design.Generator.Start, characters));
     std::string ports;
     if (options.LoadPort)
         ports +=
@@ -291,14 +293,14 @@ std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
         ports +=
             "    // The seed register: the comparator's reference, the number the stream\n"
             "    // stands for; it may change at any clock edge.\n"
-            "    input wire [7:0] seed,\n";
+            "    input wire [@SEED_TOP@:0] seed,\n";
     text.Fill("@PORTS@", ports);
     text.Fill("@OR_LOAD@", options.LoadPort ? " or a load" : "");
     std::string checks;
     if (!options.SeedPort)
         checks +=
-            "        if (SEED > 255) begin : check_seed\n"
-            "            @MODULE@_SEED_must_lie_in_0_to_255 stop ();\n"
+            "        if (SEED > @MOST@) begin : check_seed\n"
+            "            @MODULE@_SEED_must_lie_in_0_to_@MOST@ stop ();\n"
             "        end\n";
     if (narrow) {
         checks += "        if ((POLYNOMIAL >> " + std::to_string(bits - 1) +
@@ -330,23 +332,23 @@ std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
         const std::string reference = options.SeedPort ? "seed" : "SEED";
         const std::string w = std::to_string(bits);
         text.Fill("@NARROW_COMPARE@",
-                  bits == 8 ? std::string("    wire [7:0] value = shift_register;\n"
-                                          "    wire verdict = COMPARE == 0 ? value == @SEED8@\n"
-                                          "                 : COMPARE == 1 ? value <= @SEED8@\n"
-                                          "                 : value < @SEED8@;\n")
-                            : "    // A reference with bits above the width is greater than every register.\n"
-                              "    wire above = " +
-                                  reference + "[7:" + w + "] != " + std::to_string(8 - bits) + "'b" +
-                                  std::string(static_cast<std::size_t>(8 - bits), '0') +
-                                  ";\n"
-                                  "    wire verdict = COMPARE == 0 ? !above && shift_register == " +
-                                  reference + "[" + std::to_string(bits - 1) +
-                                  ":0]\n"
-                                  "                 : COMPARE == 1 ? above || shift_register <= " +
-                                  reference + "[" + std::to_string(bits - 1) +
-                                  ":0]\n"
-                                  "                 : above || shift_register < " +
-                                  reference + "[" + std::to_string(bits - 1) + ":0];\n");
+                  bits == characters ? std::string("    wire [@SEED_TOP@:0] value = shift_register;\n"
+                                                   "    wire verdict = COMPARE == 0 ? value == @SEED8@\n"
+                                                   "                 : COMPARE == 1 ? value <= @SEED8@\n"
+                                                   "                 : value < @SEED8@;\n")
+                                     : "    // A reference with bits above the width is greater than every register.\n"
+                                       "    wire above = " +
+                                           reference + "[7:" + w + "] != " + std::to_string(8 - bits) + "'b" +
+                                           std::string(static_cast<std::size_t>(8 - bits), '0') +
+                                           ";\n"
+                                           "    wire verdict = COMPARE == 0 ? !above && shift_register == " +
+                                           reference + "[" + std::to_string(bits - 1) +
+                                           ":0]\n"
+                                           "                 : COMPARE == 1 ? above || shift_register <= " +
+                                           reference + "[" + std::to_string(bits - 1) +
+                                           ":0]\n"
+                                           "                 : above || shift_register < " +
+                                           reference + "[" + std::to_string(bits - 1) + ":0];\n");
         text.Fill("@STEP@", bits == 1 ? std::string("output_bit ? FEEDBACK : 1'b0")
                                       : "{shift_register[" + std::to_string(bits - 2) +
                                             ":0], 1'b0} ^ (output_bit ? FEEDBACK : " + std::to_string(bits) + "'b" +
@@ -354,7 +356,9 @@ std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
     } else {
         text.Fill("@STEP@", "{shift_register[30:0], 1'b0} ^ (output_bit ? FEEDBACK : 32'd0)");
     }
-    text.Fill("@SEED8@", options.SeedPort ? "seed" : "SEED[7:0]");
+    text.Fill("@SEED8@", options.SeedPort ? "seed" : "SEED[@SEED_TOP@:0]");
+    text.Fill("@SEED_TOP@", std::to_string(characters - 1));
+    text.Fill("@MOST@", most);
     text.Fill("@TOP@", std::to_string(bits - 1));
     text.Fill("@MODULE@", options.ModuleName);
     const std::string reset(ResetPort(Design));
@@ -372,7 +376,8 @@ std::string Bench(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& pla
                   std::string_view ProducedBy) {
     const THardwareDesign& Design = Plan.Design;
     const THdlOptions& options = Design.Options;
-    const int bits = Plan.Bits;
+    const int bits = Plan.Bits, characters = Plan.Characters;
+    const std::string seed_top = std::to_string(characters - 1);
     THdlText text(GeneratorBenchTemplate);
     text.Fill("@COMMENT@", "// Kavrel Model generator: its test bench\n" + DesignComment(Design, ProducedBy, "//"));
     text.Fill("@PLAN_SUMMARY@", BenchPlanSummary(Design, Rows, "//"));
@@ -384,15 +389,16 @@ std::string Bench(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& pla
         drive += "            load_value = load_values[step];\n";
     }
     if (options.SeedPort) {
-        regs += "    reg [7:0] seed = " + VerilogBinary(Design.Generator.Seed, 8) + ";\n";
-        tables += "    reg [7:0] seeds [0:STEPS - 1];\n";
+        regs += "    reg [" + seed_top + ":0] seed = " + VerilogBinary(Design.Generator.Seed, characters) + ";\n";
+        tables += "    reg [" + seed_top + ":0] seeds [0:STEPS - 1];\n";
         drive += "            seed = seeds[step];\n";
     }
     text.Fill("@BENCH_REGS@", regs);
     text.Fill("@INPUT_TABLES@", tables);
     text.Fill("@DRIVE_TABLES@", drive);
-    text.Fill("@SEED_OVERRIDE@",
-              options.SeedPort ? std::string() : "        .SEED(" + VerilogBinary(Design.Generator.Seed, 8) + "),\n");
+    text.Fill("@SEED_OVERRIDE@", options.SeedPort
+                                     ? std::string()
+                                     : "        .SEED(" + VerilogBinary(Design.Generator.Seed, characters) + "),\n");
     std::string connections;
     if (options.LoadPort) connections += "        .load(load),\n        .load_value(load_value),\n";
     if (options.SeedPort) connections += "        .seed(seed),\n";
@@ -412,22 +418,23 @@ std::string Bench(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& pla
         lines += "        inputs[" + n + "] = 4'b" + bit(step.AtOnce) + bit(step.Reset) + bit(step.ClockEnable) +
                  bit(step.Load) + ";";
         if (options.LoadPort) lines += " load_values[" + n + "] = " + VerilogBinary(step.LoadValue, bits) + ";";
-        if (options.SeedPort) lines += " seeds[" + n + "] = " + VerilogBinary(step.Seed, 8) + ";";
+        if (options.SeedPort) lines += " seeds[" + n + "] = " + VerilogBinary(step.Seed, characters) + ";";
         lines += " expected[" + n + "] = {" + VerilogBinary(out.Register, bits) + ", 1'b" + bit(out.OutputBit) +
                  ", 1'b" + bit(out.CompareOut) + ", 1'b" + bit(out.CompareValid) + "}; row[" + n +
                  "] = " + std::to_string(step.ListingRow) + ";\n";
     }
     text.Fill("@PLAN@", lines);
     text.Fill("@OUTPUT_TOP@", std::to_string(bits + 2));
-    text.Fill("@COLUMN@", bits == 8 ? std::string("shift_register")
+    text.Fill("@COLUMN@", bits == characters ? std::string("shift_register")
                           : bits == 32
                               ? std::string("shift_register[7:0]")
                               : "{" + std::to_string(8 - bits) + "'b" +
                                     std::string(static_cast<std::size_t>(8 - bits), '0') + ", shift_register}");
-    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, 8));
+    text.Fill("@POLYNOMIAL@", VerilogBinary(Design.Generator.Polynomial, characters));
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
-    text.Fill("@START@", std::to_string(bits == 32 ? 32 : 8) + "'b" + BinaryDigits(Design.Generator.Start, 8));
-    text.Fill("@HEADER@", TraceHeader);
+    text.Fill("@START@",
+              std::to_string(bits == 32 ? 32 : characters) + "'b" + BinaryDigits(Design.Generator.Start, characters));
+    text.Fill("@HEADER@", TraceHeaderFor(characters));
     text.Fill("@ROW_TAIL@", RowTailFormat("%b"));
     text.Fill("@TOP@", std::to_string(bits - 1));
     text.Fill("@MODULE@", options.ModuleName);

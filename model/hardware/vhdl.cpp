@@ -74,7 +74,7 @@ architecture rtl of @MODULE@ is
     function generics_checked return boolean is
     begin
         assert COMPARE <= 2 report "@MODULE@: COMPARE must be 0, 1 or 2" severity failure;
-        assert POLYNOMIAL <= 255 report "@MODULE@: POLYNOMIAL must lie in 0 to 255" severity failure;
+        assert POLYNOMIAL <= @MOST@ report "@MODULE@: POLYNOMIAL must lie in 0 to @MOST@" severity failure;
 @CHECKS@        return true;
     end function;
     constant CHECKED : boolean := generics_checked;
@@ -202,7 +202,7 @@ architecture bench of @MODULE@_tb is
     type TStep is record
         at_once, reset, ce, load : std_logic;
         load_value : std_logic_vector(@TOP@ downto 0);
-        seed : std_logic_vector(7 downto 0);
+        seed : std_logic_vector(@SEED_TOP@ downto 0);
         shift_register : std_logic_vector(@TOP@ downto 0);
         output_bit, compare_out, compare_valid : std_logic;
         listing_row : integer;
@@ -217,7 +217,7 @@ architecture bench of @MODULE@_tb is
     signal ce : std_logic := '1';
     signal load : std_logic := '0';
     signal load_value : std_logic_vector(@TOP@ downto 0) := (others => '0');
-    signal seed : std_logic_vector(7 downto 0) := @SEED_BITS@;
+    signal seed : std_logic_vector(@SEED_TOP@ downto 0) := @SEED_BITS@;
     signal shift_register, defaults_shift_register : std_logic_vector(@TOP@ downto 0);
     signal output_bit, compare_out, compare_valid : std_logic;
     signal defaults_output_bit, defaults_compare_out, defaults_compare_valid : std_logic;
@@ -239,7 +239,7 @@ begin
         variable text : line;
         -- The listing's row as kavrel-trace prints it.
         procedure print_row(number : integer) is
-            variable column : std_logic_vector(7 downto 0);
+            variable column : std_logic_vector(@SEED_TOP@ downto 0);
         begin
             column := @COLUMN@;
             if number < 10 then
@@ -307,7 +307,7 @@ end architecture bench;
 std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
     const THardwareDesign& Design = Plan.Design;
     const THdlOptions& options = Design.Options;
-    const int bits = Plan.Bits;
+    const int bits = Plan.Bits, characters = Plan.Characters;
     const bool narrow = !Plan.Wide;
     THdlText text(EntityTemplate);
     text.Fill("@COMMENT@", "-- Kavrel Model generator\n" + DesignComment(Design, ProducedBy, "--"));
@@ -317,15 +317,15 @@ std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
     text.Fill("@MASK_TEXT@",
               narrow ? "bit " + std::to_string(bits - 1) + "\n        -- (this entity is made for that width)"
                      : std::string("any bit"));
-    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, 8));
+    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, characters));
     text.Fill("@SEED_GENERIC@", options.SeedPort
                                     ? std::string()
                                     : "        -- The seed register: the comparator's reference, the number the\n"
                                       "        -- stream stands for (the register's start is START).\n"
                                       "        SEED : natural := " +
-                                          VhdlBinary(Design.Generator.Seed, 8) + ";\n");
+                                          VhdlBinary(Design.Generator.Seed, characters) + ";\n");
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
-    text.Fill("@START@", VhdlBinary(Design.Generator.Start, 8));
+    text.Fill("@START@", VhdlBinary(Design.Generator.Start, characters));
     std::string ports;
     if (options.LoadPort)
         ports +=
@@ -336,12 +336,12 @@ std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
         ports +=
             "        -- The seed register: the comparator's reference, the number the stream\n"
             "        -- stands for; it may change at any clock edge.\n"
-            "        seed : in std_logic_vector(7 downto 0);\n";
+            "        seed : in std_logic_vector(@SEED_TOP@ downto 0);\n";
     text.Fill("@PORTS@", ports);
     text.Fill("@OR_LOAD@", options.LoadPort ? " or a load" : "");
     std::string checks;
     if (!options.SeedPort)
-        checks += "        assert SEED <= 255 report \"@MODULE@: SEED must lie in 0 to 255\" severity failure;\n";
+        checks += "        assert SEED <= @MOST@ report \"@MODULE@: SEED must lie in 0 to @MOST@\" severity failure;\n";
     if (narrow)
         checks += "        assert POLYNOMIAL / 2 ** " + std::to_string(bits - 1) +
                   " = 1 report \"@MODULE@: POLYNOMIAL must keep its highest bit at " + std::to_string(bits - 1) +
@@ -368,6 +368,8 @@ std::string Module(const TGeneratorPlan& Plan, std::string_view ProducedBy) {
     text.Fill("@REFERENCE_VECTOR@", options.SeedPort ? "unsigned(seed)" : "to_unsigned(SEED, 8)");
     text.Fill("@TOP@", std::to_string(bits - 1));
     text.Fill("@BITS@", std::to_string(bits));
+    text.Fill("@SEED_TOP@", std::to_string(characters - 1));
+    text.Fill("@MOST@", std::to_string((std::uint64_t{1} << characters) - 1));
     return text.Text();
 }
 
@@ -375,7 +377,7 @@ std::string Bench(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& pla
                   std::string_view ProducedBy) {
     const THardwareDesign& Design = Plan.Design;
     const THdlOptions& options = Design.Options;
-    const int bits = Plan.Bits;
+    const int bits = Plan.Bits, characters = Plan.Characters;
     THdlText text(GeneratorBenchTemplate);
     text.Fill("@COMMENT@", "-- Kavrel Model generator: its test bench\n" + DesignComment(Design, ProducedBy, "--"));
     text.Fill("@PLAN_SUMMARY@", BenchPlanSummary(Design, Rows, "--"));
@@ -386,26 +388,27 @@ std::string Bench(const TGeneratorPlan& Plan, const std::vector<TBenchStep>& pla
         const TCircuitRow& out = step.Expected;
         steps += "        " + std::to_string(i) + " => (" + bit(step.AtOnce) + ", " + bit(step.Reset) + ", " +
                  bit(step.ClockEnable) + ", " + bit(step.Load) + ", " + VhdlBits(step.LoadValue, bits) + ", " +
-                 VhdlBits(step.Seed, 8) + ", " + VhdlBits(out.Register, bits) + ", " + bit(out.OutputBit) + ", " +
-                 bit(out.CompareOut) + ", " + bit(out.CompareValid) + ", " + std::to_string(step.ListingRow) + ")" +
-                 (i + 1 < plan.size() ? ",\n" : "\n");
+                 VhdlBits(step.Seed, characters) + ", " + VhdlBits(out.Register, bits) + ", " + bit(out.OutputBit) +
+                 ", " + bit(out.CompareOut) + ", " + bit(out.CompareValid) + ", " + std::to_string(step.ListingRow) +
+                 ")" + (i + 1 < plan.size() ? ",\n" : "\n");
     }
     text.Fill("@PLAN@", steps);
-    text.Fill("@SEED_BITS@", VhdlBits(Design.Generator.Seed, 8));
+    text.Fill("@SEED_BITS@", VhdlBits(Design.Generator.Seed, characters));
     text.Fill("@SEED_MAP@",
-              options.SeedPort ? std::string() : "SEED => " + VhdlBinary(Design.Generator.Seed, 8) + ", ");
+              options.SeedPort ? std::string() : "SEED => " + VhdlBinary(Design.Generator.Seed, characters) + ", ");
     std::string ports;
     if (options.LoadPort) ports += "load => load, load_value => load_value, ";
     if (options.SeedPort) ports += "seed => seed, ";
     text.Fill("@PORT_MAP@", ports);
-    text.Fill("@COLUMN@", bits == 8 ? std::string("shift_register")
+    text.Fill("@COLUMN@", bits == characters ? std::string("shift_register")
                           : bits == 32
                               ? std::string("shift_register(7 downto 0)")
                               : "\"" + std::string(static_cast<std::size_t>(8 - bits), '0') + "\" & shift_register");
-    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, 8));
+    text.Fill("@POLYNOMIAL@", VhdlBinary(Design.Generator.Polynomial, characters));
     text.Fill("@COMPARE@", std::to_string(static_cast<int>(Design.Generator.CompareType)));
-    text.Fill("@START@", VhdlBinary(Design.Generator.Start, 8));
-    text.Fill("@HEADER@", TraceHeader);
+    text.Fill("@START@", VhdlBinary(Design.Generator.Start, characters));
+    text.Fill("@HEADER@", TraceHeaderFor(characters));
+    text.Fill("@SEED_TOP@", std::to_string(characters - 1));
     text.Fill("@ROW_TAIL@",
               RowTailExpression([](std::string_view run) { return "\"" + std::string(run) + "\""; },
                                 "to_string(column)", "to_string(output_bit)", "to_string(compare_out)", " & "));

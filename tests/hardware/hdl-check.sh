@@ -2,7 +2,8 @@
 # The generated hardware against real tools:
 #   hdl-check.sh TRACE icarus      every polynomial x compare type x two starts
 #                                  (within and beyond the width) and seeds, 300
-#                                  rows, with the load and seed ports on some:
+#                                  rows, with the load and seed ports on some,
+#                                  and registers of 9 to 16 bits:
 #                                  the self-checking bench passes (a reset
 #                                  mid-run, the clock enable low, a run-time
 #                                  load), and its listing is kavrel-trace's
@@ -68,6 +69,27 @@ cases() {
   done
 }
 
+# Registers past 8 bits, written in their width's characters: 9, 10, 12 and
+# 16 bits, each compare type, the ports and resets in turn.
+wide_cases() {
+  local p compares=(equal less-equal less) i=0 n w start seed ports resets=(- "--reset,async" "--reset-active,low")
+  for p in 100010000 1000000001 1000000100 100000101001 1000000000010110; do
+    n=${#p}
+    w=$((2#$p))
+    for c in 0 1 2; do
+      i=$((i + 1))
+      ports=-
+      ((i % 3 == 1)) && ports=--load-port
+      ((i % 4 == 2)) && ports=--seed-port
+      start=$(((w * 37 + 11 + c) & ((1 << n) - 1)))
+      seed=$(((w * 13 + c * 971) & ((1 << n) - 1)))
+      printf '%s %s %s %s %s %s\n' "$p" "$(bits_of "$seed" "$n")" "${compares[c]}" "$(bits_of "$start" "$n")" "$ports" \
+        "${resets[i % 3]}"
+    done
+  done
+}
+bits_of() { local v=$1 n=$2 s="" i; for ((i = n - 1; i >= 0; i--)); do s+=$(((v >> i) & 1)); done; echo "$s"; }
+
 export trace work
 case_args() {  # polynomial seed compare start ports reset: the options, one a line
   printf '%s\n' --poly "$1" --seed "$2" --compare "$3" --start "$4"
@@ -122,6 +144,7 @@ simulate() {  # SIMULATOR [EVERY_NTH | alternate]
   else
     cases | awk -v n="${2:-1}" 'NR % n == 0' >"$work/cases"
   fi
+  wide_cases >>"$work/cases"
   sed "s/^/$1 /" "$work/cases" | xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _
   echo "$1: $(wc -l <"$work/cases") cases: every bench passes and lists what kavrel-trace lists"
 }
@@ -179,7 +202,9 @@ unit_configs() {
     "--op and --poly 11111010 --square --delay 21 --compare less" \
     "--op and --poly 11111010 --square --delay 21 --compare less --cycles 100 --reset async" \
     "--op mux --poly 00000011 --source2 rotate:1 --source3 lfsr --poly3 00000010 --compare less --cycles 1 --reset async --reset-active low" \
-    "--op xor --poly 00001001 --start 11110011 --square --delay 3 --compare less-equal"
+    "--op xor --poly 00001001 --start 11110011 --square --delay 3 --compare less-equal" \
+    "--op and --poly 1000000100 --start2 0000100101 --compare less" \
+    "--op mux --poly 1000000001 --source3 lfsr --compare less-equal --reset async"
 }
 # Every gate with each second source, width, length, compare type and
 # reset style in turn.
@@ -240,7 +265,8 @@ verilator)
   # The benches themselves as Verilator binaries: narrow and wide, each port, each reset.
   printf '%s\n' "sim 10111000 01000000 less 00000001 --load-port --reset,async" \
                 "sim 00001001 00000110 less-equal 11111010 --seed-port --reset-active,low" \
-                "sim 00000000 10000011 equal 10000001 --load-port,--seed-port --reset,async,--reset-active,low" |
+                "sim 00000000 10000011 equal 10000001 --load-port,--seed-port --reset,async,--reset-active,low" \
+                "sim 100000101001 010000000011 less 000000000001 --load-port,--seed-port --reset,async" |
     sed 's/^sim/verilator/' >"$work/benches"
   # (Built while the sweep's model builds.)
   xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
@@ -650,9 +676,9 @@ unit-prove)
     connections+=$( ((mux)) && echo ", .s(s), .r3(select_register)" || echo ", .s(), .r3()")
     cat >"$dir/gold.v" <<GOLD
 module gold($ports);
-  kavrel_unit_reference #(.W1($w1), .POLY1(8'b$poly), .START1(32'd$((2#$start))), .SECOND($second), .W2($w2),
-    .POLY2(8'b$poly2), .START2(32'd$((2#$start2))), .ROTATION($rotation), .SQUARE($square), .SECOND_FROM($second_from),
-    .MUX($mux), .W3($w3), .POLY3(8'b$poly3), .START3(32'd$((2#$start3))), .GATE($g), .COMPARE($c), .FROM($from),
+  kavrel_unit_reference #(.W1($w1), .POLY1(16'b$poly), .START1(32'd$((2#$start))), .SECOND($second), .W2($w2),
+    .POLY2(16'b$poly2), .START2(32'd$((2#$start2))), .ROTATION($rotation), .SQUARE($square), .SECOND_FROM($second_from),
+    .MUX($mux), .W3($w3), .POLY3(16'b$poly3), .START3(32'd$((2#$start3))), .GATE($g), .COMPARE($c), .FROM($from),
     .LENGTH($length), .ASYNC($async), .WA($wa), .WB($wb), .CW($(bits_of "$length")), .IW($(bits_of $((from + length)))))
     reference(.clk(clk), .reset($reset_in), .ce(ce), .start(start), .a(a), .stream(stream), .stream_valid(stream_valid),
               .count(count), .done(done), $connections);

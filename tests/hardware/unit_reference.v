@@ -20,18 +20,18 @@
 
 module kavrel_unit_reference #(
     parameter W1 = 8,
-    parameter [7:0] POLY1 = 8'd0,
+    parameter [15:0] POLY1 = 16'd0,
     parameter [31:0] START1 = 32'd0,
     parameter SECOND = 0,  // 0 a register, 1 the first rotated, 2 the first reversed
     parameter W2 = 8,
-    parameter [7:0] POLY2 = 8'd0,
+    parameter [15:0] POLY2 = 16'd0,
     parameter [31:0] START2 = 32'd0,
     parameter ROTATION = 1,
     parameter SQUARE = 0,       // the second compares with a
     parameter SECOND_FROM = 0,  // with SQUARE: the second steps from this verdict on (0: always)
     parameter MUX = 0,
     parameter W3 = 8,
-    parameter [7:0] POLY3 = 8'd0,
+    parameter [15:0] POLY3 = 16'd0,
     parameter [31:0] START3 = 32'd0,
     parameter GATE = 0,     // 0 and, 1 or, 2 xor, 3 xnor, 4 mux
     parameter COMPARE = 0,  // 0 equal, 1 less-equal, 2 less
@@ -66,22 +66,22 @@ module kavrel_unit_reference #(
     output reg running,
     output reg [IW - 1:0] index
 );
-    function [31:0] mask_of(input [7:0] polynomial);
+    function [31:0] mask_of(input [15:0] polynomial);
         integer i;
         begin
             mask_of = 32'd0;
-            for (i = 0; i < 8; i = i + 1)
+            for (i = 0; i < 16; i = i + 1)
                 if (polynomial[i]) mask_of = 32'd1 << i;
         end
     endfunction
 
     // One step of a register of `width` bits.
-    function [31:0] step(input [31:0] value, input [7:0] polynomial, input integer width);
+    function [31:0] step(input [31:0] value, input [15:0] polynomial, input integer width);
         reg [31:0] shifted, kept;
         begin
             kept = width == 32 ? 32'hFFFFFFFF : (32'd1 << width) - 1;
             shifted = (value << 1) & kept;
-            step = (value & mask_of(polynomial)) != 32'd0 ? (shifted ^ ({23'd0, polynomial, 1'b1} & kept)) : shifted;
+            step = (value & mask_of(polynomial)) != 32'd0 ? (shifted ^ ({15'd0, polynomial, 1'b1} & kept)) : shifted;
         end
     endfunction
 
@@ -149,7 +149,7 @@ module kavrel_unit_reference #(
                 if (MUX) begin
                     r3 <= step(select, POLY3, W3);
                     // Half the select's range: its mask bit (1 for polynomial 0).
-                    s <= verdict(select, POLY3 == 8'd0 ? 32'd1 : mask_of(POLY3));
+                    s <= verdict(select, POLY3 == 16'd0 ? 32'd1 : mask_of(POLY3));
                 end
                 if (valid) begin
                     if (in_window) count <= count + gate;
