@@ -2,6 +2,8 @@
 // reference grid: the vector kernel every figure and the search stand on.
 #include "model/pairs/pair_counts.h"
 
+#include "model/pairs/pair_kernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -432,6 +434,7 @@ std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                   const TSumsWanted& Wanted) {
+    if (const std::optional<TPairSums> fused = FusedSums(Counts, Compare, Gate, Grid, Wanted)) return *fused;
     switch (Gate) {
         case TGate::And: return SumGridOf<TGate::And>(Counts, Compare, Grid, Wanted);
         case TGate::Or: return SumGridOf<TGate::Or>(Counts, Compare, Grid, Wanted);

@@ -1,0 +1,244 @@
+// The fused kernel at one instruction set's vector width. pair_kernel.cpp
+// includes it once for each instruction set, inside that set's namespace and
+// target, with VectorBytes the set's vector width: every vector here is one
+// register wide, which the compiler turns into that set's instructions (a
+// wider one it would split lane by lane). No include guard, on purpose.
+
+// A register of T, and of the doubles an SCC step takes.
+template <class T>
+struct TLanes {
+    static constexpr int Count = VectorBytes / static_cast<int>(sizeof(T));
+    typedef T I __attribute__((vector_size(VectorBytes)));
+    typedef std::make_unsigned_t<T> TUnsigned;
+    typedef TUnsigned U __attribute__((vector_size(VectorBytes)));
+    // As many T as a register holds doubles.
+    typedef T TForDoubles __attribute__((vector_size(VectorBytes / 8 * sizeof(T))));
+};
+constexpr int DoubleLanes = VectorBytes / 8;
+typedef double TDoubles __attribute__((vector_size(VectorBytes)));
+typedef std::int64_t TDoubleBits __attribute__((vector_size(VectorBytes)));
+
+template <class V, class M>
+__attribute__((always_inline)) inline V Select(M Mask, V Yes, V No) {
+    const V mask = (V)Mask;
+    return (Yes & mask) | (No & ~mask);
+}
+
+// SCCs added to Sum, and |SCC| rounded to whole multiples of 2^-44 added to
+// Fixed, with the generic path's operations.
+__attribute__((always_inline)) inline void AddScc(TDoubles Numerator, TDoubles Denominator, TDoubles& Sum,
+                                                  TDoubles& Fixed) {
+    constexpr double fixed_one = static_cast<double>(std::uint64_t{1} << SccFixedBits);
+    constexpr double magic = 4503599627370496.0;  // 2^52: adding and taking it away rounds to a whole number
+    const TDoubles scc = Numerator / Denominator;
+    const TDoubles magnitude = (TDoubles)((TDoubleBits)scc & std::numeric_limits<std::int64_t>::max());
+    Sum += scc;
+    Fixed += (magnitude * fixed_one + magic) - magic;
+}
+
+template <class T, TGate Gate, TFigureSet Set>
+__attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
+    using I = typename TLanes<T>::I;
+    using U = typename TLanes<T>::U;
+    using TU = typename TLanes<T>::TUnsigned;
+    using TForDoubles = typename TLanes<T>::TForDoubles;
+    constexpr int L = TLanes<T>::Count;
+    constexpr bool squares = Set == TFigureSet::Squares || Set == TFigureSet::Full;
+    constexpr bool largest = Set == TFigureSet::Largest || Set == TFigureSet::Full;
+    constexpr bool scc = Set == TFigureSet::Scc || Set == TFigureSet::Full;
+    constexpr bool joint = Gate != TGate::Mux || scc;
+    constexpr int bits = 8 * sizeof(T);
+    // An SCC's eight running sums, one for each column modulo 8, as the generic path keeps them.
+    constexpr int scc_registers = 8 / DoubleLanes;
+    const TJointCounts& counts = *Call.Counts;
+    const TKernelPlan& plan = *Call.Plan;
+    TColumns<T>& c = *Call.Columns;
+    const int columns = plan.Columns, blocks = columns / L;
+    const auto n = static_cast<T>(plan.Length);
+    I lane;
+    for (int l = 0; l < L; ++l) lane[l] = static_cast<T>(l);
+    const U unsigned_lane = (U)lane;
+    T* both = c.Both.data();
+    std::fill(c.Both.begin(), c.Both.end(), T{0});
+
+    TPairSums sums;
+    TWideSum ones_squared = 0, ones_times_exact = 0;
+    std::uint64_t absolute = 0, largest_reduced = 0;
+    int next_row = 0;
+    std::int64_t ones_below = 0;
+    for (int a = 0; a < plan.RowsA; ++a) {
+        // The cells the row's threshold takes in: the first is added in the
+        // pass below, any others (rare) before it.
+        T first_from = static_cast<T>(columns), first_cycles = 0;
+        if constexpr (joint) {
+            bool taken = false;
+            for (const int threshold = a + plan.BShift; next_row < threshold; ++next_row) {
+                const auto bucket = static_cast<std::size_t>(next_row);
+                for (std::uint32_t i = counts.RowStart[bucket]; i < counts.RowStart[bucket + 1]; ++i) {
+                    const int from = std::max(static_cast<int>(counts.Cells[i].first) - plan.BShift + 1, 0);
+                    if (from >= columns) continue;
+                    const auto cycles = static_cast<T>(counts.Cells[i].second);
+                    if (!taken) {
+                        first_from = static_cast<T>(from), first_cycles = cycles, taken = true;
+                    } else {
+                        for (int b = from; b < columns; ++b) both[b] += cycles;
+                    }
+                }
+                ones_below += counts.Rows[bucket];
+            }
+        }
+        const auto ones_a = static_cast<T>(ones_below);
+        const auto row = static_cast<std::size_t>(a);
+        const auto first_low = static_cast<T>(Gate == TGate::Mux ? (*Call.FirstLow)[row] : 0);
+        const bool row_varies = ones_a != 0 && ones_a != n;
+        const auto step = static_cast<TU>(plan.Step[row]);
+        U reduced_exact = static_cast<TU>(plan.Base[row]) + unsigned_lane * step;
+        const U exact_block = U{} + static_cast<TU>(step * static_cast<TU>(L));
+        const auto exact_step = static_cast<TU>(plan.ExactStep[row]);
+        U exact = static_cast<TU>(plan.Exact0[row]) + unsigned_lane * exact_step;
+        const U exact_step_block = U{} + static_cast<TU>(exact_step * static_cast<TU>(L));
+        const I from_lanes = I{} + first_from, cycles_lanes = I{} + first_cycles;
+        // An SCC's terms, below 2^31 in the narrow lanes.
+        const T n_ones_a = scc ? static_cast<T>(plan.Length * ones_below) : 0,
+                n_squared = scc ? static_cast<T>(plan.Length * plan.Length) : 0;
+        TDoubles scc_sum[scc_registers] = {}, scc_fixed[scc_registers] = {};
+        U row_largest = {};
+        std::uint64_t* errors = Call.Errors ? Call.Errors->data() + row * static_cast<std::size_t>(columns) : nullptr;
+
+        for (int j0 = 0; j0 < blocks; j0 += plan.Chunk) {
+            const int j1 = std::min(j0 + plan.Chunk, blocks);
+            U sum_absolute = {}, sum_squares = {}, sum_times_exact = {};
+            for (int j = j0; j < j1; ++j) {
+                const int b0 = j * L;
+                I r = {}, ones_b, ones;
+                if constexpr (joint) {
+                    std::memcpy(&r, both + b0, sizeof r);
+                    r += (lane + b0 >= from_lanes) & cycles_lanes;
+                    std::memcpy(both + b0, &r, sizeof r);
+                }
+                std::memcpy(&ones_b, c.OnesB.data() + b0, sizeof ones_b);
+                switch (Gate) {
+                    case TGate::And: ones = r; break;
+                    case TGate::Or: ones = ones_a + ones_b - r; break;
+                    case TGate::Xor: ones = ones_a + ones_b - (r + r); break;
+                    case TGate::Xnor: ones = n - (ones_a + ones_b - (r + r)); break;
+                    case TGate::Mux: {
+                        I second_high;
+                        std::memcpy(&second_high, c.SecondHigh.data() + b0, sizeof second_high);
+                        ones = first_low + second_high;
+                        break;
+                    }
+                }
+                const I num = (I)(((U)ones << plan.OnesShift) - reduced_exact);
+                reduced_exact += exact_block;
+                const I sign = num >> (bits - 1);
+                const U magnitude = (U)((num ^ sign) - sign);
+                sum_absolute += magnitude;
+                if constexpr (largest) row_largest = Select(magnitude > row_largest, magnitude, row_largest);
+                if constexpr (squares) {
+                    sum_squares += (U)ones * (U)ones;
+                    sum_times_exact += (U)ones * exact;
+                    exact += exact_step_block;
+                }
+                if (errors)
+                    for (int l = 0; l < L; ++l)
+                        errors[b0 + l] = static_cast<std::uint64_t>(magnitude[l]) << plan.Reduce;
+                if constexpr (scc) {
+                    if (row_varies) {
+                        I n_ones_b;
+                        std::memcpy(&n_ones_b, c.LengthOnesB.data() + b0, sizeof n_ones_b);
+                        const I product = ones_b * ones_a, covariance = r * n - product;
+                        const I n_smaller = Select(n_ones_b < n_ones_a, n_ones_b, I{} + n_ones_a);
+                        const I n_overlap = n_ones_a + n_ones_b - n_squared;
+                        const I bound = Select(covariance > 0, n_smaller - product,
+                                               product - Select(n_overlap > 0, n_overlap, I{}));
+                        const I ok = (ones_b != 0) & (ones_b != n) & (covariance != 0);
+                        T numerator[L], denominator[L];
+                        const I numerators = covariance & ok, denominators = Select(ok, bound, I{} + 1);
+                        std::memcpy(numerator, &numerators, sizeof numerator);
+                        std::memcpy(denominator, &denominators, sizeof denominator);
+                        for (int h = 0; h < L; h += DoubleLanes) {
+                            TForDoubles top, bottom;
+                            std::memcpy(&top, numerator + h, sizeof top);
+                            std::memcpy(&bottom, denominator + h, sizeof bottom);
+                            const int sum_of = ((b0 + h) & 7) / DoubleLanes;
+                            AddScc(__builtin_convertvector(top, TDoubles), __builtin_convertvector(bottom, TDoubles),
+                                   scc_sum[sum_of], scc_fixed[sum_of]);
+                        }
+                    }
+                }
+            }
+            for (int l = 0; l < L; ++l) {
+                absolute += sum_absolute[l];
+                if constexpr (squares) ones_squared += sum_squares[l], ones_times_exact += sum_times_exact[l];
+            }
+        }
+        if constexpr (scc) {
+            if (row_varies) {
+                const auto column_sum = [&](const TDoubles* registers, int k) {
+                    return registers[k / DoubleLanes][k % DoubleLanes];
+                };
+                double row_sum = 0;
+                for (int k = 0; k < 4; ++k) row_sum += column_sum(scc_sum, k) + column_sum(scc_sum, k + 4);
+                for (int k = 0; k < 8; ++k) sums.AbsSccFixed += static_cast<std::uint64_t>(column_sum(scc_fixed, k));
+                sums.Scc += row_sum;
+                sums.SccDefined += Call.Varying;
+            }
+        }
+        if constexpr (largest) {
+            std::uint64_t row_max = 0;
+            for (int l = 0; l < L; ++l) row_max = std::max<std::uint64_t>(row_max, row_largest[l]);
+            if (row_max > largest_reduced) {
+                // The row's first cell that has it: a row worse than all before it is rare.
+                for (int b = 0; b < columns; ++b) {
+                    const auto column = static_cast<std::size_t>(b);
+                    const std::int64_t ones =
+                        OnesOf<Gate>(both[b], ones_a, c.OnesB[column], n, first_low, c.SecondHigh[column]);
+                    const std::int64_t num =
+                        ones * (std::int64_t{1} << plan.OnesShift) - (plan.Base[row] + plan.Step[row] * b);
+                    if (static_cast<std::uint64_t>(num < 0 ? -num : num) == row_max) {
+                        largest_reduced = row_max, sums.LargestA = a, sums.LargestB = b;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    sums.Absolute = absolute << plan.Reduce;
+    sums.Largest = largest_reduced << plan.Reduce;
+    if constexpr (squares) {
+        // Squared = sum((1s x D - N x E)^2), from the sums of 1s^2 and 1s x E and the grid's sum of E^2.
+        const TWideSum d = TWideSum{1} << (plan.OnesShift + plan.Reduce), length = static_cast<TWideSum>(plan.Length);
+        sums.Squared = d * d * ones_squared - 2 * d * length * ones_times_exact + length * length * Call.ExactSquared;
+    }
+    return sums;
+}
+
+template <class T, TGate Gate>
+__attribute__((always_inline)) inline TPairSums BySet(const TCall<T>& Call) {
+    switch (Call.Set) {
+        case TFigureSet::Absolute: return Fused<T, Gate, TFigureSet::Absolute>(Call);
+        case TFigureSet::Squares: return Fused<T, Gate, TFigureSet::Squares>(Call);
+        case TFigureSet::Largest: return Fused<T, Gate, TFigureSet::Largest>(Call);
+        case TFigureSet::Scc: return Fused<T, Gate, TFigureSet::Scc>(Call);
+        case TFigureSet::Full: return Fused<T, Gate, TFigureSet::Full>(Call);
+    }
+    return {};
+}
+
+template <class T>
+__attribute__((always_inline)) inline TPairSums ByGate(const TCall<T>& Call) {
+    switch (Call.Plan->Gate) {
+        case TGate::And: return BySet<T, TGate::And>(Call);
+        case TGate::Or: return BySet<T, TGate::Or>(Call);
+        case TGate::Xor: return BySet<T, TGate::Xor>(Call);
+        case TGate::Xnor: return BySet<T, TGate::Xnor>(Call);
+        case TGate::Mux: return BySet<T, TGate::Mux>(Call);
+    }
+    return {};
+}
+
+// The narrow (32-bit) lanes where the plan allows them, else the wide.
+TPairSums Run(const TCall<std::int32_t>& Narrow, const TCall<std::int64_t>& Wide) {
+    return Narrow.Plan ? ByGate(Narrow) : ByGate(Wide);
+}
