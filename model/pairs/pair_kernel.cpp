@@ -31,9 +31,10 @@ struct TKernelPlan {
     int WidthA = 0, WidthB = 0;
     std::int64_t Length = 0;
     int RowsA = 0, Columns = 0;
-    int BShift = 1;     // column b's threshold among the second's buckets is b + BShift
-    int Reduce = 0;     // num = 2^Reduce x num', every num a multiple of 2^Reduce
-    int OnesShift = 0;  // num' = ones x 2^OnesShift - EN'
+    int BShift = 1;      // column b's threshold among the second's buckets is b + BShift
+    bool Equal = false;  // "Equal To": row a and column b take bucket a + 1 and b + 1 alone
+    int Reduce = 0;      // num = 2^Reduce x num', every num a multiple of 2^Reduce
+    int OnesShift = 0;   // num' = ones x 2^OnesShift - EN'
     bool Narrow = false;
     int Chunk = 1;  // blocks a lane can sum before it could overflow
     // Row a: EN'(a, b) = Base[a] + Step[a] x b, and the exact value E(a, b) = Exact0[a] + ExactStep[a] x b.
@@ -58,11 +59,13 @@ TKernelPlan MakePlan(TCompareType Compare, TGate Gate, int WidthA, int WidthB, s
     plan.RowsA = 1 << WidthA;
     plan.Columns = 1 << WidthB;
     plan.BShift = Threshold(Compare, 0);
+    plan.Equal = Compare == ctEqualTo;
     const std::int64_t states_a = std::int64_t{1} << WidthA, states_b = std::int64_t{1} << WidthB;
     const std::int64_t scale = 2 * states_a * states_b;
     const int shift = Log2(static_cast<std::uint64_t>(scale));
-    // Y(b) = b + y0 under "Less Than" and "Less Than or Equal"; E is affine in Y.
-    const std::int64_t y0 = Compare == ctLessOrEqual ? 1 : 0;
+    // Y(b) = y0 + slope x b: b under "Less Than", b + 1 under "Less Than or Equal", 1 under "Equal To"; E is
+    // affine in Y.
+    const std::int64_t y0 = Compare == ctLessThan ? 0 : 1, slope = Compare == ctEqualTo ? 0 : 1;
     int reduce = shift;
     for (int a = 0; a < plan.RowsA; ++a) {
         const auto x = static_cast<std::int64_t>(IntendedNumerator(Compare, a, WidthA));
@@ -76,8 +79,8 @@ TKernelPlan MakePlan(TCompareType Compare, TGate Gate, int WidthA, int WidthB, s
         }
         const std::int64_t exact0 = alpha + beta * y0;
         plan.Exact0.push_back(exact0);
-        plan.ExactStep.push_back(beta);
-        for (const std::int64_t v : {exact0, beta})
+        plan.ExactStep.push_back(beta * slope);
+        for (const std::int64_t v : {exact0, beta * slope})
             if (v != 0) reduce = std::min(reduce, std::countr_zero(static_cast<std::uint64_t>(v < 0 ? -v : v)));
     }
     const int length_zeros = Length == 0 ? shift : std::countr_zero(Length);
@@ -184,9 +187,10 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
     std::int64_t below = 0;
     std::size_t v = 0;
     Varying = 0;
-    // Column b takes the buckets below b + BShift.
+    // Column b takes the buckets below b + BShift, or bucket b + 1 alone.
     for (std::size_t b = 0; b < columns; ++b) {
         for (; v < b + static_cast<std::size_t>(Plan.BShift); ++v) below += Counts.Columns[v];
+        if (Plan.Equal) below = Counts.Columns[b + 1];
         C.OnesB[b] = static_cast<T>(below);
         C.LengthOnesB[b] = static_cast<T>(below * Plan.Length);
         Varying += below != 0 && below != Plan.Length;
@@ -196,7 +200,7 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
         v = 0;
         for (std::size_t b = 0; b < columns; ++b) {
             for (; v < b + static_cast<std::size_t>(Plan.BShift); ++v) high += Counts.SecondWhereSelectHigh[v];
-            C.SecondHigh[b] = static_cast<T>(high);
+            C.SecondHigh[b] = static_cast<T>(Plan.Equal ? Counts.SecondWhereSelectHigh[b + 1] : high);
         }
     }
 }
@@ -217,8 +221,8 @@ std::vector<TKernel> AvailableKernels() {
 
 std::optional<TPairSums> FusedSums(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                                    const TSumsWanted& Wanted) {
-    if (Wanted.Kernel == TKernel::Generic || Wanted.Cells || Compare == ctEqualTo || Grid.WidthB == 0 ||
-        Grid.WidthB < 3 || Counts.Length >= (std::uint64_t{1} << 31))
+    if (Wanted.Kernel == TKernel::Generic || Wanted.Cells || Grid.WidthB == 0 || Grid.WidthB < 3 ||
+        Counts.Length >= (std::uint64_t{1} << 31))
         return std::nullopt;
     static const std::vector<TKernel> available = AvailableKernels();
     const TKernel kernel = std::find(available.begin(), available.end(), Wanted.Kernel) != available.end()
@@ -244,7 +248,7 @@ std::optional<TPairSums> FusedSums(const TJointCounts& Counts, TCompareType Comp
         std::size_t u = 0;
         for (std::size_t a = 0; a < first_low.size(); ++a) {
             for (; u < a + static_cast<std::size_t>(plan.BShift); ++u) low += Counts.FirstWhereSelectLow[u];
-            first_low[a] = low;
+            first_low[a] = plan.Equal ? Counts.FirstWhereSelectLow[a + 1] : low;
         }
     }
     if (Wanted.Errors)

@@ -71,8 +71,22 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         // pass below, any others (rare) before it.
         T first_from = static_cast<T>(columns), first_cycles = 0;
         if constexpr (joint) {
+            if (plan.Equal) {
+                // The row's own cells alone: the last row's taken away, this row's put in.
+                const auto cells_of = [&](int bucket, T sign) {
+                    const auto at = static_cast<std::size_t>(bucket);
+                    for (std::uint32_t i = counts.RowStart[at]; i < counts.RowStart[at + 1]; ++i) {
+                        const int column = static_cast<int>(counts.Cells[i].first) - 1;
+                        if (column >= 0 && column < columns)
+                            both[column] += static_cast<T>(sign * static_cast<T>(counts.Cells[i].second));
+                    }
+                };
+                if (a > 0) cells_of(a, -1);
+                cells_of(a + 1, 1);
+                ones_below = counts.Rows[static_cast<std::size_t>(a + 1)];
+            }
             bool taken = false;
-            for (const int threshold = a + plan.BShift; next_row < threshold; ++next_row) {
+            for (const int threshold = plan.Equal ? 0 : a + plan.BShift; next_row < threshold; ++next_row) {
                 const auto bucket = static_cast<std::size_t>(next_row);
                 for (std::uint32_t i = counts.RowStart[bucket]; i < counts.RowStart[bucket + 1]; ++i) {
                     const int from = std::max(static_cast<int>(counts.Cells[i].first) - plan.BShift + 1, 0);

@@ -110,6 +110,9 @@ struct TSearchPlan {
     const TSearchSetup& Setup;
     std::vector<TRing> Rings;        // the first's polynomials from the start
     std::vector<TRing> SelectRings;  // Mux, with an Lfsr select: one for each of Rings
+    // Mux: the select stream's bit at each position of its ring, or at each Sobol or counter point.
+    std::vector<std::vector<std::uint8_t>> SelectRingBits;
+    std::vector<std::uint8_t> SobolSelectBits;
     const TRing& SelectRing(const TConfiguration& C) const { return SelectRings[C.First]; }
     int Width = 0;
     std::uint64_t Length = 0;
@@ -141,74 +144,144 @@ struct TSearchPlan {
         return Second.Values[(Offset + p2 - First.Before.size() % p2) % p2];
     }
 
-    // Every cycle of the configuration's window, as buckets.
-    void Points(const TConfiguration& C, std::vector<std::pair<std::uint16_t, std::uint16_t>>& Out,
-                std::vector<std::uint8_t>* SelectBits) const {
+    // What a configuration's counting reuses from one configuration to the next.
+    struct TScratch {
+        std::vector<std::uint16_t> U, V;
+        std::vector<std::uint8_t> Select;
+        std::vector<std::uint32_t> RowCells;
+        TJointCounts Counts;
+    };
+
+    // A ring read from an absolute cycle on: its transient, then around the ring, no division a cycle.
+    struct TCursor {
+        const TRing* Ring = nullptr;
+        std::size_t At = 0;
+        bool OnRing = false;
+        TCursor(const TRing& R, std::uint64_t From) : Ring(&R) {
+            OnRing = From >= R.Before.size();
+            At = OnRing ? static_cast<std::size_t>((From - R.Before.size()) % R.Values.size())
+                        : static_cast<std::size_t>(From);
+        }
+        TRegister Next() {
+            if (!OnRing) {
+                const TRegister value = Ring->Before[At];
+                if (++At == Ring->Before.size()) OnRing = true, At = 0;
+                return value;
+            }
+            const TRegister value = Ring->Values[At];
+            if (++At == Ring->Values.size()) At = 0;
+            return value;
+        }
+    };
+
+    // The joint period every stream of the search repeats with, and the cycle it starts at.
+    std::uint64_t JointPeriod = 1;
+
+    // The window's cycles, counted: over one period each cycle once; over the
+    // first N cycles each distinct cycle of the joint period once, with how
+    // many times it comes round.
+    void Count(const TConfiguration& C, TScratch& S) const {
         const TRing& first = Rings[C.First];
         const TRing& second = Rings[C.Second];
-        Out.resize(Length);
-        if (SelectBits) SelectBits->resize(Length);
+        const bool mux = Setup.Kind == TSearchKind::Mux;
         const std::uint64_t from = PeriodWindow ? first.Before.size() : 0;
+        // Every stream repeats with JointPeriod from `periodic` on.
+        std::uint64_t periodic = PeriodWindow ? 0 : first.Before.size();
+        if (!PeriodWindow && Setup.Kind == TSearchKind::Square) periodic += C.Offset;
+        const std::uint64_t distinct = std::min(Length, periodic + JointPeriod);
+        S.U.resize(distinct);
+        S.V.resize(distinct);
+        if (mux) S.Select.resize(distinct);
+
+        TCursor x(first, from);
         const int w = Width;
-        for (std::uint64_t t = 0; t < Length; ++t) {
-            const TRegister x = first.At(from + t);
-            std::uint16_t v = 0;
-            switch (Setup.Kind) {
-                case TSearchKind::Pair:
-                case TSearchKind::Mux:
-                    // Offset along its ring at the window's first cycle.
-                    v = BucketOf(second.Values[(t + C.Offset) % second.Values.size()]);
-                    break;
-                case TSearchKind::Square:
-                    if (PeriodWindow)
-                        v = BucketOf(first.Values[(t + first.Values.size() - C.Offset % first.Values.size()) %
-                                                  first.Values.size()]);
-                    else v = t < C.Offset ? NeverOne : BucketOf(first.At(t - C.Offset));
-                    break;
-                case TSearchKind::Shared: {
-                    const TSource reading = Reading(C.Offset);
-                    v = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(x, w, reading.Rotation)
-                                                                      : ReversedValue(x, w));
-                    break;
-                }
+        switch (Setup.Kind) {
+            case TSearchKind::Pair:
+            case TSearchKind::Mux: {
+                // Offset along its ring at the window's first cycle.
+                TCursor y(second, second.Before.size());
+                y.At = C.Offset % second.Values.size();
+                for (std::uint64_t t = 0; t < distinct; ++t) S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                break;
             }
-            Out[t] = {BucketOf(x), v};
-            if (SelectBits) {
-                TRegister s = 0;
-                if (Setup.Select.Kind == TSourceKind::Lfsr) {
-                    const TRing& ring = SelectRing(C);
-                    s = ring.Values[(t + C.SelectOffset) % ring.Values.size()];
+            case TSearchKind::Square: {
+                if (PeriodWindow) {
+                    const std::uint64_t p = first.Values.size();
+                    TCursor y(first, first.Before.size() + (p - C.Offset % p) % p);
+                    for (std::uint64_t t = 0; t < distinct; ++t)
+                        S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
                 } else {
-                    s = static_cast<TRegister>(
-                        SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1,
-                                   (Setup.Select.Skip + from + t) & ((std::uint64_t{1} << Setup.Select.Bits) - 1),
-                                   Setup.Select.Bits));
+                    TCursor y(first, 0);
+                    for (std::uint64_t t = 0; t < distinct; ++t)
+                        S.U[t] = BucketOf(x.Next()), S.V[t] = t < C.Offset ? NeverOne : BucketOf(y.Next());
                 }
-                const int select_width = Setup.Select.Kind == TSourceKind::Lfsr
-                                             ? RegisterWidth(SelectRing(C).Polynomial)
-                                             : Setup.Select.Bits;
-                (*SelectBits)[t] =
-                    Compare(Setup.Generator.CompareType, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
+                break;
+            }
+            case TSearchKind::Shared: {
+                const TSource reading = Reading(C.Offset);
+                for (std::uint64_t t = 0; t < distinct; ++t) {
+                    const TRegister value = x.Next();
+                    S.U[t] = BucketOf(value);
+                    S.V[t] = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(value, w, reading.Rotation)
+                                                                           : ReversedValue(value, w));
+                }
+                break;
             }
         }
+        if (mux) {
+            if (Setup.Select.Kind == TSourceKind::Lfsr) {
+                const std::vector<std::uint8_t>& bits = SelectRingBits[C.First];
+                std::size_t at = C.SelectOffset % bits.size();
+                for (std::uint64_t t = 0; t < distinct; ++t) {
+                    S.Select[t] = bits[at];
+                    if (++at == bits.size()) at = 0;
+                }
+            } else {
+                const std::uint64_t mask = SobolSelectBits.size() - 1;
+                for (std::uint64_t t = 0; t < distinct; ++t)
+                    S.Select[t] = SobolSelectBits[(Setup.Select.Skip + from + t) & mask];
+            }
+        }
+
+        // Grouped by the first's bucket; a cycle of the periodic part stands
+        // for q + 1 cycles among the first r of the period, else q.
+        TJointCounts& counts = S.Counts;
+        counts.Length = Length;
+        const std::uint64_t repeating = Length - std::min(Length, periodic);
+        const std::uint64_t q = repeating / JointPeriod, r = repeating % JointPeriod;
+        const auto weight = [&](std::uint64_t t) -> std::uint32_t {
+            return static_cast<std::uint32_t>(t < periodic ? 1 : q + (t - periodic < r ? 1 : 0));
+        };
+        std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
+        std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
+        S.RowCells.assign(Buckets, 0);
+        if (mux) {
+            counts.FirstWhereSelectLow.assign(Buckets, 0);
+            counts.SecondWhereSelectHigh.assign(Buckets, 0);
+            counts.SelectOnes = 0;
+        }
+        for (std::uint64_t t = 0; t < distinct; ++t) {
+            const std::uint32_t cycles = weight(t);
+            const std::uint16_t u = S.U[t], v = S.V[t];
+            ++S.RowCells[u];
+            counts.Rows[u] += static_cast<std::int32_t>(cycles);
+            counts.Columns[v] += static_cast<std::int32_t>(cycles);
+            if (mux) {
+                if (S.Select[t])
+                    counts.SecondWhereSelectHigh[v] += static_cast<std::int32_t>(cycles), counts.SelectOnes += cycles;
+                else counts.FirstWhereSelectLow[u] += static_cast<std::int32_t>(cycles);
+            }
+        }
+        counts.RowStart[0] = 0;
+        for (std::size_t u = 0; u < Buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + S.RowCells[u];
+        counts.Cells.resize(distinct);
+        std::copy(counts.RowStart.begin(), counts.RowStart.end() - 1, S.RowCells.begin());
+        for (std::uint64_t t = 0; t < distinct; ++t) counts.Cells[S.RowCells[S.U[t]]++] = {S.V[t], weight(t)};
     }
 
-    TPairSums Evaluate(const TConfiguration& C, const TSumsWanted& Wanted,
-                       std::vector<std::pair<std::uint16_t, std::uint16_t>>& Scratch, std::vector<std::uint8_t>& Bits,
-                       TJointCounts& Counts) const {
-        const bool mux = Setup.Kind == TSearchKind::Mux;
-        Points(C, Scratch, mux ? &Bits : nullptr);
-        Counts.Group(Scratch);
-        if (mux) {
-            Counts.FirstWhereSelectLow.assign(Buckets, 0);
-            Counts.SecondWhereSelectHigh.assign(Buckets, 0);
-            Counts.SelectOnes = 0;
-            for (std::size_t t = 0; t < Scratch.size(); ++t) {
-                if (Bits[t]) ++Counts.SecondWhereSelectHigh[Scratch[t].second], ++Counts.SelectOnes;
-                else ++Counts.FirstWhereSelectLow[Scratch[t].first];
-            }
-        }
-        return SumGrid(Counts, Setup.Generator.CompareType, Setup.Gate, Grid, Wanted);
+    TPairSums Evaluate(const TConfiguration& C, const TSumsWanted& Wanted, TScratch& S) const {
+        Count(C, S);
+        return SumGrid(S.Counts, Setup.Generator.CompareType, Setup.Gate, Grid, Wanted);
     }
 
     // The order ties go by: (polynomial, start, polynomial2, start2), then how the second is read.
@@ -268,10 +341,27 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     // Every ring of one search has the same period (one polynomial, or the maximal ones of one width).
     const std::uint64_t period = plan.Rings.front().Values.size();
     plan.Length = Setup.Cycles ? *Setup.Cycles : period;
-    if (mux && !Setup.Cycles) {
+    plan.JointPeriod = period;
+    if (mux) {
+        // The select's ring may be another polynomial's; every select ring of one search has one period.
         const std::uint64_t select_period =
             select_searched ? plan.SelectRings.front().Values.size() : std::uint64_t{1} << Setup.Select.Bits;
-        plan.Length = period / std::gcd(period, select_period) * select_period;
+        plan.JointPeriod = period / std::gcd(period, select_period) * select_period;
+        if (!Setup.Cycles) plan.Length = plan.JointPeriod;
+        const auto bit = [&](TRegister value, int width) -> std::uint8_t {
+            return Compare(Setup.Generator.CompareType, value, TRegister{1} << std::max(width - 1, 0)) ? 1 : 0;
+        };
+        for (const TRing& ring : plan.SelectRings) {
+            std::vector<std::uint8_t> bits;
+            for (const TRegister value : ring.Values) bits.push_back(bit(value, RegisterWidth(ring.Polynomial)));
+            plan.SelectRingBits.push_back(std::move(bits));
+        }
+        if (!select_searched)
+            for (std::uint64_t i = 0; i < (std::uint64_t{1} << Setup.Select.Bits); ++i)
+                plan.SobolSelectBits.push_back(
+                    bit(static_cast<TRegister>(
+                            SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1, i, Setup.Select.Bits)),
+                        Setup.Select.Bits));
     }
 
     // The configurations; with a symmetric gate and the period's window, a
@@ -324,17 +414,13 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     ranked.Squared = Setup.Order == TSearchOrder::Rmse;
     ranked.Largest = Setup.Order == TSearchOrder::Max;
     ranked.Scc = Setup.Order == TSearchOrder::Scc;
-    struct TScratch {
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> Points;
-        std::vector<std::uint8_t> Bits;
-        TJointCounts Counts;
-    };
+    using TScratch = TSearchPlan::TScratch;
     TSearchOutcome outcome;
     outcome.Threads = OnThreads(
         Setup.Jobs, count,
         [&](std::size_t c) {
             thread_local TScratch mine;
-            const TPairSums sums = plan.Evaluate(plan.Configurations[c], ranked, mine.Points, mine.Bits, mine.Counts);
+            const TPairSums sums = plan.Evaluate(plan.Configurations[c], ranked, mine);
             criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared};
         },
         Progress, 0, total);
@@ -366,7 +452,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             TSumsWanted full;
             full.Squared = full.Largest = full.Scc = true;
             if (Setup.Percentiles) full.Errors = &errors;
-            const TPairSums sums = plan.Evaluate(c, full, local.Points, local.Bits, local.Counts);
+            const TPairSums sums = plan.Evaluate(c, full, local);
             TSearchResult& result = outcome.Results[i];
             result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
             if (Setup.Percentiles)
