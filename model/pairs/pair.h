@@ -149,6 +149,13 @@ double BinomialMeanAbsoluteError(std::uint64_t N, double P);
 // the setup's widths and gate make.
 void AddBernoulli(TPairFigures& Figures, TCompareType Compare, TGate Gate, bool OneReference);
 
+// Where the sums are worked out: the fused vector kernel on the widest
+// instruction set the processor has (Best), on a named one, or the generic
+// row-by-row path that every grid can take. All give the same figures.
+enum class TKernel { Best, Portable, Avx2, Avx512, Generic };
+// The fused kernels this processor runs, Portable first.
+std::vector<TKernel> AvailableKernels();
+
 // --- The search -------------------------------------------------------------------
 
 enum class TSearchPolynomials { Given, Same, Maximal };
@@ -175,6 +182,7 @@ struct TSearchSetup {
     std::size_t Top = 10;
     bool Percentiles = false;  // the listed results' error percentiles too
     unsigned Jobs = 1;         // computing threads, the calling one among them
+    TKernel Kernel = TKernel::Best;
 };
 
 struct TSearchResult {

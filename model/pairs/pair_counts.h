@@ -77,13 +77,6 @@ struct TExactGrid {
 };
 TExactGrid MakeExactGrid(TCompareType Compare, TGate Gate, int WidthA, int WidthB, std::uint64_t Length);
 
-// Where the sums are worked out: the fused vector kernel on the widest
-// instruction set the processor has (Best), on a named one, or the generic
-// row-by-row path that every grid can take. All give the same sums.
-enum class TKernel { Best, Portable, Avx2, Avx512, Generic };
-// The fused kernels this processor runs, Portable first.
-std::vector<TKernel> AvailableKernels();
-
 // What to sum beyond |num|; each costs time, so a search asks only for what it ranks by.
 struct TSumsWanted {
     bool Squared = false, Largest = false, Scc = false;

@@ -414,6 +414,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     ranked.Squared = Setup.Order == TSearchOrder::Rmse;
     ranked.Largest = Setup.Order == TSearchOrder::Max;
     ranked.Scc = Setup.Order == TSearchOrder::Scc;
+    ranked.Kernel = Setup.Kernel;
     using TScratch = TSearchPlan::TScratch;
     TSearchOutcome outcome;
     outcome.Threads = OnThreads(
@@ -451,6 +452,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             std::vector<std::uint64_t> errors;
             TSumsWanted full;
             full.Squared = full.Largest = full.Scc = true;
+            full.Kernel = Setup.Kernel;
             if (Setup.Percentiles) full.Errors = &errors;
             const TPairSums sums = plan.Evaluate(c, full, local);
             TSearchResult& result = outcome.Results[i];
