@@ -101,6 +101,7 @@ struct TPairSums {
     std::uint64_t AbsSccFixed = 0;
     double Scc = 0;  // the signed SCCs' sum
     std::uint64_t SccDefined = 0;
+    bool Stopped = false;  // a ranking's sums left off once they could no longer rank (TSumsWanted::SccLimit)
 };
 
 struct TErrorPercentiles {

@@ -7,6 +7,7 @@
 #include "model/pairs/pair.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,12 @@ struct TSumsWanted {
     std::vector<std::uint64_t>* Errors = nullptr;  // every |num|, cell by cell
     std::vector<TPairCell>* Cells = nullptr;       // every cell, whole
     TKernel Kernel = TKernel::Best;
+    // Ranking by mean |SCC|: the fused kernel may stop (Stopped) once the
+    // grid's mean |SCC| must come out above Fixed / Defined.
+    struct TSccLimit {
+        std::uint64_t Fixed = 0, Defined = 0;
+    };
+    std::optional<TSccLimit> SccLimit;
 };
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 // A new gate must say here how its 1s and its exact value come about.
 #pragma GCC diagnostic error "-Wswitch"
@@ -110,7 +111,7 @@ TKernelPlan MakePlan(TCompareType Compare, TGate Gate, int WidthA, int WidthB, s
 // One configuration's per-column inputs, in the lanes' type.
 template <class T>
 struct TColumns {
-    std::vector<T> Both, OnesB, LengthOnesB, SecondHigh;
+    std::vector<T> Both, OnesB, LengthOnesB, VaryingB, SecondHigh;  // VaryingB: -1 where b's stream is not constant
 };
 
 // A row's 1s at column b, cell by cell, for the largest error's column.
@@ -138,6 +139,7 @@ struct TCall {
     TWideSum ExactSquared = 0;
     std::vector<std::uint64_t>* Errors = nullptr;
     TFigureSet Set = TFigureSet::Absolute;
+    const TSumsWanted::TSccLimit* SccLimit = nullptr;
 };
 
 // The kernel once for each instruction set, each in its own namespace.
@@ -183,6 +185,7 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
     C.Both.resize(columns);
     C.OnesB.resize(columns);
     C.LengthOnesB.resize(columns);
+    C.VaryingB.resize(columns);
     C.SecondHigh.resize(columns);
     std::int64_t below = 0;
     std::size_t v = 0;
@@ -194,6 +197,7 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
         C.OnesB[b] = static_cast<T>(below);
         C.LengthOnesB[b] = static_cast<T>(below * Plan.Length);
         Varying += below != 0 && below != Plan.Length;
+        C.VaryingB[b] = below != 0 && below != Plan.Length ? T{-1} : T{0};
     }
     if (Plan.Gate == TGate::Mux) {
         std::int64_t high = 0;
@@ -254,16 +258,19 @@ std::optional<TPairSums> FusedSums(const TJointCounts& Counts, TCompareType Comp
     if (Wanted.Errors)
         Wanted.Errors->assign(static_cast<std::size_t>(plan.RowsA) * static_cast<std::size_t>(plan.Columns), 0);
 
+    const TSumsWanted::TSccLimit* limit =
+        set == TFigureSet::Scc && Wanted.SccLimit && !Wanted.Errors ? &*Wanted.SccLimit : nullptr;
     thread_local TColumns<std::int32_t> narrow_columns;
     thread_local TColumns<std::int64_t> wide_columns;
     TCall<std::int32_t> narrow;
     TCall<std::int64_t> wide;
     if (plan.Narrow) {
         FillColumns(narrow_columns, Counts, plan, narrow.Varying);
-        narrow = {&Counts, &plan, &narrow_columns, &first_low, narrow.Varying, Grid.ExactSquared, Wanted.Errors, set};
+        narrow = {&Counts, &plan, &narrow_columns, &first_low, narrow.Varying, Grid.ExactSquared, Wanted.Errors,
+                  set,     limit};
     } else {
         FillColumns(wide_columns, Counts, plan, wide.Varying);
-        wide = {&Counts, &plan, &wide_columns, &first_low, wide.Varying, Grid.ExactSquared, Wanted.Errors, set};
+        wide = {&Counts, &plan, &wide_columns, &first_low, wide.Varying, Grid.ExactSquared, Wanted.Errors, set, limit};
     }
     // A 16-lane register wants 16 columns.
     TKernel chosen = kernel;

@@ -11,12 +11,16 @@ struct TLanes {
     typedef T I __attribute__((vector_size(VectorBytes)));
     typedef std::make_unsigned_t<T> TUnsigned;
     typedef TUnsigned U __attribute__((vector_size(VectorBytes)));
-    // As many T as a register holds doubles.
-    typedef T TForDoubles __attribute__((vector_size(VectorBytes / 8 * sizeof(T))));
 };
 constexpr int DoubleLanes = VectorBytes / 8;
 typedef double TDoubles __attribute__((vector_size(VectorBytes)));
 typedef std::int64_t TDoubleBits __attribute__((vector_size(VectorBytes)));
+
+// Lanes H x DoubleLanes onwards, as many as a register holds doubles.
+template <int H, class V, std::size_t... K>
+__attribute__((always_inline)) inline auto Part(V Value, std::index_sequence<K...>) {
+    return __builtin_shufflevector(Value, Value, (H * DoubleLanes + static_cast<int>(K))...);
+}
 
 template <class V, class M>
 __attribute__((always_inline)) inline V Select(M Mask, V Yes, V No) {
@@ -41,7 +45,6 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     using I = typename TLanes<T>::I;
     using U = typename TLanes<T>::U;
     using TU = typename TLanes<T>::TUnsigned;
-    using TForDoubles = typename TLanes<T>::TForDoubles;
     constexpr int L = TLanes<T>::Count;
     constexpr bool squares = Set == TFigureSet::Squares || Set == TFigureSet::Full;
     constexpr bool largest = Set == TFigureSet::Largest || Set == TFigureSet::Full;
@@ -50,6 +53,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     constexpr int bits = 8 * sizeof(T);
     // An SCC's eight running sums, one for each column modulo 8, as the generic path keeps them.
     constexpr int scc_registers = 8 / DoubleLanes;
+    constexpr std::make_index_sequence<DoubleLanes> parts{};
     const TJointCounts& counts = *Call.Counts;
     const TKernelPlan& plan = *Call.Plan;
     TColumns<T>& c = *Call.Columns;
@@ -66,7 +70,30 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     std::uint64_t absolute = 0, largest_reduced = 0;
     int next_row = 0;
     std::int64_t ones_below = 0;
+    // Ranking by mean |SCC|: the grid's defined cells are known before its
+    // SCCs, and its |SCC| sum only grows, so it can stop once past the limit.
+    TWideSum limit = 0, defined = 0;
+    if (scc && Call.SccLimit) {
+        std::int64_t below = 0;
+        std::uint64_t varying_rows = 0;
+        for (int a = 0; a < plan.RowsA; ++a) {
+            if (plan.Equal) below = counts.Rows[static_cast<std::size_t>(a + 1)];
+            else
+                for (int u = a == 0 ? 0 : a - 1 + plan.BShift; u < a + plan.BShift; ++u)
+                    below += counts.Rows[static_cast<std::size_t>(u)];
+            varying_rows += below != 0 && below != plan.Length;
+        }
+        defined = static_cast<TWideSum>(varying_rows * Call.Varying);
+        limit = static_cast<TWideSum>(Call.SccLimit->Fixed) * defined;
+    }
     for (int a = 0; a < plan.RowsA; ++a) {
+        if constexpr (scc) {
+            if (Call.SccLimit && (a & 7) == 0 &&
+                static_cast<TWideSum>(sums.AbsSccFixed) * Call.SccLimit->Defined > limit) {
+                sums.Stopped = true;
+                return sums;
+            }
+        }
         // The cells the row's threshold takes in: the first is added in the
         // pass below, any others (rare) before it.
         T first_from = static_cast<T>(columns), first_cycles = 0;
@@ -115,7 +142,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         // An SCC's terms, below 2^31 in the narrow lanes.
         const T n_ones_a = scc ? static_cast<T>(plan.Length * ones_below) : 0,
                 n_squared = scc ? static_cast<T>(plan.Length * plan.Length) : 0;
-        TDoubles scc_sum[scc_registers] = {}, scc_fixed[scc_registers] = {};
+        TDoubles scc_sum[scc_registers] = {}, scc_fixed[L / DoubleLanes] = {};
         U row_largest = {};
         std::uint64_t* errors = Call.Errors ? Call.Errors->data() + row * static_cast<std::size_t>(columns) : nullptr;
 
@@ -166,19 +193,20 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                         const I n_overlap = n_ones_a + n_ones_b - n_squared;
                         const I bound = Select(covariance > 0, n_smaller - product,
                                                product - Select(n_overlap > 0, n_overlap, I{}));
-                        const I ok = (ones_b != 0) & (ones_b != n) & (covariance != 0);
-                        T numerator[L], denominator[L];
+                        I varying_b;
+                        std::memcpy(&varying_b, c.VaryingB.data() + b0, sizeof varying_b);
+                        const I ok = varying_b & (covariance != 0);
                         const I numerators = covariance & ok, denominators = Select(ok, bound, I{} + 1);
-                        std::memcpy(numerator, &numerators, sizeof numerator);
-                        std::memcpy(denominator, &denominators, sizeof denominator);
-                        for (int h = 0; h < L; h += DoubleLanes) {
-                            TForDoubles top, bottom;
-                            std::memcpy(&top, numerator + h, sizeof top);
-                            std::memcpy(&bottom, denominator + h, sizeof bottom);
-                            const int sum_of = ((b0 + h) & 7) / DoubleLanes;
-                            AddScc(__builtin_convertvector(top, TDoubles), __builtin_convertvector(bottom, TDoubles),
-                                   scc_sum[sum_of], scc_fixed[sum_of]);
+                        // The signed sums in the generic path's order (column modulo 8); the
+                        // fixed ones are whole numbers, summed in any order.
+                        [&]<std::size_t... H>(std::index_sequence<H...>) {
+                            (AddScc(__builtin_convertvector(Part<H>(numerators, parts), TDoubles),
+                                    __builtin_convertvector(Part<H>(denominators, parts), TDoubles),
+                                    scc_sum[((b0 + static_cast<int>(H) * DoubleLanes) & 7) / DoubleLanes],
+                                    scc_fixed[H]),
+                             ...);
                         }
+                        (std::make_index_sequence<L / DoubleLanes>{});
                     }
                 }
             }
@@ -194,7 +222,8 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 };
                 double row_sum = 0;
                 for (int k = 0; k < 4; ++k) row_sum += column_sum(scc_sum, k) + column_sum(scc_sum, k + 4);
-                for (int k = 0; k < 8; ++k) sums.AbsSccFixed += static_cast<std::uint64_t>(column_sum(scc_fixed, k));
+                for (const TDoubles& fixed : scc_fixed)
+                    for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += static_cast<std::uint64_t>(fixed[l]);
                 sums.Scc += row_sum;
                 sums.SccDefined += Call.Varying;
             }

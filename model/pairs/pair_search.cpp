@@ -49,12 +49,14 @@ struct TConfiguration {
 struct TCriterion {
     std::uint64_t Absolute = 0, Largest = 0, AbsSccFixed = 0, SccDefined = 0;
     TWideSum Squared = 0;
+    bool Stopped = false;  // left off once it could no longer be listed: ranks last
 };
 
 // a before b: the smaller figure; every configuration of one search shares
 // its length, scale and grid, so the sums compare as they are.
 int CompareCriteria(const TCriterion& A, const TCriterion& B, TSearchOrder Order) {
     const auto sign = [](auto x, auto y) { return x < y ? -1 : x > y ? 1 : 0; };
+    if (A.Stopped || B.Stopped) return sign(A.Stopped, B.Stopped);
     switch (Order) {
         case TSearchOrder::Mae: return sign(A.Absolute, B.Absolute);
         case TSearchOrder::Rmse: return sign(A.Squared, B.Squared);
@@ -410,6 +412,8 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     const std::size_t top = std::min(Setup.Top, count);
     const std::uint64_t total = count + top;
     std::vector<TCriterion> criteria(count);
+    static std::atomic<std::uint64_t> searches{0};
+    const std::uint64_t search = ++searches;
     TSumsWanted ranked;
     ranked.Squared = Setup.Order == TSearchOrder::Rmse;
     ranked.Largest = Setup.Order == TSearchOrder::Max;
@@ -421,8 +425,26 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         Setup.Jobs, count,
         [&](std::size_t c) {
             thread_local TScratch mine;
-            const TPairSums sums = plan.Evaluate(plan.Configurations[c], ranked, mine);
-            criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared};
+            // Ranking by mean |SCC|, each thread keeps its own best `top`: a
+            // configuration whose |SCC| sum passes the worst of them cannot be
+            // listed, and its sums stop there (they only grow).
+            thread_local std::uint64_t search_of_best = 0;
+            thread_local std::vector<TCriterion> best;
+            if (search_of_best != search) best.clear(), search_of_best = search;
+            TSumsWanted wanted = ranked;
+            if (Setup.Order == TSearchOrder::Scc && top > 0 && best.size() == top && best.back().SccDefined > 0)
+                wanted.SccLimit = TSumsWanted::TSccLimit{best.back().AbsSccFixed, best.back().SccDefined};
+            const TPairSums sums = plan.Evaluate(plan.Configurations[c], wanted, mine);
+            criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared, sums.Stopped};
+            if (Setup.Order == TSearchOrder::Scc && !sums.Stopped && top > 0) {
+                const auto worse = [&](const TCriterion& x, const TCriterion& y) {
+                    return CompareCriteria(x, y, Setup.Order) < 0;
+                };
+                if (best.size() < top || worse(criteria[c], best.back())) {
+                    best.insert(std::upper_bound(best.begin(), best.end(), criteria[c], worse), criteria[c]);
+                    if (best.size() > top) best.pop_back();
+                }
+            }
         },
         Progress, 0, total);
 
