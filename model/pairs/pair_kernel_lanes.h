@@ -22,6 +22,18 @@ __attribute__((always_inline)) inline auto Part(V Value, std::index_sequence<K..
     return __builtin_shufflevector(Value, Value, (H * DoubleLanes + static_cast<int>(K))...);
 }
 
+// The larger lane by lane, as the compiler's max instruction where it knows one (the running largest error
+// waits on it every block).
+template <class V>
+__attribute__((always_inline)) inline V Larger(V A, V B) {
+#if defined(__clang__)
+    const V mask = (V)(A > B);
+    return (A & mask) | (B & ~mask);
+#else
+    return A > B ? A : B;
+#endif
+}
+
 template <class V, class M>
 __attribute__((always_inline)) inline V Select(M Mask, V Yes, V No) {
     const V mask = (V)Mask;
@@ -68,6 +80,8 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     TPairSums sums;
     TWideSum ones_squared = 0, ones_times_exact = 0;
     std::uint64_t absolute = 0, largest_reduced = 0;
+    T largest_ones_a = 0, largest_first_low = 0;
+    if constexpr (largest) c.LargestRow.assign(c.Both.size(), T{0});
     int next_row = 0;
     std::int64_t ones_below = 0;
     // Ranking by mean |SCC|: the grid's defined cells are known before its
@@ -175,7 +189,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 const I sign = num >> (bits - 1);
                 const U magnitude = (U)((num ^ sign) - sign);
                 sum_absolute += magnitude;
-                if constexpr (largest) row_largest = Select(magnitude > row_largest, magnitude, row_largest);
+                if constexpr (largest) row_largest = Larger(magnitude, row_largest);
                 if constexpr (squares) {
                     sum_squares += (U)ones * (U)ones;
                     sum_times_exact += (U)ones * exact;
@@ -229,21 +243,27 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
             }
         }
         if constexpr (largest) {
+            // The row is kept as it is when it holds a larger error than all
+            // before it; its first cell that has it is found once, at the end.
             std::uint64_t row_max = 0;
             for (int l = 0; l < L; ++l) row_max = std::max<std::uint64_t>(row_max, row_largest[l]);
             if (row_max > largest_reduced) {
-                // The row's first cell that has it: a row worse than all before it is rare.
-                for (int b = 0; b < columns; ++b) {
-                    const auto column = static_cast<std::size_t>(b);
-                    const std::int64_t ones =
-                        OnesOf<Gate>(both[b], ones_a, c.OnesB[column], n, first_low, c.SecondHigh[column]);
-                    const std::int64_t num =
-                        ones * (std::int64_t{1} << plan.OnesShift) - (plan.Base[row] + plan.Step[row] * b);
-                    if (static_cast<std::uint64_t>(num < 0 ? -num : num) == row_max) {
-                        largest_reduced = row_max, sums.LargestA = a, sums.LargestB = b;
-                        break;
-                    }
-                }
+                largest_reduced = row_max, sums.LargestA = a;
+                largest_ones_a = ones_a, largest_first_low = first_low;
+                std::copy(c.Both.begin(), c.Both.end(), c.LargestRow.begin());
+            }
+        }
+    }
+    if constexpr (largest) {
+        const auto row = static_cast<std::size_t>(sums.LargestA);
+        for (int b = 0; b < columns; ++b) {
+            const auto column = static_cast<std::size_t>(b);
+            const std::int64_t ones = OnesOf<Gate>(c.LargestRow[column], largest_ones_a, c.OnesB[column], n,
+                                                   largest_first_low, c.SecondHigh[column]);
+            const std::int64_t num = ones * (std::int64_t{1} << plan.OnesShift) - (plan.Base[row] + plan.Step[row] * b);
+            if (static_cast<std::uint64_t>(num < 0 ? -num : num) == largest_reduced) {
+                sums.LargestB = b;
+                break;
             }
         }
     }

@@ -407,24 +407,51 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     plan.Grid = MakeExactGrid(Setup.Generator.CompareType, Setup.Gate, plan.Width,
                               Setup.Kind == TSearchKind::Square ? 0 : plan.Width, plan.Length);
 
-    // Each configuration's criterion, on every core.
+    // Each configuration's criterion, on every core. Where most of them are
+    // listed, each is worked out in full at once, not ranked first and then
+    // worked out again.
     const std::size_t count = plan.Configurations.size();
     const std::size_t top = std::min(Setup.Top, count);
-    const std::uint64_t total = count + top;
+    const bool in_one_pass = top * 3 >= count * 2;
+    const std::uint64_t total = in_one_pass ? count : count + top;
     std::vector<TCriterion> criteria(count);
     static std::atomic<std::uint64_t> searches{0};
     const std::uint64_t search = ++searches;
-    TSumsWanted ranked;
+    TSumsWanted ranked, full;
     ranked.Squared = Setup.Order == TSearchOrder::Rmse;
     ranked.Largest = Setup.Order == TSearchOrder::Max;
     ranked.Scc = Setup.Order == TSearchOrder::Scc;
-    ranked.Kernel = Setup.Kernel;
+    ranked.Kernel = full.Kernel = Setup.Kernel;
+    full.Squared = full.Largest = full.Scc = true;
     using TScratch = TSearchPlan::TScratch;
+    // A configuration in full: its sums, its error percentiles and its select's 1s.
+    struct TWorkedOut {
+        TPairSums Sums;
+        TErrorPercentiles Percentiles;
+        std::uint64_t SelectOnes = 0;
+    };
+    const auto work_out = [&](const TConfiguration& c, TScratch& scratch) {
+        TWorkedOut worked;
+        thread_local std::vector<std::uint64_t> errors;
+        TSumsWanted wanted = full;
+        if (Setup.Percentiles) wanted.Errors = &errors;
+        worked.Sums = plan.Evaluate(c, wanted, scratch);
+        if (Setup.Percentiles) worked.Percentiles = PercentilesOf(errors, plan.Length * plan.Grid.Scale);
+        worked.SelectOnes = scratch.Counts.SelectOnes;
+        return worked;
+    };
+    std::vector<TWorkedOut> worked_out(in_one_pass ? count : 0);
     TSearchOutcome outcome;
     outcome.Threads = OnThreads(
         Setup.Jobs, count,
         [&](std::size_t c) {
             thread_local TScratch mine;
+            if (in_one_pass) {
+                worked_out[c] = work_out(plan.Configurations[c], mine);
+                const TPairSums& sums = worked_out[c].Sums;
+                criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared, false};
+                return;
+            }
             // Ranking by mean |SCC|, each thread keeps its own best `top`: a
             // configuration whose |SCC| sum passes the worst of them cannot be
             // listed, and its sums stop there (they only grow).
@@ -466,54 +493,49 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
     if (top > 0) AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
     outcome.Results.resize(top);
-    OnThreads(
-        Setup.Jobs, top,
-        [&](std::size_t i) {
-            thread_local TScratch local;
-            const TConfiguration& c = plan.Configurations[order[i]];
-            std::vector<std::uint64_t> errors;
-            TSumsWanted full;
-            full.Squared = full.Largest = full.Scc = true;
-            full.Kernel = Setup.Kernel;
-            if (Setup.Percentiles) full.Errors = &errors;
-            const TPairSums sums = plan.Evaluate(c, full, local);
-            TSearchResult& result = outcome.Results[i];
-            result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
-            if (Setup.Percentiles)
-                result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
-            result.Figures.BernoulliMae = bernoulli.BernoulliMae;
-            result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
-            if (mux && plan.Length > 0)
-                result.Figures.SelectOnes =
-                    static_cast<double>(local.Counts.SelectOnes) / static_cast<double>(plan.Length);
-            const TRing& first = plan.Rings[c.First];
-            const TRing& second = plan.Rings[c.Second];
-            result.Polynomial = first.Polynomial;
-            result.Start = Setup.Generator.Start;
-            result.Polynomial2 = second.Polynomial;
-            switch (Setup.Kind) {
-                case TSearchKind::Pair:
-                case TSearchKind::Mux:
-                    result.Offset = c.Offset;
-                    result.Start2 = plan.SecondStart(first, second, c.Offset);
-                    result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
-                    result.Select = Setup.Select;
-                    if (select_searched) {
-                        result.Select.Polynomial = plan.SelectRing(c).Polynomial;
-                        result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
-                    }
-                    break;
-                case TSearchKind::Square:
-                    result.Delay = c.Offset;
-                    result.Start2 = result.Start;
-                    break;
-                case TSearchKind::Shared:
-                    result.Second = plan.Reading(c.Offset);
-                    result.Start2 = result.Start;
-                    break;
-            }
-        },
-        Progress, count, total);
+    const auto list = [&](std::size_t i) {
+        thread_local TScratch local;
+        const TConfiguration& c = plan.Configurations[order[i]];
+        const TWorkedOut worked = in_one_pass ? worked_out[order[i]] : work_out(c, local);
+        TSearchResult& result = outcome.Results[i];
+        result.Figures = FiguresOfSums(worked.Sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
+        result.Figures.Percentiles = worked.Percentiles;
+        result.Figures.BernoulliMae = bernoulli.BernoulliMae;
+        result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
+        if (mux && plan.Length > 0)
+            result.Figures.SelectOnes = static_cast<double>(worked.SelectOnes) / static_cast<double>(plan.Length);
+        const TRing& first = plan.Rings[c.First];
+        const TRing& second = plan.Rings[c.Second];
+        result.Polynomial = first.Polynomial;
+        result.Start = Setup.Generator.Start;
+        result.Polynomial2 = second.Polynomial;
+        switch (Setup.Kind) {
+            case TSearchKind::Pair:
+            case TSearchKind::Mux:
+                result.Offset = c.Offset;
+                result.Start2 = plan.SecondStart(first, second, c.Offset);
+                result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
+                result.Select = Setup.Select;
+                if (select_searched) {
+                    result.Select.Polynomial = plan.SelectRing(c).Polynomial;
+                    result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
+                }
+                break;
+            case TSearchKind::Square:
+                result.Delay = c.Offset;
+                result.Start2 = result.Start;
+                break;
+            case TSearchKind::Shared:
+                result.Second = plan.Reading(c.Offset);
+                result.Start2 = result.Start;
+                break;
+        }
+    };
+    if (in_one_pass) {
+        for (std::size_t i = 0; i < top; ++i) list(i);
+    } else {
+        OnThreads(Setup.Jobs, top, list, Progress, count, total);
+    }
     if (Progress) Progress(total, total);
 
     outcome.Length = plan.Length;
