@@ -62,8 +62,12 @@ TPairSetup PairSetupOf(const TTraceOptions& o) {
     setup.Gate = o.Gate;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
     if (o.Square) setup.Delay = o.Delay;
+    setup.Filled = o.Filled;
     return setup;
 }
+
+// How a squaring copy's first bits come, as the JSON says it.
+std::string DelayLine(const TTraceOptions& o) { return !o.CyclesGiven ? "ring" : o.Filled ? "filled" : "zero"; }
 
 // The figures every JSON report of them shares.
 std::string FiguresJson(const TPairFigures& f) {
@@ -98,13 +102,18 @@ std::string PairReport(const TTraceOptions& o) {
             text += ",\"bipolar\":{\"mae\":" + JsonDouble(2 * f.Mae) + ",\"rmse\":" + JsonDouble(2 * f.Rmse) +
                     ",\"max_error\":" + JsonDouble(2 * f.MaxError) + "}";
         if (mux) text += ",\"select_ones_fraction\":" + JsonDouble(f.SelectOnes);
+        if (o.Square) text += ",\"delay_line\":" + JsonText(DelayLine(o));
         return text + "}\n";
     }
 
     std::string text = "first stream: " + SourceText(setup.First, 1) + "\n";
     if (o.Square)
-        text += "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
-                (o.CyclesGiven ? " (0 before cycle " + std::to_string(o.Delay) + ")" : " (around the ring)") + "\n";
+        text +=
+            "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
+            (!o.CyclesGiven ? " (around the ring)"
+             : o.Filled ? " (the delay line filled: the register runs " + Count(o.Delay, "cycle") + " before the count)"
+                        : " (0 before cycle " + std::to_string(o.Delay) + ")") +
+            "\n";
     else text += "second stream: " + SourceText(setup.Second, 2) + "\n";
     if (mux) text += "select stream: " + SourceText(setup.Select, 3) + ", compared with half its range\n";
     const int references_b = f.WidthB == 0 ? 1 : 1 << f.WidthB;
@@ -115,7 +124,10 @@ std::string PairReport(const TTraceOptions& o) {
                                            (1 << f.WidthA) - 1, references_b - 1);
     text += Printed("%s of %s streams over %s (%s), %s\n", GateShown(o.Gate).c_str(),
                     CompareShown(o.Generator.CompareType).c_str(), Count(f.Length, "cycle").c_str(),
-                    o.CyclesGiven ? "the first cycles from 0" : "one joint period after every transient", grid.c_str());
+                    !o.CyclesGiven         ? "one joint period after every transient"
+                    : o.Square && o.Filled ? "the cycles once the delay line is filled"
+                                           : "the first cycles from 0",
+                    grid.c_str());
     if (mux)
         text += "  the output is the second stream where the select is 1, else the first: it stands for (x + y)/2\n";
     if (xnor)
@@ -153,6 +165,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     setup.Gate = o.Gate;
     setup.Order = o.Order;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
+    setup.Filled = o.Filled;
     // Without --poly3 the select follows each polynomial searched.
     setup.Select = {o.Source3, o.Poly3Given ? o.Polynomial3 : 0, o.Generator.Start, 8, 0, o.SobolSkip};
     setup.Top = o.Top;
@@ -161,20 +174,24 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     const TSearchOutcome outcome = SearchPairs(setup, progress);
     const TPairFigures sobol =
         SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
+    const TSobolBest sobol_best =
+        BestSobolWindow(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length);
     const TPairFigures* best = outcome.Results.empty() ? nullptr : &outcome.Results.front().Figures;
     const TSearchKind kind = setup.Kind;
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"length\":" + std::to_string(outcome.Length) +
-                           ",\"width\":" + std::to_string(outcome.Width) +
-                           ",\"searched\":" + std::to_string(outcome.Searched) +
-                           ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
-                           ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
-                           ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
-                           "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
-                           ",\"points\":" + std::to_string(sobol.Length) +
-                           ",\"first_index\":" + std::to_string(o.SobolSkip) + "},\"results\":[";
+        std::string text =
+            "{\"length\":" + std::to_string(outcome.Length) + ",\"width\":" + std::to_string(outcome.Width) +
+            ",\"searched\":" + std::to_string(outcome.Searched) +
+            ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
+            ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
+            ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
+            "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
+            ",\"points\":" + std::to_string(sobol.Length) + ",\"first_index\":" + std::to_string(o.SobolSkip) +
+            "},\"sobol_best\":{\"mae\":" + JsonDouble(sobol_best.Figures.Mae) +
+            ",\"rmse\":" + JsonDouble(sobol_best.Figures.Rmse) + ",\"skip\":" + std::to_string(sobol_best.Skip) + "}" +
+            (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) + ",\"results\":[";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
             text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(IntToBinStr(r.Polynomial)) +
@@ -255,7 +272,10 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         Printed("%s of %s streams over %s (%s); the first register starts at %s; %s searched; %s; best by %s\n",
                 GateShown(o.Gate).c_str(), CompareShown(o.Generator.CompareType).c_str(),
                 Count(outcome.Length, "cycle").c_str(),
-                o.CyclesGiven ? "the first cycles from 0" : "one period after the first's transient",
+                !o.CyclesGiven         ? "one period after the first's transient"
+                : o.Square && o.Filled ? "the first cycles once the delay line is filled, each delay's cycles run first"
+                : o.Square             ? "the first cycles from 0, the copy 0 before its delay"
+                                       : "the first cycles from 0",
                 IntToBinStr(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
     std::string how = Thousands(outcome.Searched) +
                       (outcome.Searched == 1 ? " configuration" : " distinct configurations") + " searched";
@@ -331,6 +351,13 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
                 ? Printed(", read around after %llu", static_cast<unsigned long long>(points)).c_str()
                 : "",
             Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(), sobol.Mae > 0 ? best->Mae / sobol.Mae : 0.0);
+        text += Printed(
+            "the best Sobol window of %s over every skip (points %llu to %llu): MAE %s, RMSE %s; best / "
+            "best Sobol: %.2f (MAE)\n",
+            Count(outcome.Length, "point").c_str(), static_cast<unsigned long long>(sobol_best.Skip),
+            static_cast<unsigned long long>(sobol_best.Skip + outcome.Length - 1),
+            Decimal(sobol_best.Figures.Mae).c_str(), Decimal(sobol_best.Figures.Rmse).c_str(),
+            sobol_best.Figures.Mae > 0 ? best->Mae / sobol_best.Figures.Mae : 0.0);
     }
     return text;
 }

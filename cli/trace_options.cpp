@@ -174,6 +174,8 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
                 reading.Fault("--square takes no second stream: its copy is the first's (" + std::string(option) + ")");
     }
     if (has("--delay") && !options.Square) reading.Fault("--delay goes with --square");
+    if (has("--filled") && !(options.Square && options.CyclesGiven))
+        reading.Fault("--filled goes with --square and --cycles: over a period the copy is read around the ring");
     if (options.Shared) {
         if (options.Square) reading.Fault("--shared and --square are two searches; give one of them");
         if (mux) reading.Fault("--shared and --op mux are two circuits; give one of them");

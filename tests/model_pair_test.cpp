@@ -39,6 +39,7 @@ TPairSetup Model(const plain::TSetup& s) {
     setup.Cycles = s.Cycles;
     setup.Delay = s.Delay;
     setup.SameReference = s.SameReference;
+    setup.Filled = s.Filled;
     return setup;
 }
 
@@ -118,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"square_delay1_and", {{0, 0x12, 0x01}, {}, {}, 2, 0, {}, 1, false}},
         PairCase{"square_delay7_xnor", {{0, 0x09, 0x05}, {}, {}, 1, 3, {}, 7, false}},
         PairCase{"square_cycles_or", {{0, 0x0C, 0xC1}, {}, {}, 2, 1, 37, 3, false}},
+        PairCase{"square_cycles_filled_and", {{0, 0x0C, 0xC1}, {}, {}, 2, 0, 37, 5, false, true}},
+        PairCase{"square_maximal_filled_xor", {{0, 0xB8, 0x01}, {}, {}, 1, 2, 256, 21, false, true}},
         PairCase{"square_sobol_same_reference", {Sobol, Sobol, {}, 2, 0, 256, {}, true}},
         // One shared register, read rotated or reversed.
         PairCase{"shared_rotate1", {{0, 0x12, 0x01}, {3, 0, 0, 8, 1, 0}, {}, 2, 0, {}, {}, false}},
@@ -643,6 +646,44 @@ TEST(FusedKernels, SearchAsTheGenericPathDoesOnEveryInstructionSet) {
                 EXPECT_EQ(g.Figures.Percentiles.P99, w.Figures.Percentiles.P99) << where;
             }
         }
+    }
+}
+
+TEST(BestSobolWindow, IsTheSmallestMaeOverEverySkipTheFirstAmongEquals) {
+    for (const TGate gate : {TGate::And, TGate::Xor, TGate::Mux})
+        for (const std::uint64_t length : {15u, 16u, 40u}) {
+            const plain::TSource sobol{1, 0, 0, 4, 0, 0};
+            plain::TLong best = -1;
+            std::uint64_t best_skip = 0;
+            double best_rmse = 0;
+            for (std::uint64_t skip = 0; skip < 16; ++skip) {
+                plain::TSource first = sobol;
+                first.Skip = skip;
+                const plain::TFigures f =
+                    plain::Pair({first, first, first, 2, static_cast<int>(gate), length, {}, false}, false);
+                if (best < 0 || f.Absolute < best) best = f.Absolute, best_skip = skip, best_rmse = f.Rmse;
+            }
+            const TSobolBest model = BestSobolWindow(TSearchKind::Pair, ctLessThan, gate, 4, length);
+            EXPECT_EQ(model.Skip, best_skip) << "gate " << static_cast<int>(gate) << ", " << length << " points";
+            EXPECT_EQ(model.Figures.Sums.Absolute, static_cast<std::uint64_t>(best));
+            EXPECT_NEAR(model.Figures.Rmse, best_rmse, 1e-15);
+        }
+}
+
+TEST(SearchPairs, FillsTheDelayLineBeforeTheCountWhenAsked) {
+    // Each delay's figures are --pair's with the same delay line.
+    TSearchSetup setup;
+    setup.Kind = TSearchKind::Square;
+    setup.Generator = {0x01, 0xB8, 0, ctLessThan};
+    setup.Cycles = 256;
+    setup.Filled = true;
+    setup.Top = 254;
+    const TSearchOutcome outcome = SearchPairs(setup);
+    ASSERT_EQ(outcome.Results.size(), 254u);
+    for (const TSearchResult& r : outcome.Results) {
+        plain::TSetup s{{0, 0xB8, 0x01}, {}, {}, 2, 0, 256, r.Delay, false, true};
+        EXPECT_EQ(r.Figures.Sums.Absolute, static_cast<std::uint64_t>(plain::Pair(s, false).Absolute))
+            << "delay " << r.Delay;
     }
 }
 

@@ -186,10 +186,12 @@ struct TSearchPlan {
         const TRing& first = Rings[C.First];
         const TRing& second = Rings[C.Second];
         const bool mux = Setup.Kind == TSearchKind::Mux;
-        const std::uint64_t from = PeriodWindow ? first.Before.size() : 0;
-        // Every stream repeats with JointPeriod from `periodic` on.
+        // Every stream repeats with JointPeriod from `periodic` on. A filled
+        // delay line starts the first stream Delay cycles in, the copy at 0.
+        const bool filled = !PeriodWindow && Setup.Kind == TSearchKind::Square && Setup.Filled;
+        const std::uint64_t from = PeriodWindow ? first.Before.size() : filled ? C.Offset : 0;
         std::uint64_t periodic = PeriodWindow ? 0 : first.Before.size();
-        if (!PeriodWindow && Setup.Kind == TSearchKind::Square) periodic += C.Offset;
+        if (!PeriodWindow && Setup.Kind == TSearchKind::Square && !filled) periodic += C.Offset;
         const std::uint64_t distinct = std::min(Length, periodic + JointPeriod);
         S.U.resize(distinct);
         S.V.resize(distinct);
@@ -210,6 +212,10 @@ struct TSearchPlan {
                 if (PeriodWindow) {
                     const std::uint64_t p = first.Values.size();
                     TCursor y(first, first.Before.size() + (p - C.Offset % p) % p);
+                    for (std::uint64_t t = 0; t < distinct; ++t)
+                        S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                } else if (filled) {
+                    TCursor y(first, 0);
                     for (std::uint64_t t = 0; t < distinct; ++t)
                         S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
                 } else {
@@ -318,6 +324,32 @@ TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, in
     setup.Cycles = Length;
     setup.SameReference = Kind == TSearchKind::Square;
     return PairFigures(setup);
+}
+
+TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length) {
+    TPairSetup setup;
+    setup.First = {TSourceKind::Sobol, 0, 0, Width, 0, 0};
+    setup.Compare = Compare;
+    setup.Gate = Gate;
+    setup.Cycles = Length;
+    setup.SameReference = Kind == TSearchKind::Square;
+    const int width_b = setup.SameReference ? 0 : Width;
+    const TExactGrid grid = MakeExactGrid(Compare, Gate, Width, width_b, Length);
+    TSumsWanted mae;
+    std::optional<std::uint64_t> best_absolute;
+    TSobolBest best;
+    for (std::uint64_t skip = 0; skip < (std::uint64_t{1} << Width); ++skip) {
+        setup.First.Skip = skip;
+        setup.Second = setup.Select = setup.First;
+        const std::uint64_t absolute = SumGrid(CountWindow(setup), Compare, Gate, grid, mae).Absolute;
+        if (!best_absolute || absolute < *best_absolute) best_absolute = absolute, best.Skip = skip;
+    }
+    setup.First.Skip = best.Skip;
+    setup.Second = setup.Select = setup.First;
+    TSumsWanted full;
+    full.Squared = full.Largest = full.Scc = true;
+    best.Figures = FiguresOfSums(SumGrid(CountWindow(setup), Compare, Gate, grid, full), Width, width_b);
+    return best;
 }
 
 TSearchOutcome SearchPairs(const TSearchSetup& Setup,
