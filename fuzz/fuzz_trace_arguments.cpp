@@ -138,8 +138,8 @@ struct TPlainArguments {
 
 const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog",   "--vhdl", "--testbench",
                                               "--vcd",     "--accuracy",    "--correlate", "--pair", "--search"};
-const std::set<std::string> FlagNames = {"--maximal",   "--invert2", "--load-port",
-                                         "--seed-port", "--square",  "--shared"};
+const std::set<std::string> FlagNames = {"--maximal", "--invert2", "--load-port", "--seed-port",
+                                         "--square",  "--filled",  "--shared"};
 // Every option in the order --help lists them, with the reports that read it (none: all of them).
 const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
     {"--start", {}},
@@ -170,6 +170,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
     {"--start3", {"--pair"}},
     {"--square", {"--pair", "--search"}},
     {"--delay", {"--pair"}},
+    {"--filled", {"--pair", "--search"}},
     {"--shared", {"--search"}},
     {"--sobol-skip", {"--pair", "--search"}},
     {"--search-polynomials", {"--search"}},
@@ -782,6 +783,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             if (given(option)) fault("--square takes no second stream: its copy is the first's (" + option + ")");
     }
     if (given("--delay") && !square) fault("--delay goes with --square");
+    if (given("--filled") && !(square && given("--cycles")))
+        fault("--filled goes with --square and --cycles: over a period the copy is read around the ring");
     if (shared) {
         if (square) fault("--shared and --square are two searches; give one of them");
         if (mux) fault("--shared and --op mux are two circuits; give one of them");
@@ -852,6 +855,7 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Start3 = p.Values.count("--start3") ? Bits(p.Values.at("--start3")) : a.Start;
     a.Square = p.Flags.count("--square") > 0;
     a.Shared = p.Flags.count("--shared") > 0;
+    a.Filled = p.Flags.count("--filled") > 0;
     a.Delay = std::stoull(value("--delay", "1"));
     a.SobolSkip = std::stoull(value("--sobol-skip", "0"));
     a.SearchPolynomials = index("--search-polynomials", "given");
@@ -893,7 +897,8 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(static_cast<int>(o.Gate) == a.Gate && static_cast<int>(o.Source) == a.Source &&
             static_cast<int>(o.Source2) == a.Source2 && o.Rotation2 == a.Rotation2);
     Require(static_cast<int>(o.Source3) == a.Source3 && o.Polynomial3 == a.Polynomial3 && o.Start3 == a.Start3);
-    Require(o.Square == a.Square && o.Shared == a.Shared && o.Delay == a.Delay && o.SobolSkip == a.SobolSkip);
+    Require(o.Square == a.Square && o.Shared == a.Shared && o.Filled == a.Filled && o.Delay == a.Delay &&
+            o.SobolSkip == a.SobolSkip);
     Require(static_cast<int>(o.SearchPolynomials) == a.SearchPolynomials && static_cast<int>(o.Order) == a.Order);
     Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);

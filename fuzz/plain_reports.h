@@ -39,7 +39,7 @@ struct TAsked {
     int Gate = 0, Source = 0, Source2 = 0, SearchPolynomials = 0, Order = 0;
     int Rotation2 = 0, Source3 = 0;
     std::int32_t Polynomial3 = 0, Start3 = 0;
-    bool Square = false, Shared = false, Poly3Given = false, Unit = false;
+    bool Square = false, Shared = false, Filled = false, Poly3Given = false, Unit = false;
     std::uint64_t Delay = 1, SobolSkip = 0;
     std::uint64_t Top = 10;
     unsigned Jobs = 0;
