@@ -99,12 +99,14 @@ TKernelPlan MakePlan(TCompareType Compare, TGate Gate, int WidthA, int WidthB, s
     const bool squares = Set == TFigureSet::Squares || Set == TFigureSet::Full;
     const bool scc = Set == TFigureSet::Scc || Set == TFigureSet::Full;
     const TWideSum narrow_lane = std::numeric_limits<std::uint32_t>::max();
-    plan.Narrow = magnitude < (narrow_lane >> 1) && (!squares || (n * n <= narrow_lane && n * scale <= narrow_lane)) &&
+    const auto wide_scale = static_cast<TWideSum>(scale);
+    plan.Narrow = magnitude < (narrow_lane >> 1) &&
+                  (!squares || (n * n <= narrow_lane && n * wide_scale <= narrow_lane)) &&
                   (!scc || n * n < (narrow_lane >> 1));
     const TWideSum lane = plan.Narrow ? narrow_lane : std::numeric_limits<std::uint64_t>::max();
     TWideSum term = std::max<TWideSum>(magnitude, 1);
-    if (squares) term = std::max({term, n * n, n * static_cast<TWideSum>(scale)});
-    plan.Chunk = static_cast<int>(std::min<TWideSum>(lane / term, plan.Columns));
+    if (squares) term = std::max({term, n * n, n * wide_scale});
+    plan.Chunk = static_cast<int>(std::min<TWideSum>(lane / term, static_cast<TWideSum>(plan.Columns)));
     return plan;
 }
 

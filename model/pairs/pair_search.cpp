@@ -473,6 +473,28 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         return worked;
     };
     std::vector<TWorkedOut> worked_out(in_one_pass ? count : 0);
+    // The Bernoulli yardstick is the same for every listed configuration: it
+    // is worked out once, beside the ranking (a thread that cannot start
+    // leaves it to after).
+    TPairFigures bernoulli;
+    bernoulli.Length = plan.Length;
+    bernoulli.WidthA = plan.Width;
+    bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
+    const auto add_bernoulli = [&] {
+        AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
+    };
+    struct TJoined {
+        std::thread Thread;
+        ~TJoined() {
+            if (Thread.joinable()) Thread.join();
+        }
+    } bernoulli_worker;
+    std::thread& bernoulli_thread = bernoulli_worker.Thread;
+    if (top > 0) {
+        try {
+            bernoulli_thread = std::thread(add_bernoulli);
+        } catch (const std::system_error&) {}
+    }
     TSearchOutcome outcome;
     outcome.Threads = OnThreads(
         Setup.Jobs, count,
@@ -517,13 +539,9 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                           return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]);
                       });
 
-    // The listed configurations in full, on every core; the Bernoulli
-    // yardstick is the same for all of them, so it is worked out once.
-    TPairFigures bernoulli;
-    bernoulli.Length = plan.Length;
-    bernoulli.WidthA = plan.Width;
-    bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
-    if (top > 0) AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
+    // The listed configurations in full, on every core.
+    if (bernoulli_thread.joinable()) bernoulli_thread.join();
+    else if (top > 0) add_bernoulli();
     outcome.Results.resize(top);
     const auto list = [&](std::size_t i) {
         thread_local TScratch local;
