@@ -335,20 +335,65 @@ TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, i
     setup.SameReference = Kind == TSearchKind::Square;
     const int width_b = setup.SameReference ? 0 : Width;
     const TExactGrid grid = MakeExactGrid(Compare, Gate, Width, width_b, Length);
+    // Every window is the same 2^Width points from another one on: each
+    // dimension's buckets are made once, and a window longer than the
+    // sequence counts each point once with how many times it comes round.
+    const std::uint64_t points = std::uint64_t{1} << Width;
+    const TRegister half = TRegister{1} << std::max(Width - 1, 0);
+    std::vector<std::uint16_t> first(points), second(points);
+    std::vector<std::uint8_t> select(points);
+    for (std::uint64_t i = 0; i < points; ++i) {
+        first[i] = BucketOf(static_cast<TRegister>(SobolValue(1, i, Width)));
+        second[i] = BucketOf(static_cast<TRegister>(SobolValue(2, i, Width)));
+        select[i] = ::Compare(Compare, static_cast<TRegister>(SobolValue(3, i, Width)), half) ? 1 : 0;
+    }
+    const std::uint64_t distinct = std::min(Length, points), q = Length / points, r = Length % points;
+    const bool mux = Gate == TGate::Mux;
+    TJointCounts counts;
+    std::vector<std::uint32_t> row_cells(Buckets);
+    const auto count = [&](std::uint64_t skip) -> const TJointCounts& {
+        counts.Length = Length;
+        std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
+        std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
+        std::fill(row_cells.begin(), row_cells.end(), 0);
+        if (mux) {
+            counts.FirstWhereSelectLow.assign(Buckets, 0);
+            counts.SecondWhereSelectHigh.assign(Buckets, 0);
+            counts.SelectOnes = 0;
+        }
+        const auto at = [&](std::uint64_t t) { return (skip + t) & (points - 1); };
+        const auto weight = [&](std::uint64_t t) { return static_cast<std::uint32_t>(q + (t < r ? 1 : 0)); };
+        for (std::uint64_t t = 0; t < distinct; ++t) {
+            const std::uint64_t i = at(t);
+            const std::uint32_t cycles = weight(t);
+            const std::uint16_t u = first[i], v = second[i];
+            ++row_cells[u];
+            counts.Rows[u] += static_cast<std::int32_t>(cycles);
+            counts.Columns[v] += static_cast<std::int32_t>(cycles);
+            if (mux) {
+                if (select[i])
+                    counts.SecondWhereSelectHigh[v] += static_cast<std::int32_t>(cycles), counts.SelectOnes += cycles;
+                else counts.FirstWhereSelectLow[u] += static_cast<std::int32_t>(cycles);
+            }
+        }
+        counts.RowStart[0] = 0;
+        for (std::size_t u = 0; u < Buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + row_cells[u];
+        counts.Cells.resize(distinct);
+        std::copy(counts.RowStart.begin(), counts.RowStart.end() - 1, row_cells.begin());
+        for (std::uint64_t t = 0; t < distinct; ++t)
+            counts.Cells[row_cells[first[at(t)]]++] = {second[at(t)], weight(t)};
+        return counts;
+    };
     TSumsWanted mae;
     std::optional<std::uint64_t> best_absolute;
     TSobolBest best;
-    for (std::uint64_t skip = 0; skip < (std::uint64_t{1} << Width); ++skip) {
-        setup.First.Skip = skip;
-        setup.Second = setup.Select = setup.First;
-        const std::uint64_t absolute = SumGrid(CountWindow(setup), Compare, Gate, grid, mae).Absolute;
+    for (std::uint64_t skip = 0; skip < points; ++skip) {
+        const std::uint64_t absolute = SumGrid(count(skip), Compare, Gate, grid, mae).Absolute;
         if (!best_absolute || absolute < *best_absolute) best_absolute = absolute, best.Skip = skip;
     }
-    setup.First.Skip = best.Skip;
-    setup.Second = setup.Select = setup.First;
     TSumsWanted full;
     full.Squared = full.Largest = full.Scc = true;
-    best.Figures = FiguresOfSums(SumGrid(CountWindow(setup), Compare, Gate, grid, full), Width, width_b);
+    best.Figures = FiguresOfSums(SumGrid(count(best.Skip), Compare, Gate, grid, full), Width, width_b);
     return best;
 }
 
