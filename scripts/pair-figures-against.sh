@@ -39,10 +39,17 @@ for compare in less less-equal equal; do
 done
 cases+=("--search --op and --compare less --search-polynomials maximal --top 32648 --format json")
 
+# What a newer build adds beside the figures, left out of the comparison:
+# the best Sobol window, the squaring copy's convention.
+additions() {
+    sed -e 's/,"sobol_best":{[^}]*}//' -e 's/,"delay_line":"[a-z]*"//' -e '/^the best Sobol window of /d' \
+        -e 's/(the first cycles from 0, the copy 0 before its delay)/(the first cycles from 0)/'
+}
+
 differ=0
 for c in "${cases[@]}"; do
     read -ra args <<<"$c"
-    if ! cmp -s <("$old" "${args[@]}" 2>&1) <("$new" "${args[@]}" 2>&1); then
+    if ! cmp -s <("$old" "${args[@]}" 2>&1 | additions) <("$new" "${args[@]}" 2>&1 | additions); then
         echo "differs: $c"
         differ=$((differ + 1))
     fi

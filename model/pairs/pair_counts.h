@@ -90,6 +90,16 @@ struct TSumsWanted {
         std::uint64_t Fixed = 0, Defined = 0;
     };
     std::optional<TSccLimit> SccLimit;
+    // Ranking by mean |SCC|: instead of the sums, the fused kernel's bounds
+    // on the grid's |SCC| sum (in units of 1, not 2^-44), worked out in
+    // single precision; Done says it took the grid. With SccLimit it stops
+    // (Stopped) once the grid's mean |SCC| must come out above the limit's.
+    struct TSccEstimate {
+        bool Done = false, Stopped = false;
+        double Low = 0, High = 0;
+        std::uint64_t Defined = 0;
+    };
+    TSccEstimate* SccEstimate = nullptr;
 };
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -23,7 +24,7 @@
 namespace {
 
 // What a call sums beyond |num|: a kernel each, so that a search pays only for what it ranks by.
-enum class TFigureSet { Absolute, Squares, Largest, Scc, Full };
+enum class TFigureSet { Absolute, Squares, Largest, Scc, Full, SccEstimate };
 
 // What stays the same from one configuration of a search to the next.
 struct TKernelPlan {
@@ -143,6 +144,7 @@ struct TCall {
     std::vector<std::uint64_t>* Errors = nullptr;
     TFigureSet Set = TFigureSet::Absolute;
     const TSumsWanted::TSccLimit* SccLimit = nullptr;
+    TSumsWanted::TSccEstimate* Estimate = nullptr;
 };
 
 // The kernel once for each instruction set, each in its own namespace.
@@ -235,12 +237,12 @@ std::optional<TPairSums> FusedSums(const TJointCounts& Counts, TCompareType Comp
     const TKernel kernel = std::find(available.begin(), available.end(), Wanted.Kernel) != available.end()
                                ? Wanted.Kernel
                                : available.back();
-    const TFigureSet set = Wanted.Scc && (Wanted.Squared || Wanted.Largest) ? TFigureSet::Full
-                           : Wanted.Scc                                     ? TFigureSet::Scc
-                           : Wanted.Squared && Wanted.Largest               ? TFigureSet::Full
-                           : Wanted.Squared                                 ? TFigureSet::Squares
-                           : Wanted.Largest                                 ? TFigureSet::Largest
-                                                                            : TFigureSet::Absolute;
+    TFigureSet set = Wanted.Scc && (Wanted.Squared || Wanted.Largest) ? TFigureSet::Full
+                     : Wanted.Scc                                     ? TFigureSet::Scc
+                     : Wanted.Squared && Wanted.Largest               ? TFigureSet::Full
+                     : Wanted.Squared                                 ? TFigureSet::Squares
+                     : Wanted.Largest                                 ? TFigureSet::Largest
+                                                                      : TFigureSet::Absolute;
     // The plan is the same for every configuration of a search: kept from the last call.
     thread_local TKernelPlan plans[5];
     TKernelPlan& plan = plans[static_cast<int>(set)];
@@ -263,14 +265,21 @@ std::optional<TPairSums> FusedSums(const TJointCounts& Counts, TCompareType Comp
 
     const TSumsWanted::TSccLimit* limit =
         set == TFigureSet::Scc && Wanted.SccLimit && !Wanted.Errors ? &*Wanted.SccLimit : nullptr;
+    // The estimate is single precision in the 32-bit lanes: where they do not hold the grid, the sums are exact.
+    TSumsWanted::TSccEstimate* estimate = nullptr;
+    if (set == TFigureSet::Scc && Wanted.SccEstimate && !Wanted.Errors && plan.Narrow &&
+        plan.Length < (std::int64_t{1} << 12)) {
+        estimate = Wanted.SccEstimate;
+        set = TFigureSet::SccEstimate;
+    }
     thread_local TColumns<std::int32_t> narrow_columns;
     thread_local TColumns<std::int64_t> wide_columns;
     TCall<std::int32_t> narrow;
     TCall<std::int64_t> wide;
     if (plan.Narrow) {
         FillColumns(narrow_columns, Counts, plan, narrow.Varying);
-        narrow = {&Counts, &plan, &narrow_columns, &first_low, narrow.Varying, Grid.ExactSquared, Wanted.Errors,
-                  set,     limit};
+        narrow = {&Counts,       &plan, &narrow_columns, &first_low, narrow.Varying, Grid.ExactSquared,
+                  Wanted.Errors, set,   limit,           estimate};
     } else {
         FillColumns(wide_columns, Counts, plan, wide.Varying);
         wide = {&Counts, &plan, &wide_columns, &first_low, wide.Varying, Grid.ExactSquared, Wanted.Errors, set, limit};

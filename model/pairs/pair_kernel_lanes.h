@@ -14,6 +14,7 @@ struct TLanes {
 };
 constexpr int DoubleLanes = VectorBytes / 8;
 typedef double TDoubles __attribute__((vector_size(VectorBytes)));
+typedef float TFloats __attribute__((vector_size(VectorBytes)));
 typedef std::int64_t TDoubleBits __attribute__((vector_size(VectorBytes)));
 
 // Lanes H x DoubleLanes onwards, as many as a register holds doubles.
@@ -60,7 +61,9 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     constexpr int L = TLanes<T>::Count;
     constexpr bool squares = Set == TFigureSet::Squares || Set == TFigureSet::Full;
     constexpr bool largest = Set == TFigureSet::Largest || Set == TFigureSet::Full;
-    constexpr bool scc = Set == TFigureSet::Scc || Set == TFigureSet::Full;
+    // The estimate: each |SCC| in single precision, for a ranking's bounds alone.
+    constexpr bool estimate = Set == TFigureSet::SccEstimate;
+    constexpr bool scc = Set == TFigureSet::Scc || Set == TFigureSet::Full || estimate;
     constexpr bool joint = Gate != TGate::Mux || scc;
     constexpr int bits = 8 * sizeof(T);
     // An SCC's eight running sums, one for each column modulo 8, as the generic path keeps them.
@@ -87,7 +90,17 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     // Ranking by mean |SCC|: the grid's defined cells are known before its
     // SCCs, and its |SCC| sum only grows, so it can stop once past the limit.
     TWideSum limit = 0, defined = 0;
-    if (scc && Call.SccLimit) {
+    // The estimate's bounds: each |SCC| to within 2^-24 of itself, each lane's
+    // single-precision sum over a row to within its terms x 2^-24, and the
+    // exact sums' rounding to 2^-44 a cell.
+    const double relative = 2 * (columns / L + 3) * 0x1p-24,
+                 absolute_error = static_cast<double>(columns) * static_cast<double>(plan.RowsA) * 0x1p-43;
+    double estimated = 0;
+    const double limit_mean = estimate && Call.SccLimit && Call.SccLimit->Defined > 0
+                                  ? std::ldexp(static_cast<double>(Call.SccLimit->Fixed), -SccFixedBits) /
+                                        static_cast<double>(Call.SccLimit->Defined) * (1 + 0x1p-40)
+                                  : 0;
+    if (scc && (Call.SccLimit || estimate)) {
         std::int64_t below = 0;
         std::uint64_t varying_rows = 0;
         for (int a = 0; a < plan.RowsA; ++a) {
@@ -101,7 +114,13 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         limit = static_cast<TWideSum>(Call.SccLimit->Fixed) * defined;
     }
     for (int a = 0; a < plan.RowsA; ++a) {
-        if constexpr (scc) {
+        if constexpr (estimate) {
+            if (limit_mean > 0 && (a & 7) == 0 && defined > 0 &&
+                (estimated * (1 - relative) - absolute_error) / static_cast<double>(defined) > limit_mean) {
+                Call.Estimate->Stopped = true;
+                break;
+            }
+        } else if constexpr (scc) {
             if (Call.SccLimit && (a & 7) == 0 &&
                 static_cast<TWideSum>(sums.AbsSccFixed) * Call.SccLimit->Defined > limit) {
                 sums.Stopped = true;
@@ -157,6 +176,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         const T n_ones_a = scc ? static_cast<T>(plan.Length * ones_below) : 0,
                 n_squared = scc ? static_cast<T>(plan.Length * plan.Length) : 0;
         TDoubles scc_sum[scc_registers] = {}, scc_fixed[L / DoubleLanes] = {};
+        TFloats estimate_sum = {};
         U row_largest = {};
         std::uint64_t* errors = Call.Errors ? Call.Errors->data() + row * static_cast<std::size_t>(columns) : nullptr;
 
@@ -188,7 +208,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 reduced_exact += exact_block;
                 const I sign = num >> (bits - 1);
                 const U magnitude = (U)((num ^ sign) - sign);
-                sum_absolute += magnitude;
+                if constexpr (!estimate) sum_absolute += magnitude;
                 if constexpr (largest) row_largest = Larger(magnitude, row_largest);
                 if constexpr (squares) {
                     sum_squares += (U)ones * (U)ones;
@@ -210,6 +230,12 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                         I varying_b;
                         std::memcpy(&varying_b, c.VaryingB.data() + b0, sizeof varying_b);
                         const I ok = varying_b & (covariance != 0);
+                        if constexpr (estimate) {
+                            const I magnitudes = Select(covariance < 0, -covariance, covariance) & ok;
+                            estimate_sum += __builtin_convertvector(magnitudes, TFloats) /
+                                            __builtin_convertvector(Select(ok, bound, I{} + 1), TFloats);
+                            continue;
+                        }
                         const I numerators = covariance & ok, denominators = Select(ok, bound, I{} + 1);
                         // The signed sums in the generic path's order (column modulo 8); the
                         // fixed ones are whole numbers, summed in any order.
@@ -229,7 +255,13 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 if constexpr (squares) ones_squared += sum_squares[l], ones_times_exact += sum_times_exact[l];
             }
         }
-        if constexpr (scc) {
+        if constexpr (estimate) {
+            if (row_varies) {
+                double row_sum = 0;
+                for (int l = 0; l < L; ++l) row_sum += static_cast<double>(estimate_sum[l]);
+                estimated += row_sum;
+            }
+        } else if constexpr (scc) {
             if (row_varies) {
                 const auto column_sum = [&](const TDoubles* registers, int k) {
                     return registers[k / DoubleLanes][k % DoubleLanes];
@@ -267,6 +299,13 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
             }
         }
     }
+    if constexpr (estimate) {
+        TSumsWanted::TSccEstimate& e = *Call.Estimate;
+        e.Done = true;
+        e.Defined = static_cast<std::uint64_t>(defined);
+        e.Low = estimated * (1 - relative) - absolute_error;
+        e.High = estimated * (1 + relative) + absolute_error;
+    }
     sums.Absolute = absolute << plan.Reduce;
     sums.Largest = largest_reduced << plan.Reduce;
     if constexpr (squares) {
@@ -285,6 +324,9 @@ __attribute__((always_inline)) inline TPairSums BySet(const TCall<T>& Call) {
         case TFigureSet::Largest: return Fused<T, Gate, TFigureSet::Largest>(Call);
         case TFigureSet::Scc: return Fused<T, Gate, TFigureSet::Scc>(Call);
         case TFigureSet::Full: return Fused<T, Gate, TFigureSet::Full>(Call);
+        case TFigureSet::SccEstimate:
+            if constexpr (sizeof(T) == 4) return Fused<T, Gate, TFigureSet::SccEstimate>(Call);
+            break;
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <system_error>
@@ -560,6 +561,25 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             TSumsWanted wanted = ranked;
             if (Setup.Order == TSearchOrder::Scc && top > 0 && best.size() == top && best.back().SccDefined > 0)
                 wanted.SccLimit = TSumsWanted::TSccLimit{best.back().AbsSccFixed, best.back().SccDefined};
+            // Once `top` are known, a configuration's |SCC| sum is first
+            // bounded in single precision; only one whose bounds let it in is
+            // worked out exactly.
+            if (wanted.SccLimit) {
+                TSumsWanted::TSccEstimate estimate;
+                TSumsWanted bounded = wanted;
+                bounded.SccEstimate = &estimate;
+                plan.Count(plan.Configurations[c], mine);
+                (void)SumGrid(mine.Counts, Setup.Generator.CompareType, Setup.Gate, plan.Grid, bounded);
+                const double limit = std::ldexp(static_cast<double>(best.back().AbsSccFixed), -SccFixedBits) /
+                                     static_cast<double>(best.back().SccDefined) * (1 + 0x1p-40);
+                if (estimate.Done &&
+                    (estimate.Stopped ||
+                     (estimate.Defined > 0 && estimate.Low / static_cast<double>(estimate.Defined) > limit))) {
+                    criteria[c] = {};
+                    criteria[c].Stopped = true;
+                    return;
+                }
+            }
             const TPairSums sums = plan.Evaluate(plan.Configurations[c], wanted, mine);
             criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared, sums.Stopped};
             if (Setup.Order == TSearchOrder::Scc && !sums.Stopped && top > 0) {
