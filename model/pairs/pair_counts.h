@@ -106,7 +106,8 @@ TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, 
                   const TSumsWanted& Wanted);
 
 // Nearest-rank percentiles of the errors |num|, each over `Unit` (N x Scale).
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Unit);  // Errors reordered
+// Errors, reordered; Largest, the largest of them.
+TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit);
 
 // |SCC| as the fixed-point whole number the sums hold (2^44 stands for 1).
 inline constexpr int SccFixedBits = 44;

@@ -78,16 +78,15 @@ TPairGridOf Prepare(const TPairSetup& Setup) {
 
 }  // namespace
 
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Unit) {
+TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit) {
     TErrorPercentiles percentiles;
     if (Errors.empty()) return percentiles;
     // Nearest rank: the error at rank ceil(p n / 100). A histogram of the
     // errors' top bits finds each rank's bin; the rank is then found among
     // that bin's errors alone.
     const std::uint64_t n = Errors.size();
-    const std::uint64_t largest = *std::max_element(Errors.begin(), Errors.end());
     constexpr int BinBits = 11;
-    const int shift = std::max(0, static_cast<int>(std::bit_width(largest)) - BinBits);
+    const int shift = std::max(0, static_cast<int>(std::bit_width(Largest)) - BinBits);
     std::vector<std::uint32_t> bins(std::size_t{4} << BinBits, 0);  // four histograms, so that equal bins do not wait
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
@@ -115,15 +114,12 @@ TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_
             if (slot_bin[s] == bin_of[p]) slot_of[p] = s;
         if (slot_of[p] == slots) slot_bin[slots++] = bin_of[p];
     }
+    // Each bin's slot among them, 0 for none.
+    std::vector<std::uint8_t> slot_of_bin(std::size_t{1} << BinBits, 0);
+    for (int s = 0; s < slots; ++s) slot_of_bin[slot_bin[s]] = static_cast<std::uint8_t>(s + 1);
     std::vector<std::uint64_t> chosen[3];
-    for (const std::uint64_t error : Errors) {
-        const std::uint64_t bin = error >> shift;
-        for (int s = 0; s < slots; ++s)
-            if (bin == slot_bin[s]) {
-                chosen[s].push_back(error);
-                break;
-            }
-    }
+    for (const std::uint64_t error : Errors)
+        if (const std::uint8_t slot = slot_of_bin[error >> shift]) chosen[slot - 1].push_back(error);
     double* figures[3] = {&percentiles.P50, &percentiles.P95, &percentiles.P99};
     for (int p = 0; p < 3; ++p) {
         std::vector<std::uint64_t>& values = chosen[slot_of[p]];
@@ -142,7 +138,7 @@ TPairFigures PairFigures(const TPairSetup& Setup) {
     wanted.Errors = &errors;
     TPairFigures figures = FiguresOfSums(SumGrid(prepared.Counts, Setup.Compare, Setup.Gate, prepared.Grid, wanted),
                                          prepared.WidthA, prepared.WidthB);
-    figures.Percentiles = PercentilesOf(errors, prepared.Counts.Length * prepared.Grid.Scale);
+    figures.Percentiles = PercentilesOf(errors, figures.Sums.Largest, prepared.Counts.Length * prepared.Grid.Scale);
     AddBernoulli(figures, Setup.Compare, Setup.Gate, OneReference(Setup));
     if (Setup.Gate == TGate::Mux && prepared.Counts.Length > 0)
         figures.SelectOnes =

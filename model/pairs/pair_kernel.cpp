@@ -261,7 +261,7 @@ std::optional<TPairSums> FusedSums(const TJointCounts& Counts, TCompareType Comp
         }
     }
     if (Wanted.Errors)
-        Wanted.Errors->assign(static_cast<std::size_t>(plan.RowsA) * static_cast<std::size_t>(plan.Columns), 0);
+        Wanted.Errors->resize(static_cast<std::size_t>(plan.RowsA) * static_cast<std::size_t>(plan.Columns));
 
     const TSumsWanted::TSccLimit* limit =
         set == TFigureSet::Scc && Wanted.SccLimit && !Wanted.Errors ? &*Wanted.SccLimit : nullptr;

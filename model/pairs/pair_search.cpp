@@ -514,7 +514,8 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         TSumsWanted wanted = full;
         if (Setup.Percentiles) wanted.Errors = &errors;
         worked.Sums = plan.Evaluate(c, wanted, scratch);
-        if (Setup.Percentiles) worked.Percentiles = PercentilesOf(errors, plan.Length * plan.Grid.Scale);
+        if (Setup.Percentiles)
+            worked.Percentiles = PercentilesOf(errors, worked.Sums.Largest, plan.Length * plan.Grid.Scale);
         worked.SelectOnes = scratch.Counts.SelectOnes;
         return worked;
     };
