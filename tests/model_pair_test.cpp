@@ -526,6 +526,12 @@ TEST(FusedKernels, SumEveryGridAsTheGenericPathDoesOnEveryInstructionSet) {
          counter,
          37},
         {"transient", {TSourceKind::Lfsr, 0x08, 0xFF, 8, 0, 0}, {TSourceKind::Lfsr, 0x09, 0x03, 8, 0, 0}, counter, 40},
+        // One row of references, and grids whose every error is 0: the largest is at (0, 0).
+        {"polynomial0",
+         {TSourceKind::Lfsr, 0x00, 0x00, 8, 0, 0},
+         {TSourceKind::Lfsr, 0x09, 0x03, 8, 0, 0},
+         counter,
+         {}},
         {"sobol1000", {TSourceKind::Sobol, 0, 0, 8, 0, 3}, {TSourceKind::Sobol, 0, 0, 8, 0, 3}, counter, 1000},
         {"sobol_reversed",
          {TSourceKind::Lfsr, 0x8E, 0x01, 8, 0, 0},

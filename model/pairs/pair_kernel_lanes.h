@@ -286,7 +286,8 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
             }
         }
     }
-    if constexpr (largest) {
+    // With no error above 0, the first cell (0, 0) has it.
+    if (largest && largest_reduced > 0) {
         const auto row = static_cast<std::size_t>(sums.LargestA);
         for (int b = 0; b < columns; ++b) {
             const auto column = static_cast<std::size_t>(b);
