@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,17 +86,6 @@ TVs Alternate(int Rounds, const std::function<void()>& A, const std::function<vo
         ratio.push_back(a.back() / b.back());
     }
     return {Median(a), Median(b), Median(ratio)};
-}
-
-const char* KernelName(TKernel Kernel) {
-    switch (Kernel) {
-        case TKernel::Best: return "best";
-        case TKernel::Portable: return "portable";
-        case TKernel::Avx2: return "AVX2";
-        case TKernel::Avx512: return "AVX-512";
-        case TKernel::Generic: return "generic";
-    }
-    return "";
 }
 
 }  // namespace
@@ -164,7 +154,8 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         for (int round = 0; round < rounds; ++round) times.push_back(Seconds(search(one)));
         std::printf("  one job, %-8s kernel: %.3f s, %.2f us a configuration (target at most 1.5 x 9.2 = 13.8)\n",
-                    KernelName(kernel), Median(times), Median(times) / static_cast<double>(outcome.Searched) * 1e6);
+                    std::string(KernelName(kernel)).c_str(), Median(times),
+                    Median(times) / static_cast<double>(outcome.Searched) * 1e6);
     }
 
     // What the other questions cost against the plain search, every core.

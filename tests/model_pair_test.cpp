@@ -479,17 +479,6 @@ TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
 
 // --- The fused kernels against the generic path -------------------------------------
 
-const char* KernelName(TKernel kernel) {
-    switch (kernel) {
-        case TKernel::Best: return "best";
-        case TKernel::Portable: return "portable";
-        case TKernel::Avx2: return "AVX2";
-        case TKernel::Avx512: return "AVX-512";
-        case TKernel::Generic: return "generic";
-    }
-    return "";
-}
-
 void ExpectSameSums(const TPairSums& got, const TPairSums& want, const std::string& where) {
     EXPECT_EQ(got.Length, want.Length) << where;
     EXPECT_EQ(got.Scale, want.Scale) << where;
@@ -552,7 +541,7 @@ TEST(FusedKernels, SumEveryGridAsTheGenericPathDoesOnEveryInstructionSet) {
     std::vector<TKernel> kernels = AvailableKernels();
     ASSERT_EQ(kernels.front(), TKernel::Portable);
     std::printf("fused kernels on this processor:");
-    for (const TKernel kernel : kernels) std::printf(" %s", KernelName(kernel));
+    for (const TKernel kernel : kernels) std::printf(" %s", std::string(KernelName(kernel)).c_str());
     std::printf("\n");
     for (const TGridCase& grid : grids)
         for (const TGate gate : {TGate::And, TGate::Or, TGate::Xor, TGate::Xnor, TGate::Mux})
@@ -583,7 +572,7 @@ TEST(FusedKernels, SumEveryGridAsTheGenericPathDoesOnEveryInstructionSet) {
                         const std::string where = std::string(grid.Name) + ", gate " +
                                                   std::to_string(static_cast<int>(gate)) + ", compare " +
                                                   std::to_string(static_cast<int>(compare)) + ", figures " +
-                                                  std::to_string(wanted_set) + ", " + KernelName(kernel);
+                                                  std::to_string(wanted_set) + ", " + std::string(KernelName(kernel));
                         ExpectSameSums(SumGrid(counts, compare, gate, exact, wanted), want, where);
                         EXPECT_EQ(errors, generic_errors) << where;
                     }
@@ -641,7 +630,7 @@ TEST(FusedKernels, SearchAsTheGenericPathDoesOnEveryInstructionSet) {
             setup.Kernel = kernel;
             const TSearchOutcome got = SearchPairs(setup);
             const std::string where = std::string("search kind ") + std::to_string(static_cast<int>(c.Kind)) +
-                                      ", width " + std::to_string(c.Width) + ", " + KernelName(kernel);
+                                      ", width " + std::to_string(c.Width) + ", " + std::string(KernelName(kernel));
             ASSERT_EQ(got.Results.size(), want.Results.size()) << where;
             for (std::size_t i = 0; i < want.Results.size(); ++i) {
                 const TSearchResult &g = got.Results[i], &w = want.Results[i];

@@ -159,6 +159,8 @@ void AddBernoulli(TPairFigures& Figures, TCompareType Compare, TGate Gate, bool 
 enum class TKernel { Best, Portable, Avx2, Avx512, Generic };
 // The fused kernels this processor runs, Portable first.
 std::vector<TKernel> AvailableKernels();
+// "best", "portable", "AVX2", "AVX-512", "generic".
+std::string_view KernelName(TKernel Kernel);
 
 // --- The search -------------------------------------------------------------------
 

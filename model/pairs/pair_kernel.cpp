@@ -216,6 +216,17 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
 
 }  // namespace
 
+std::string_view KernelName(TKernel Kernel) {
+    switch (Kernel) {
+        case TKernel::Best: return "best";
+        case TKernel::Portable: return "portable";
+        case TKernel::Avx2: return "AVX2";
+        case TKernel::Avx512: return "AVX-512";
+        case TKernel::Generic: return "generic";
+    }
+    return "";
+}
+
 std::vector<TKernel> AvailableKernels() {
     std::vector<TKernel> kernels{TKernel::Portable};
 #if defined(__x86_64__)
