@@ -111,7 +111,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
             varying_rows += below != 0 && below != plan.Length;
         }
         defined = static_cast<TWideSum>(varying_rows * Call.Varying);
-        limit = static_cast<TWideSum>(Call.SccLimit->Fixed) * defined;
+        if (Call.SccLimit) limit = static_cast<TWideSum>(Call.SccLimit->Fixed) * defined;
     }
     for (int a = 0; a < plan.RowsA; ++a) {
         if constexpr (estimate) {
