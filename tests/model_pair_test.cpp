@@ -666,19 +666,26 @@ TEST(BestSobolWindow, IsTheSmallestMaeOverEverySkipTheFirstAmongEquals) {
 }
 
 TEST(SearchPairs, FillsTheDelayLineBeforeTheCountWhenAsked) {
-    // Each delay's figures are --pair's with the same delay line.
-    TSearchSetup setup;
-    setup.Kind = TSearchKind::Square;
-    setup.Generator = {0x01, 0xB8, 0, ctLessThan};
-    setup.Cycles = 256;
-    setup.Filled = true;
-    setup.Top = 254;
-    const TSearchOutcome outcome = SearchPairs(setup);
-    ASSERT_EQ(outcome.Results.size(), 254u);
-    for (const TSearchResult& r : outcome.Results) {
-        plain::TSetup s{{0, 0xB8, 0x01}, {}, {}, 2, 0, 256, r.Delay, false, true};
-        EXPECT_EQ(r.Figures.Sums.Absolute, static_cast<std::uint64_t>(plain::Pair(s, false).Absolute))
-            << "delay " << r.Delay;
+    // Each delay's figures are --pair's with the same delay line: a maximal register, and one whose start is
+    // off its ring, counted over fewer cycles than its transient and period.
+    struct TFilledCase {
+        TRegister Polynomial, Start;
+        std::uint64_t Cycles, Delays;
+    };
+    for (const TFilledCase c : {TFilledCase{0xB8, 0x01, 256, 254}, TFilledCase{0x12, 0xE5, 40, 30}}) {
+        TSearchSetup setup;
+        setup.Kind = TSearchKind::Square;
+        setup.Generator = {c.Start, c.Polynomial, 0, ctLessThan};
+        setup.Cycles = c.Cycles;
+        setup.Filled = true;
+        setup.Top = 1000;
+        const TSearchOutcome outcome = SearchPairs(setup);
+        ASSERT_EQ(outcome.Results.size(), c.Delays);
+        for (const TSearchResult& r : outcome.Results) {
+            plain::TSetup s{{0, c.Polynomial, c.Start}, {}, {}, 2, 0, c.Cycles, r.Delay, false, true};
+            EXPECT_EQ(r.Figures.Sums.Absolute, static_cast<std::uint64_t>(plain::Pair(s, false).Absolute))
+                << "polynomial " << c.Polynomial << ", delay " << r.Delay;
+        }
     }
 }
 
