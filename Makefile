@@ -41,6 +41,7 @@ bench: build
 	$(RELEASE)/bench/pair_search_bench
 	bench/search-costs.sh $(RELEASE)/cli/kavrel-trace
 	bench/window-bench.py $(RELEASE)
+	bench/python-vs-trace.py $(RELEASE)
 
 # The .deb and its -dbgsym, built by Debian's tools from debian/.
 package:

@@ -229,7 +229,9 @@ struct TSobolBest {
 TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length);
 
 // `Progress` (if any) hears how far the search and then the listed results
-// have got, now and then, from the calling thread. The outcome is the same
-// for any number of jobs; a thread that cannot start is done without.
+// have got, now and then, from the calling thread; what it throws stops the
+// search within a configuration's time and goes on to the caller. The outcome
+// is the same for any number of jobs; a thread that cannot start is done
+// without.
 TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                            const std::function<void(std::uint64_t Done, std::uint64_t Total)>& Progress = {});
