@@ -163,6 +163,7 @@ inline std::string PlainOptions(const TAsked& a) {
     if (pair) o.push_back({"start3", mux && a.Source3 == 0 ? bits(a.Start3) : null});
     if (pair || search) o.push_back({"square", flag(a.Square)});
     if (pair) o.push_back({"delay", a.Square ? std::to_string(a.Delay) : null});
+    if (pair || search) o.push_back({"filled", flag(a.Filled)});
     if (search) o.push_back({"shared", flag(a.Shared)});
     if (pair || search) {
         const bool sobol =
