@@ -40,9 +40,11 @@ done
 cases+=("--search --op and --compare less --search-polynomials maximal --top 32648 --format json")
 
 # What a newer build adds beside the figures, left out of the comparison:
-# the best Sobol window, the squaring copy's convention.
+# the options a JSON report was made with, the best Sobol window, the
+# squaring copy's convention.
 additions() {
-    sed -e 's/,"sobol_best":{[^}]*}//' -e 's/,"delay_line":"[a-z]*"//' -e '/^the best Sobol window of /d' \
+    sed -e 's/^{"options":{[^}]*},/{/' -e 's/,"sobol_best":{[^}]*}//' -e 's/,"delay_line":"[a-z]*"//' \
+        -e '/^the best Sobol window of /d' \
         -e 's/(the first cycles from 0, the copy 0 before its delay)/(the first cycles from 0)/'
 }
 
