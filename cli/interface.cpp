@@ -443,6 +443,10 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "squaring: the second stream a delayed copy", Flag<&TTraceOptions::Square>()},
         {"--delay", "K", Named, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay",
          Whole<&TTraceOptions::Delay, 1, 65535>()},
+        {"--filled", "", Named,
+         "with --square and --cycles: the register runs the delay's cycles before they are counted, filling the "
+         "delay line, so the copy's first bits are its own rather than 0",
+         "squaring: the delay line filled first", Flag<&TTraceOptions::Filled>()},
         {"--shared", "", Named,
          "search the ways one register can be read for the second stream: each rotation and the reversal",
          "search one shared register's readings", Flag<&TTraceOptions::Shared>()},

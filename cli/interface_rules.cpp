@@ -101,6 +101,8 @@ const std::vector<TRuleSpec>& RuleSpecs() {
         {[](const TTraceOptions& o) { return o.Square; }, Refuses, {"--poly2", "--start2", "--source2"},
          "--square takes no second stream: its copy is the first's ({option})"},
         {[](const TTraceOptions& o) { return !o.Square; }, Refuses, {"--delay"}, "{option} goes with --square"},
+        {[](const TTraceOptions& o) { return !(o.Square && o.CyclesGiven); }, Refuses, {"--filled"},
+         "{option} goes with --square and --cycles: over a period the copy is read around the ring"},
         {[](const TTraceOptions& o) { return o.Shared && o.Square; }, Fault, {},
          "--shared and --square are two searches; give one of them"},
         {[](const TTraceOptions& o) { return o.Shared && Mux(o); }, Fault, {},

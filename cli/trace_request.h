@@ -58,6 +58,7 @@ struct TTraceOptions {
     bool Poly3Given = false;
     bool Square = false;  // the second stream is the first, Delay cycles earlier
     std::uint64_t Delay = 1;
+    bool Filled = false;  // --square --cycles: the register runs the delay's cycles before the count
     bool Shared = false;  // --search: the second stream reads the first register
     std::uint64_t SobolSkip = 0;
     TSearchPolynomials SearchPolynomials = TSearchPolynomials::Given;

@@ -512,6 +512,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             if (given(option)) fault("--square takes no second stream: its copy is the first's (" + option + ")");
     }
     if (given("--delay") && !square) fault("--delay goes with --square");
+    if (given("--filled") && !(square && given("--cycles")))
+        fault("--filled goes with --square and --cycles: over a period the copy is read around the ring");
     if (shared) {
         if (square) fault("--shared and --square are two searches; give one of them");
         if (mux) fault("--shared and --op mux are two circuits; give one of them");
@@ -647,6 +649,7 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Start3 = p.Values.count("--start3") ? Bits(p.Values.at("--start3")) : a.Start;
     a.Square = p.Flags.count("--square") > 0;
     a.Shared = p.Flags.count("--shared") > 0;
+    a.Filled = p.Flags.count("--filled") > 0;
     a.Delay = std::stoull(value("--delay", "1"));
     a.SobolSkip = std::stoull(value("--sobol-skip", "0"));
     a.SearchPolynomials = index("--search-polynomials", "given");
@@ -685,7 +688,8 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(static_cast<int>(o.Gate) == a.Gate && static_cast<int>(o.Source) == a.Source &&
             static_cast<int>(o.Source2) == a.Source2 && o.Rotation2 == a.Rotation2);
     Require(static_cast<int>(o.Source3) == a.Source3 && o.Polynomial3 == a.Polynomial3 && o.Start3 == a.Start3);
-    Require(o.Square == a.Square && o.Shared == a.Shared && o.Delay == a.Delay && o.SobolSkip == a.SobolSkip);
+    Require(o.Square == a.Square && o.Shared == a.Shared && o.Filled == a.Filled && o.Delay == a.Delay &&
+            o.SobolSkip == a.SobolSkip);
     Require(static_cast<int>(o.SearchPolynomials) == a.SearchPolynomials && static_cast<int>(o.Order) == a.Order);
     Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
