@@ -4,6 +4,7 @@
 #include "cli/interface.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "cli/reports.h"
 #include "model/analysis/analysis.h"
@@ -38,6 +39,35 @@ std::string PairLimit(const TTraceOptions& o) {
                std::to_string(most) + ": give --cycles";
     const int room = 62 - 2 * (wa + wb);
     if (room < 63 && length > (std::uint64_t{1} << room))
+        return "over " + std::to_string(length) + " cycles at " + widths +
+               " would pass its exact sums' 64 bits: at most " + std::to_string(std::uint64_t{1} << room);
+    return {};
+}
+
+// What keeps a search's grid from being held, as --pair's: more than 2^24
+// cells (12 bits, the references of both streams), or exact sums past 64
+// bits over the configurations' length; "" where none does.
+std::string SearchLimit(const TTraceOptions& o) {
+    if (o.Report != &SearchSpec()) return {};
+    const bool given = o.SearchPolynomials == TSearchPolynomials::Given;
+    const int wa = given ? RegisterWidth(o.Generator.Polynomial) : (o.Width == 0 ? 8 : o.Width);
+    const int wb = o.Square ? 0 : wa;
+    const std::string widths = std::to_string(wa) + " bits";
+    if (wa + wb > 24)
+        return "counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + widths +
+               ": at most 2^24 (12 bits)";
+    // One period of the first register (every maximal one of a width has 2^w - 1), and a select's with it.
+    std::uint64_t length =
+        given ? FindCycle(o.Generator.Start, o.Generator.Polynomial).Period : (std::uint64_t{1} << wa) - 1;
+    if (o.Gate == TGate::Mux) {
+        const std::uint64_t select = o.Source3 != TSourceKind::Lfsr ? 256
+                                     : o.Poly3Given                 ? FindCycle(o.Generator.Start, o.Polynomial3).Period
+                                                                    : length;
+        length = length / std::gcd(length, select) * select;
+    }
+    if (o.CyclesGiven) length = o.Cycles;
+    const int room = 62 - 2 * (wa + wb);
+    if (length > (std::uint64_t{1} << room))
         return "over " + std::to_string(length) + " cycles at " + widths +
                " would pass its exact sums' 64 bits: at most " + std::to_string(std::uint64_t{1} << room);
     return {};
@@ -122,9 +152,8 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          "{report} needs FILE...: the JSON of every part of one search"},
         {[](const TTraceOptions& o) { return o.Report->Files; }, Refuses, {"--start", "--poly", "--seed", "--compare"},
          "{option} is the parts' to say: {report} takes only --format"},
-        // Registers past 8 bits are not yet searched.
-        {[](const TTraceOptions& o) { return o.Report == &SearchSpec() && FirstCharacters(o) > 8; }, Fault, {},
-         "--search searches registers of at most 8 bits"},
+        {[](const TTraceOptions& o) { return !SearchLimit(o).empty(); }, Fault, {}, "--search {words}", {}, nullptr,
+         SearchLimit},
         // What --pair holds, looked at once everything else is right.
         {[](const TTraceOptions& o) { return !PairLimit(o).empty(); }, Fault, {}, "--pair {words}", {}, nullptr,
          PairLimit},

@@ -38,7 +38,6 @@ std::string CsvNumber(const std::optional<double>& value) { return value ? JsonD
 
 // A register in CSV: 0b and its bits, which spreadsheets and pandas keep as
 // text (a plain 01000101 they read as the number 1000101) and int(x, 0) reads.
-std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); }
 
 // The second stream read from the first register: "rotate:3" or "reverse".
 std::string ReadingName(const TSource& source) {
@@ -218,6 +217,9 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
 
 std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
     const TSearchSetup setup = SearchSetupOf(o);
+    // Every register of one search has its width: written in max(8, w) characters.
+    const int characters = std::max(8, outcome.Width);
+    const auto bits = [characters](TRegister value) { return RegisterText(value, characters); };
     const TPairFigures sobol =
         SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
     const TSobolBest sobol_best =
@@ -241,14 +243,14 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             (o.ShardGiven ? ShardJson(o, outcome) : "") + ",\"results\":[";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
-            text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(IntToBinStr(r.Polynomial)) +
-                    ",\"start\":" + JsonText(IntToBinStr(r.Start));
+            text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(bits(r.Polynomial)) +
+                    ",\"start\":" + JsonText(bits(r.Start));
             if (kind == TSearchKind::Pair)
-                text += ",\"polynomial2\":" + JsonText(IntToBinStr(r.Polynomial2)) +
-                        ",\"start2\":" + JsonText(IntToBinStr(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
+                text += ",\"polynomial2\":" + JsonText(bits(r.Polynomial2)) +
+                        ",\"start2\":" + JsonText(bits(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
             if (kind == TSearchKind::Mux) {
-                text += ",\"start2\":" + JsonText(IntToBinStr(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
-                if (select_register) text += ",\"select_start\":" + JsonText(IntToBinStr(r.Select.Start));
+                text += ",\"start2\":" + JsonText(bits(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
+                if (select_register) text += ",\"select_start\":" + JsonText(bits(r.Select.Start));
                 text += ",\"select_ones_fraction\":" + JsonDouble(r.Figures.SelectOnes);
             }
             if (kind == TSearchKind::Square) text += ",\"delay\":" + std::to_string(r.Delay);
@@ -296,8 +298,10 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             text += std::to_string(i + 1);
             values.clear();
             for (const TColumn& column : configuration(r)) {
-                text += "," + (column.Register ? CsvRegister(*column.Register) : column.Text);
-                if (column.Register) values += "," + std::to_string(static_cast<std::uint8_t>(*column.Register));
+                text += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
+                if (column.Register)
+                    values += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
+                                                   ((std::uint32_t{1} << characters) - 1));
             }
             text += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
                     CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
@@ -311,7 +315,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                         : o.Order == TSearchOrder::Max  ? "largest error"
                                                         : "mean |SCC|";
     const std::string polynomials =
-        o.SearchPolynomials == TSearchPolynomials::Given ? "polynomial " + IntToBinStr(o.Generator.Polynomial)
+        o.SearchPolynomials == TSearchPolynomials::Given ? "polynomial " + bits(o.Generator.Polynomial)
         : o.SearchPolynomials == TSearchPolynomials::Same
             ? "each maximal-length polynomial of width " + std::to_string(o.Width) +
                   (kind == TSearchKind::Pair ? " with itself" : "")
@@ -332,7 +336,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                 : o.Square && o.Filled ? "the first cycles once the delay line is filled, each delay's cycles run first"
                 : o.Square             ? "the first cycles from 0, the copy 0 before its delay"
                                        : "the first cycles from 0",
-                IntToBinStr(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
+                bits(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
     std::string how = Thousands(outcome.Searched) +
                       (outcome.Searched == 1 ? " configuration" : " distinct configurations") + " searched";
     if (outcome.MirrorsFolded && kind == TSearchKind::Square)
@@ -350,38 +354,50 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                  ? "polynomial, then delay"
                  : "polynomial, then reading (rotations by fewer places first, the reversal last)") +
             "\n";
+    // Past 8 bits each register's column takes its characters, and the header its words above them.
+    const int wider = characters - 8, pw = std::max(10, characters), p2w = std::max(11, characters);
+    std::string header = kind == TSearchKind::Pair ? "polynomial  start     polynomial2  start2    offset"
+                         : kind == TSearchKind::Mux
+                             ? (select_register ? "polynomial  start     start2    offset  select"
+                                                : "polynomial  start     start2    offset")
+                         : kind == TSearchKind::Square ? "polynomial  start     delay"
+                                                       : "polynomial  start     reading ";
+    if (wider > 0)
+        header = kind == TSearchKind::Pair  ? Printed("%-*s  %-*s  %-*s  %-*s  offset", pw, "polynomial", characters,
+                                                      "start", p2w, "polynomial2", characters, "start2")
+                 : kind == TSearchKind::Mux ? Printed("%-*s  %-*s  %-*s  offset", pw, "polynomial", characters, "start",
+                                                      characters, "start2") +
+                                                  (select_register ? "  select" : "")
+                 : kind == TSearchKind::Square ? Printed("%-*s  %-*s  delay", pw, "polynomial", characters, "start")
+                                               : Printed("%-*s  %-*s  reading ", pw, "polynomial", characters, "start");
     text += Printed("%4s  %-*s  %-8s  %-8s  %-9s  %-9s  %s\n", "rank",
-                    kind == TSearchKind::Pair     ? 45
-                    : kind == TSearchKind::Mux    ? (select_register ? 42 : 33)
-                    : kind == TSearchKind::Square ? 25
-                                                  : 28,
-                    (kind == TSearchKind::Pair     ? "polynomial  start     polynomial2  start2    offset"
-                     : kind == TSearchKind::Mux    ? (select_register ? "polynomial  start     start2    offset  select"
-                                                                      : "polynomial  start     start2    offset")
-                     : kind == TSearchKind::Square ? "polynomial  start     delay"
-                                                   : "polynomial  start     reading "),
-                    "mae", "rmse", "max_error", "mean_scc", "mean |SCC|");
+                    (kind == TSearchKind::Pair     ? 45
+                     : kind == TSearchKind::Mux    ? (select_register ? 42 : 33)
+                     : kind == TSearchKind::Square ? 25
+                                                   : 28) +
+                        (kind == TSearchKind::Pair ? 4 : 2) * std::max(wider, 0),
+                    header.c_str(), "mae", "rmse", "max_error", "mean_scc", "mean |SCC|");
     for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
         const TSearchResult& r = outcome.Results[i];
         std::string columns;
         switch (kind) {
             case TSearchKind::Pair:
-                columns = Printed("%-10s  %-8s  %-11s  %-8s  %6llu", IntToBinStr(r.Polynomial).c_str(),
-                                  IntToBinStr(r.Start).c_str(), IntToBinStr(r.Polynomial2).c_str(),
-                                  IntToBinStr(r.Start2).c_str(), static_cast<unsigned long long>(r.Offset));
+                columns = Printed("%-*s  %-*s  %-*s  %-*s  %6llu", pw, bits(r.Polynomial).c_str(), characters,
+                                  bits(r.Start).c_str(), p2w, bits(r.Polynomial2).c_str(), characters,
+                                  bits(r.Start2).c_str(), static_cast<unsigned long long>(r.Offset));
                 break;
             case TSearchKind::Mux:
-                columns =
-                    Printed("%-10s  %-8s  %-8s  %6llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
-                            IntToBinStr(r.Start2).c_str(), static_cast<unsigned long long>(r.Offset));
-                if (select_register) columns += "  " + IntToBinStr(r.Select.Start);
+                columns = Printed("%-*s  %-*s  %-*s  %6llu", pw, bits(r.Polynomial).c_str(), characters,
+                                  bits(r.Start).c_str(), characters, bits(r.Start2).c_str(),
+                                  static_cast<unsigned long long>(r.Offset));
+                if (select_register) columns += "  " + bits(r.Select.Start);
                 break;
             case TSearchKind::Square:
-                columns = Printed("%-10s  %-8s  %5llu", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
-                                  static_cast<unsigned long long>(r.Delay));
+                columns = Printed("%-*s  %-*s  %5llu", pw, bits(r.Polynomial).c_str(), characters,
+                                  bits(r.Start).c_str(), static_cast<unsigned long long>(r.Delay));
                 break;
             case TSearchKind::Shared:
-                columns = Printed("%-10s  %-8s  %-8s", IntToBinStr(r.Polynomial).c_str(), IntToBinStr(r.Start).c_str(),
+                columns = Printed("%-*s  %-*s  %-8s", pw, bits(r.Polynomial).c_str(), characters, bits(r.Start).c_str(),
                                   ReadingName(r.Second).c_str());
                 break;
         }

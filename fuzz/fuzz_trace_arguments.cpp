@@ -549,7 +549,40 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             plain.Action == "verilog" || plain.Action == "vhdl" || plain.Action == "testbench" || plain.Action == "vcd";
         if (hardware && (first > 8 || (plain.Unit && (width("--poly2", first_polynomial) > 8 || select > 8))))
             fault("--" + plain.Action + (plain.Unit ? " --pair" : "") + " builds registers of at most 8 bits");
-        if (plain.Action == "search" && first > 8) fault("--search searches registers of at most 8 bits");
+        if (plain.Action == "search") {
+            // The grid at the width searched (a alone for squaring), and exact sums within 64 bits over its length.
+            const int wa = first, wb = given("--square") ? 0 : first;
+            const std::string bits = std::to_string(wa) + " bits";
+            std::uint64_t length = 0;
+            if (named("--search-polynomials", "given") == "given") {
+                length = plain::Cycle(plain::TSource{0, Bits(first_polynomial),
+                                                     Bits(named("--start", named("--seed", "00000001")))},
+                                      plain::TSource{})
+                             .second;
+            } else {
+                length = (std::uint64_t{1} << wa) - 1;
+            }
+            if (mux) {
+                std::uint64_t select_period = 256;
+                if (named("--source3", "lfsr") == "lfsr")
+                    select_period =
+                        given("--poly3")
+                            ? plain::Cycle(plain::TSource{0, Bits(named("--poly3", "")),
+                                                          Bits(named("--start", named("--seed", "00000001")))},
+                                           plain::TSource{})
+                                  .second
+                            : length;
+                length = std::lcm(length, select_period);
+            }
+            if (given("--cycles")) length = std::stoull(named("--cycles", "1"));
+            if (wa + wb > 24)
+                fault("--search counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + bits +
+                      ": at most 2^24 (12 bits)");
+            else if (length > (std::uint64_t{1} << (62 - 2 * (wa + wb))))
+                fault("--search over " + std::to_string(length) + " cycles at " + bits +
+                      " would pass its exact sums' 64 bits: at most " +
+                      std::to_string(std::uint64_t{1} << (62 - 2 * (wa + wb))));
+        }
         if (plain.Action == "pair" && error.empty()) {
             const plain::TSetup setup = plain::PairSetupOf(Asked(plain));
             const int wa = plain::SourceWidth(setup.First, setup.First);

@@ -86,6 +86,24 @@ TEST(SearchShards, MergedPartsAreTheWholeSearch) {
         }
 }
 
+// Past 8 bits the parts join as they do at 8.
+TEST(SearchShards, WideSearchesMergeToTheWhole) {
+    const TScratch scratch;
+    for (const std::string order : {"mae", "scc"}) {
+        const std::vector<std::string> question = {"--search", "--op", "xor", "--poly", "100010000", "--compare",
+                                                   "less",     "--by", order, "--top",  "6"};
+        std::vector<std::string> files;
+        for (int k = 1; k <= 3; ++k)
+            files.push_back(
+                scratch.Write("wide-" + std::to_string(k) + ".json",
+                              Output(With(question, {"--shard", std::to_string(k) + "/3", "--format", "json"}))));
+        for (const std::string format : {"text", "json"})
+            EXPECT_EQ(Output(With(With({"--merge"}, files), {"--format", format})),
+                      Output(With(question, {"--format", format})))
+                << order << " " << format;
+    }
+}
+
 TEST(SearchShards, APartSaysWhichItIsAndSearchesItsShare) {
     const std::vector<std::string> question = {
         "--search", "--op", "and", "--search-polynomials", "same", "--width", "5", "--jobs", "2", "--format", "json"};

@@ -245,3 +245,36 @@ TEST(WideRegisters, PairFiguresAreTheBitByBitCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// --search at 9 and 10 bits: each listed row's figures are --pair's for the
+// same configuration, the rows rank by them, and every configuration is there.
+TEST(WideRegisters, SearchRanksEveryConfigurationByItsPairFigures) {
+    const json found = json::parse(Output({"--search", "--op", "and", "--poly", "100010000", "--compare", "less",
+                                           "--top", "1000", "--jobs", "4", "--format", "json"}));
+    const json& results = found["results"];
+    EXPECT_EQ(found["width"], 9);
+    EXPECT_EQ(found["length"], 511);
+    EXPECT_EQ(found["searched"], 256) << "offsets 0 to 255 of one ring of 511: the rest are their mirrors";
+    ASSERT_EQ(results.size(), 256u);
+    for (std::size_t i = 1; i < results.size(); ++i)
+        ASSERT_LE(results[i - 1]["mae"].get<double>(), results[i]["mae"].get<double>()) << i;
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{255}}) {
+        const json& row = results[i];
+        ASSERT_EQ(row["polynomial"].get<std::string>().size(), 9u);
+        const json pair = json::parse(Output({"--pair", "--op", "and", "--poly", "100010000", "--compare", "less",
+                                              "--start2", row["start2"].get<std::string>(), "--format", "json"}));
+        EXPECT_EQ(pair["mae"], row["mae"]) << row;
+        EXPECT_EQ(pair["rmse"], row["rmse"]) << row;
+        EXPECT_EQ(pair["max_error"], row["max_error"]) << row;
+        EXPECT_EQ(pair["mean_abs_scc"], row["mean_abs_scc"]) << row;
+    }
+    // Each of the 60 maximal polynomials of width 10 with itself, every offset but mirrors.
+    const json same = json::parse(Output({"--search", "--op", "and", "--search-polynomials", "same", "--width", "10",
+                                          "--compare", "less", "--top", "1", "--format", "json"}));
+    EXPECT_EQ(same["searched"], 60 * 512);
+    EXPECT_EQ(same["results"][0]["start2"].get<std::string>().size(), 10u);
+}
+
+}  // namespace

@@ -129,6 +129,7 @@ struct TSearchPlan {
     std::vector<std::uint8_t> SobolSelectBits;
     const TRing& SelectRing(const TConfiguration& C) const { return SelectRings[C.First]; }
     int Width = 0;
+    int BucketTotal = Buckets;  // BucketCount(Width)
     std::uint64_t Length = 0;
     bool PeriodWindow = true;
     std::vector<TConfiguration> Configurations;
@@ -160,7 +161,7 @@ struct TSearchPlan {
 
     // What a configuration's counting reuses from one configuration to the next.
     struct TScratch {
-        std::vector<std::uint16_t> U, V;
+        std::vector<std::uint32_t> U, V;
         std::vector<std::uint8_t> Select;
         std::vector<std::uint32_t> RowCells;
         TJointCounts Counts;
@@ -210,30 +211,30 @@ struct TSearchPlan {
         if (mux) S.Select.resize(distinct);
 
         TCursor x(first, from);
-        const int w = Width;
+        const int w = Width, n = BucketTotal;
+        const auto bucket = [n](TRegister value) { return BucketOf(value, n); };
         switch (Setup.Kind) {
             case TSearchKind::Pair:
             case TSearchKind::Mux: {
                 // Offset along its ring at the window's first cycle.
                 TCursor y(second, second.Before.size());
                 y.At = C.Offset % second.Values.size();
-                for (std::uint64_t t = 0; t < distinct; ++t) S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                for (std::uint64_t t = 0; t < distinct; ++t) S.U[t] = bucket(x.Next()), S.V[t] = bucket(y.Next());
                 break;
             }
             case TSearchKind::Square: {
                 if (PeriodWindow) {
                     const std::uint64_t p = first.Values.size();
                     TCursor y(first, first.Before.size() + (p - C.Offset % p) % p);
-                    for (std::uint64_t t = 0; t < distinct; ++t)
-                        S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                    for (std::uint64_t t = 0; t < distinct; ++t) S.U[t] = bucket(x.Next()), S.V[t] = bucket(y.Next());
                 } else if (filled) {
                     TCursor y(first, 0);
-                    for (std::uint64_t t = 0; t < distinct; ++t)
-                        S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                    for (std::uint64_t t = 0; t < distinct; ++t) S.U[t] = bucket(x.Next()), S.V[t] = bucket(y.Next());
                 } else {
                     TCursor y(first, 0);
                     for (std::uint64_t t = 0; t < distinct; ++t)
-                        S.U[t] = BucketOf(x.Next()), S.V[t] = t < C.Offset ? NeverOne : BucketOf(y.Next());
+                        S.U[t] = bucket(x.Next()),
+                        S.V[t] = t < C.Offset ? static_cast<std::uint32_t>(n - 1) : bucket(y.Next());
                 }
                 break;
             }
@@ -241,9 +242,9 @@ struct TSearchPlan {
                 const TSource reading = Reading(C.Offset);
                 for (std::uint64_t t = 0; t < distinct; ++t) {
                     const TRegister value = x.Next();
-                    S.U[t] = BucketOf(value);
-                    S.V[t] = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(value, w, reading.Rotation)
-                                                                           : ReversedValue(value, w));
+                    S.U[t] = bucket(value);
+                    S.V[t] = bucket(reading.Kind == TSourceKind::Rotated ? RotatedValue(value, w, reading.Rotation)
+                                                                         : ReversedValue(value, w));
                 }
                 break;
             }
@@ -272,17 +273,22 @@ struct TSearchPlan {
         const auto weight = [&](std::uint64_t t) -> std::uint32_t {
             return static_cast<std::uint32_t>(t < periodic ? 1 : q + (t - periodic < r ? 1 : 0));
         };
-        std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
-        std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
-        S.RowCells.assign(Buckets, 0);
+        const auto buckets = static_cast<std::size_t>(n);
+        if (counts.BucketCount != n) {
+            counts.BucketCount = n;
+            counts.RowStart.assign(buckets + 1, 0);
+        }
+        counts.Rows.assign(buckets, 0);
+        counts.Columns.assign(buckets, 0);
+        S.RowCells.assign(buckets, 0);
         if (mux) {
-            counts.FirstWhereSelectLow.assign(Buckets, 0);
-            counts.SecondWhereSelectHigh.assign(Buckets, 0);
+            counts.FirstWhereSelectLow.assign(buckets, 0);
+            counts.SecondWhereSelectHigh.assign(buckets, 0);
             counts.SelectOnes = 0;
         }
         for (std::uint64_t t = 0; t < distinct; ++t) {
             const std::uint32_t cycles = weight(t);
-            const std::uint16_t u = S.U[t], v = S.V[t];
+            const std::uint32_t u = S.U[t], v = S.V[t];
             ++S.RowCells[u];
             counts.Rows[u] += static_cast<std::int32_t>(cycles);
             counts.Columns[v] += static_cast<std::int32_t>(cycles);
@@ -293,7 +299,7 @@ struct TSearchPlan {
             }
         }
         counts.RowStart[0] = 0;
-        for (std::size_t u = 0; u < Buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + S.RowCells[u];
+        for (std::size_t u = 0; u < buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + S.RowCells[u];
         counts.Cells.resize(distinct);
         std::copy(counts.RowStart.begin(), counts.RowStart.end() - 1, S.RowCells.begin());
         for (std::uint64_t t = 0; t < distinct; ++t) counts.Cells[S.RowCells[S.U[t]]++] = {S.V[t], weight(t)};
@@ -352,25 +358,31 @@ TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, i
     // sequence counts each point once with how many times it comes round.
     const std::uint64_t points = std::uint64_t{1} << Width;
     const TRegister half = TRegister{1} << std::max(Width - 1, 0);
-    std::vector<std::uint16_t> first(points), second(points);
+    const int n = BucketCount(Width);
+    const auto buckets = static_cast<std::size_t>(n);
+    std::vector<std::uint32_t> first(points), second(points);
     std::vector<std::uint8_t> select(points);
     for (std::uint64_t i = 0; i < points; ++i) {
-        first[i] = BucketOf(static_cast<TRegister>(SobolValue(1, i, Width)));
-        second[i] = BucketOf(static_cast<TRegister>(SobolValue(2, i, Width)));
+        first[i] = BucketOf(static_cast<TRegister>(SobolValue(1, i, Width)), n);
+        second[i] = BucketOf(static_cast<TRegister>(SobolValue(2, i, Width)), n);
         select[i] = ::Compare(Compare, static_cast<TRegister>(SobolValue(3, i, Width)), half) ? 1 : 0;
     }
     const std::uint64_t distinct = std::min(Length, points), q = Length / points, r = Length % points;
     const bool mux = Gate == TGate::Mux;
     TJointCounts counts;
-    std::vector<std::uint32_t> row_cells(Buckets);
+    counts.BucketCount = n;
+    counts.RowStart.assign(buckets + 1, 0);
+    counts.Rows.assign(buckets, 0);
+    counts.Columns.assign(buckets, 0);
+    std::vector<std::uint32_t> row_cells(buckets);
     const auto count = [&](std::uint64_t skip) -> const TJointCounts& {
         counts.Length = Length;
         std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
         std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
         std::fill(row_cells.begin(), row_cells.end(), 0);
         if (mux) {
-            counts.FirstWhereSelectLow.assign(Buckets, 0);
-            counts.SecondWhereSelectHigh.assign(Buckets, 0);
+            counts.FirstWhereSelectLow.assign(buckets, 0);
+            counts.SecondWhereSelectHigh.assign(buckets, 0);
             counts.SelectOnes = 0;
         }
         const auto at = [&](std::uint64_t t) { return (skip + t) & (points - 1); };
@@ -378,7 +390,7 @@ TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, i
         for (std::uint64_t t = 0; t < distinct; ++t) {
             const std::uint64_t i = at(t);
             const std::uint32_t cycles = weight(t);
-            const std::uint16_t u = first[i], v = second[i];
+            const std::uint32_t u = first[i], v = second[i];
             ++row_cells[u];
             counts.Rows[u] += static_cast<std::int32_t>(cycles);
             counts.Columns[v] += static_cast<std::int32_t>(cycles);
@@ -389,7 +401,7 @@ TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, i
             }
         }
         counts.RowStart[0] = 0;
-        for (std::size_t u = 0; u < Buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + row_cells[u];
+        for (std::size_t u = 0; u < buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + row_cells[u];
         counts.Cells.resize(distinct);
         std::copy(counts.RowStart.begin(), counts.RowStart.end() - 1, row_cells.begin());
         for (std::uint64_t t = 0; t < distinct; ++t)
@@ -421,6 +433,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     }
     for (const TRegister p : polynomials) plan.Rings.push_back(RingOf(p, Setup.Generator.Start));
     plan.Width = RegisterWidth(polynomials.front());
+    plan.BucketTotal = BucketCount(plan.Width);
     plan.PeriodWindow = !Setup.Cycles;
     const bool mux = Setup.Kind == TSearchKind::Mux;
     const bool select_searched = mux && Setup.Select.Kind == TSourceKind::Lfsr;
