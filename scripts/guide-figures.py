@@ -7,6 +7,7 @@ every table between <!-- figures: NAME --> and <!-- /figures -->. With
     scripts/guide-figures.py --check|--write KAVREL-TRACE [GUIDE]
 """
 import json
+import random
 import re
 import shlex
 import statistics
@@ -117,7 +118,42 @@ def seeds(trace):
     return rows
 
 
-TABLES = {"fair": fair, "papers": papers, "reversed": reversed_reading, "seeds": seeds}
+def lengths(trace):
+    """Anderson et al.'s question, 255-bit streams against 1023-bit ones, in their circuit (the multiplexer) and
+    beside it AND: the best and the median of every configuration where the search holds them all, else of 24 drawn
+    with Python's random.Random(38)."""
+    def drawn(poly, width):
+        draw = random.Random(38)
+        maes = []
+        for _ in range(24):
+            start2, start3 = (format(draw.randrange(1, 1 << width), f"0{width}b") for _ in range(2))
+            found = json.loads(run(trace, ["--pair", "--op", "mux", "--source3", "lfsr", "--compare", "less", "--poly",
+                                           poly, "--start2", start2, "--start3", start3, "--format", "json"]))
+            maes.append(found["mae"])
+        return sorted(maes), found["bernoulli"]["mae"]
+
+    def every(args, count):
+        found = search(trace, args + ["--top", str(count)])
+        maes = [r["mae"] for r in found["results"]]
+        if len(maes) != found["searched"]:
+            raise SystemExit(f"{args}: {len(maes)} listed of {found['searched']}")
+        return maes, found["bernoulli"]["mae"]
+
+    rows = ["| circuit | 8 bits (10111000), 255 cycles: best, median | 10 bits (1000000100), 1023 cycles: best, median "
+            "| independent Bernoulli streams, 255 and 1023 cycles |", "|---|---|---|---|"]
+    mux8, b8 = every(["--op", "mux", "--source3", "lfsr", "--poly", "10111000"], 65025)
+    mux10, b10 = drawn("1000000100", 10)
+    rows.append(f"| MUX, three registers of one polynomial | {mux8[0]:.6f}, {statistics.median_low(mux8):.6f} (every "
+                f"configuration) | {mux10[0]:.6f}, {statistics.median_low(mux10):.6f} (24 drawn) | {b8:.6f}, {b10:.6f} |")
+    and8, b8 = every(["--op", "and", "--poly", "10111000"], 128)
+    and10, b10 = every(["--op", "and", "--poly", "1000000100"], 512)
+    rows.append(f"| AND, two registers of one polynomial | {and8[0]:.6f}, {statistics.median_low(and8):.6f} (every "
+                f"configuration) | {and10[0]:.6f}, {statistics.median_low(and10):.6f} (every configuration) "
+                f"| {b8:.6f}, {b10:.6f} |")
+    return rows
+
+
+TABLES = {"fair": fair, "papers": papers, "reversed": reversed_reading, "seeds": seeds, "lengths": lengths}
 
 
 def render(trace, guide):
