@@ -223,7 +223,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
     const TPairFigures sobol =
         SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
     const TSobolBest sobol_best =
-        BestSobolWindow(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length);
+        BestSobolWindow(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, setup.Jobs);
     const TPairFigures* best = outcome.Results.empty() ? nullptr : &outcome.Results.front().Figures;
     const TSearchKind kind = setup.Kind;
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;

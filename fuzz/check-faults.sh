@@ -62,6 +62,8 @@ trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_
 trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
 trace_arguments @ model/pairs/pair_counts.cpp @ Setup.Delay && Setup.Cycles && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count); @ BucketOf(second.Next(), count);
 trace_arguments @ model/pairs/pair_counts.cpp @ return Width <= 8 ? Buckets : (1 << Width) + 2; @ return Width <= 9 ? Buckets : (1 << Width) + 2;
+trace_arguments @ model/pairs/pair_search.cpp @ return ResultTie(a, Setup, a.Figures.WidthA) < ResultTie(b, Setup, b.Figures.WidthA); @ return ResultTie(b, Setup, b.Figures.WidthA) < ResultTie(a, Setup, a.Figures.WidthA);
+trace_arguments @ model/pairs/pair_search.cpp @ static_cast<TWideSum>(whole) * k / shard.Count @ (static_cast<TWideSum>(whole) * k + 1) / shard.Count
 trace_arguments @ cli/interface_rules.cpp @ return (static_cast<std::uint32_t>(value) >> characters) != 0; @ return (static_cast<std::uint32_t>(value) >> (characters + 1)) != 0;
 trace_arguments @ cli/interface.cpp @ if (register_text.empty() || register_text.size() > LongestRegisterText) { @ if (register_text.empty() || register_text.size() > LongestRegisterText + 1) {
 model @ model/codec.cpp @ for (const char c : text) result = (result << 1) | (c != '0' ? 1u : 0u); @ for (const char c : text) result = (result << 1) | (c == '1' ? 1u : 0u);

@@ -658,10 +658,14 @@ TEST(BestSobolWindow, IsTheSmallestMaeOverEverySkipTheFirstAmongEquals) {
                     plain::Pair({first, first, first, 2, static_cast<int>(gate), length, {}, false}, false);
                 if (best < 0 || f.Absolute < best) best = f.Absolute, best_skip = skip, best_rmse = f.Rmse;
             }
-            const TSobolBest model = BestSobolWindow(TSearchKind::Pair, ctLessThan, gate, 4, length);
-            EXPECT_EQ(model.Skip, best_skip) << "gate " << static_cast<int>(gate) << ", " << length << " points";
-            EXPECT_EQ(model.Figures.Sums.Absolute, static_cast<std::uint64_t>(best));
-            EXPECT_NEAR(model.Figures.Rmse, best_rmse, 1e-15);
+            // On any number of threads, ties going to the first skip however the skips are shared out.
+            for (const unsigned jobs : {1u, 3u, 7u, 16u, 40u}) {
+                const TSobolBest model = BestSobolWindow(TSearchKind::Pair, ctLessThan, gate, 4, length, jobs);
+                EXPECT_EQ(model.Skip, best_skip)
+                    << "gate " << static_cast<int>(gate) << ", " << length << " points, " << jobs << " jobs";
+                EXPECT_EQ(model.Figures.Sums.Absolute, static_cast<std::uint64_t>(best));
+                EXPECT_NEAR(model.Figures.Rmse, best_rmse, 1e-15);
+            }
         }
 }
 

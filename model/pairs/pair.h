@@ -235,7 +235,9 @@ struct TSobolBest {
     std::uint64_t Skip = 0;
     TPairFigures Figures;
 };
-TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length);
+// On up to `Jobs` threads, the calling one among them; the same for any number.
+TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length,
+                           unsigned Jobs = 1);
 
 // `Progress` (if any) hears how far the search and then the listed results
 // have got, now and then, from the calling thread; what it throws stops the

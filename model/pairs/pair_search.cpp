@@ -344,7 +344,8 @@ TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, in
     return PairFigures(setup);
 }
 
-TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length) {
+TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length,
+                           unsigned Jobs) {
     TPairSetup setup;
     setup.First = {TSourceKind::Sobol, 0, 0, Width, 0, 0};
     setup.Compare = Compare;
@@ -369,13 +370,23 @@ TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, i
     }
     const std::uint64_t distinct = std::min(Length, points), q = Length / points, r = Length % points;
     const bool mux = Gate == TGate::Mux;
-    TJointCounts counts;
-    counts.BucketCount = n;
-    counts.RowStart.assign(buckets + 1, 0);
-    counts.Rows.assign(buckets, 0);
-    counts.Columns.assign(buckets, 0);
-    std::vector<std::uint32_t> row_cells(buckets);
-    const auto count = [&](std::uint64_t skip) -> const TJointCounts& {
+    // Each thread counts into its own.
+    struct TCounting {
+        TJointCounts Counts;
+        std::vector<std::uint32_t> RowCells;
+    };
+    const auto counting = [&] {
+        TCounting c;
+        c.Counts.BucketCount = n;
+        c.Counts.RowStart.assign(buckets + 1, 0);
+        c.Counts.Rows.assign(buckets, 0);
+        c.Counts.Columns.assign(buckets, 0);
+        c.RowCells.assign(buckets, 0);
+        return c;
+    };
+    const auto count = [&](std::uint64_t skip, TCounting& c) -> const TJointCounts& {
+        TJointCounts& counts = c.Counts;
+        std::vector<std::uint32_t>& row_cells = c.RowCells;
         counts.Length = Length;
         std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
         std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
@@ -408,16 +419,40 @@ TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, i
             counts.Cells[row_cells[first[at(t)]]++] = {second[at(t)], weight(t)};
         return counts;
     };
-    TSumsWanted mae;
-    std::optional<std::uint64_t> best_absolute;
-    TSobolBest best;
-    for (std::uint64_t skip = 0; skip < points; ++skip) {
-        const std::uint64_t absolute = SumGrid(count(skip), Compare, Gate, grid, mae).Absolute;
-        if (!best_absolute || absolute < *best_absolute) best_absolute = absolute, best.Skip = skip;
+    // The skips in runs, one a thread; the smallest MAE, the first skip among equals.
+    const TSumsWanted mae;
+    struct TBest {
+        std::uint64_t Absolute = std::numeric_limits<std::uint64_t>::max(), Skip = 0;
+    };
+    const std::size_t runs = std::max<std::size_t>(1, std::min<std::uint64_t>(Jobs, points));
+    std::vector<TBest> bests(runs);
+    const auto run = [&](std::size_t part) {
+        TCounting mine = counting();
+        for (std::uint64_t skip = points * part / runs; skip < points * (part + 1) / runs; ++skip) {
+            const std::uint64_t absolute = SumGrid(count(skip, mine), Compare, Gate, grid, mae).Absolute;
+            if (absolute < bests[part].Absolute) bests[part] = {absolute, skip};
+        }
+    };
+    std::vector<std::thread> threads;
+    std::size_t started = 1;
+    for (; started < runs; ++started) {
+        try {
+            threads.emplace_back(run, started);
+        } catch (const std::system_error&) {
+            break;  // the rest on this thread
+        }
     }
+    run(0);
+    for (std::size_t rest = started; rest < runs; ++rest) run(rest);
+    for (std::thread& thread : threads) thread.join();
+    TSobolBest best;
+    best.Skip = std::min_element(bests.begin(), bests.end(), [](const TBest& a, const TBest& b) {
+                    return a.Absolute != b.Absolute ? a.Absolute < b.Absolute : a.Skip < b.Skip;
+                })->Skip;
     TSumsWanted full;
     full.Squared = full.Largest = full.Scc = true;
-    best.Figures = FiguresOfSums(SumGrid(count(best.Skip), Compare, Gate, grid, full), Width, width_b);
+    TCounting mine = counting();
+    best.Figures = FiguresOfSums(SumGrid(count(best.Skip, mine), Compare, Gate, grid, full), Width, width_b);
     return best;
 }
 
