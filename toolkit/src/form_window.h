@@ -4,12 +4,14 @@
 
 #include "accessible_view.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -46,11 +48,16 @@ private:
     static constexpr int PutBackDelayMs = 150;
     static constexpr int PutBackTries = 40;
 
-    // How long after the first exposure a frame the manager had not said
-    // may still centre the window once it is said.
+    // How long the manager may take to say, before the window is mapped,
+    // which frame it will give it (a millisecond or so, more on a loaded
+    // machine); and how long after the first exposure, looked at every
+    // FrameLookMs, a frame it had not said may still centre the window.
+    static constexpr std::chrono::milliseconds FrameAnswerWithin{30};
     static constexpr int FrameSaidWithinMs = 1000;
+    static constexpr int FrameLookMs = 20;
 
-    bool FrameKnown() const;
+    std::optional<QMargins> Frame() const;
+    void LookForFrame();
     bool Stretched() const;
     // A plain QWidget is a "filler" to a screen reader; the form is the
     // application's window, which readers announce by its title.
@@ -69,6 +76,7 @@ private:
     QTimer putback_;
     bool watching_ = false;  // from when the window is first shown
     bool restoring_ = false;
-    bool centre_when_framed_ = false;
+    QTimer frame_look_;
+    int frame_looks_ = 0;
     int tries_ = 0;
 };

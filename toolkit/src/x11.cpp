@@ -3,9 +3,14 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -23,7 +28,80 @@ struct TFree {
 template <class TReply>
 using TReplyPtr = std::unique_ptr<TReply, TFree>;
 
+xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
+    const TReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t Root(xcb_connection_t* Connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
+    return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The 32-bit values of a property, as many as it holds up to `Count`.
+template <class TValue>
+std::vector<TValue> Property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name, xcb_atom_t Type,
+                             std::uint32_t Count) {
+    const TReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, Count), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const TValue*>(xcb_get_property_value(reply.get()));
+    return std::vector<TValue>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// A manager runs (its check window names itself, EWMH) and lists `Hint`
+// among what it supports.
+bool ManagerSupports(xcb_connection_t* Connection, xcb_atom_t Hint) {
+    const xcb_window_t root = Root(Connection);
+    const xcb_atom_t check = Atom(Connection, "_NET_SUPPORTING_WM_CHECK");
+    const auto manager = Property<xcb_window_t>(Connection, root, check, XCB_ATOM_WINDOW, 1);
+    if (manager.empty() || Property<xcb_window_t>(Connection, manager[0], check, XCB_ATOM_WINDOW, 1) != manager)
+        return false;
+    const auto supported =
+        Property<xcb_atom_t>(Connection, root, Atom(Connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    return std::find(supported.begin(), supported.end(), Hint) != supported.end();
+}
+
 }  // namespace
+
+bool OnX11() { return Connection() != nullptr; }
+
+std::optional<QMargins> FrameExtents(const QWidget& Window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !Window.internalWinId()) return std::nullopt;
+    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const auto said = Property<std::uint32_t>(connection, static_cast<xcb_window_t>(Window.internalWinId()), extents,
+                                              XCB_ATOM_CARDINAL, 4);
+    if (said.size() != 4) return std::nullopt;
+    const qreal ratio = Window.devicePixelRatioF();
+    const auto widget = [ratio](std::uint32_t Pixels) { return qRound(static_cast<qreal>(Pixels) / ratio); };
+    return QMargins(widget(said[0]), widget(said[2]), widget(said[1]), widget(said[3]));
+}
+
+bool AskFrameExtents(const QWidget& Window, std::chrono::milliseconds Within) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !Window.internalWinId()) return false;
+    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!ManagerSupports(connection, request)) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(Window.internalWinId());
+    message.type = request;
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    // The answer is a property the manager sets, a millisecond or so later;
+    // looked at on the server, whose replies do not wait for Qt's event queue.
+    const auto deadline = std::chrono::steady_clock::now() + Within;
+    do {
+        if (FrameExtents(Window)) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
 
 bool PointerButtonHeld() {
     xcb_connection_t* connection = Connection();
