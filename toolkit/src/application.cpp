@@ -1,11 +1,13 @@
 #include "toolkit/application.h"
 
+#include "form_description.h"
 #include "qt_bridge.h"
 #include "startup.h"
 #include "typeface.h"
 #include "widgets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -135,6 +137,21 @@ std::string MessageOf(const std::exception_ptr& Error) {
     }
 }
 
+// The fonts the forms compiled in name, to be looked for while the window
+// system starts. A description at fault is the form's own construction's to
+// refuse.
+std::vector<TFont> FontsOfTheForms() {
+    std::vector<TFont> fonts;
+    for (const QString& name : QDir(":/forms").entryList(QDir::Files)) {
+        try {
+            const TFormSource source = FormResource(name.toStdString());
+            const std::vector<TFont> named = FontsNamed(ReadFormDescription(source.Resource, source.Text));
+            fonts.insert(fonts.end(), named.begin(), named.end());
+        } catch (const EFormDescription&) {}
+    }
+    return fonts;
+}
+
 // The executable's name: it names the program until a title is set, and the
 // window class the desktop groups its windows by.
 std::string ProgramName() { return program_invocation_short_name; }
@@ -164,6 +181,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     if (window_system_ || QApplication::instance()) return;
+    BeginTypefaces(FontsOfTheForms());
     {
         const TDisplayDeadline deadline;
         window_system_ = std::make_unique<TWindowSystem>();
@@ -172,7 +190,7 @@ void TApplication::Initialize() {
     QApplication::setApplicationName(QString::fromStdString(program_name));
     QApplication::setDesktopFileName(QString::fromStdString(desktop_entry_.empty() ? program_name : desktop_entry_));
     QApplication::setQuitOnLastWindowClosed(false);
-    RegisterDesignTypefaces();
+    StartTypefaces();
     // Read as the pixmaps they are: a reader left to guess would load every
     // image plugin to ask it first.
     QIcon icon;

@@ -68,9 +68,7 @@ void TFormWindow::showEvent(QShowEvent* Event) {
     shown_before_ = true;
     if (centred_ && windowHandle()) {
         windowHandle()->installEventFilter(this);
-        // Known before the window is mapped, the frame centres it where it
-        // stays; a manager that does not answer says it once it frames it.
-        (void)AskFrameExtents(*this, FrameAnswerWithin);
+        RequestFrameExtents(*this);
     }
     Watch();
     Guarded([&] {
@@ -82,8 +80,9 @@ void TFormWindow::showEvent(QShowEvent* Event) {
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Expose && windowHandle() && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        // A frame said by now, and not before the window was mapped, centres
-        // it afresh; one said later (a loaded machine, KWin) does, if soon.
+        // The frame, said by now (asked for before the window was mapped),
+        // centres it afresh, the window with it; one said later (a loaded
+        // machine) does, if soon.
         if (Frame()) {
             Guarded([&] { Centre(); });
         } else {

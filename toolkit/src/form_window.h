@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -48,11 +47,8 @@ private:
     static constexpr int PutBackDelayMs = 150;
     static constexpr int PutBackTries = 40;
 
-    // How long the manager may take to say, before the window is mapped,
-    // which frame it will give it (a millisecond or so, more on a loaded
-    // machine); and how long after the first exposure, looked at every
-    // FrameLookMs, a frame it had not said may still centre the window.
-    static constexpr std::chrono::milliseconds FrameAnswerWithin{30};
+    // How long after the first exposure, looked at every FrameLookMs, a
+    // frame the manager had not said may still centre the window.
     static constexpr int FrameSaidWithinMs = 1000;
     static constexpr int FrameLookMs = 20;
 

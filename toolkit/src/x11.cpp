@@ -3,13 +3,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -50,19 +47,6 @@ std::vector<TValue> Property(xcb_connection_t* Connection, xcb_window_t Window, 
     return std::vector<TValue>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-// A manager runs (its check window names itself, EWMH) and lists `Hint`
-// among what it supports.
-bool ManagerSupports(xcb_connection_t* Connection, xcb_atom_t Hint) {
-    const xcb_window_t root = Root(Connection);
-    const xcb_atom_t check = Atom(Connection, "_NET_SUPPORTING_WM_CHECK");
-    const auto manager = Property<xcb_window_t>(Connection, root, check, XCB_ATOM_WINDOW, 1);
-    if (manager.empty() || Property<xcb_window_t>(Connection, manager[0], check, XCB_ATOM_WINDOW, 1) != manager)
-        return false;
-    const auto supported =
-        Property<xcb_atom_t>(Connection, root, Atom(Connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
-    return std::find(supported.begin(), supported.end(), Hint) != supported.end();
-}
-
 }  // namespace
 
 bool OnX11() { return Connection() != nullptr; }
@@ -79,11 +63,10 @@ std::optional<QMargins> FrameExtents(const QWidget& Window) {
     return QMargins(widget(said[0]), widget(said[2]), widget(said[1]), widget(said[3]));
 }
 
-bool AskFrameExtents(const QWidget& Window, std::chrono::milliseconds Within) {
+void RequestFrameExtents(const QWidget& Window) {
     xcb_connection_t* connection = Connection();
-    if (!connection || !Window.internalWinId()) return false;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!ManagerSupports(connection, request)) return false;
+    if (!connection || !Window.internalWinId()) return;
+    static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -93,14 +76,6 @@ bool AskFrameExtents(const QWidget& Window, std::chrono::milliseconds Within) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    // The answer is a property the manager sets, a millisecond or so later;
-    // looked at on the server, whose replies do not wait for Qt's event queue.
-    const auto deadline = std::chrono::steady_clock::now() + Within;
-    do {
-        if (FrameExtents(Window)) return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
 }
 
 bool PointerButtonHeld() {

@@ -6,7 +6,6 @@
 #include <QMargins>
 #include <QRect>
 
-#include <chrono>
 #include <optional>
 
 class QWidget;
@@ -33,7 +32,7 @@ bool RequestServerGeometry(const QWidget& Window, const QRect& Geometry);
 // Qt's own idea of it may stay empty for good (KWin, mutter).
 std::optional<QMargins> FrameExtents(const QWidget& Window);
 
-// Before `Window` is first mapped: asks the manager, where it says it
-// answers, which frame it will give the window, and waits up to `Within` for
-// the answer. True when the answer came.
-bool AskFrameExtents(const QWidget& Window, std::chrono::milliseconds Within);
+// Before `Window` is first mapped: asks the manager which frame it will give
+// the window. One that answers (openbox, mutter, xfwm4, icewm) says it
+// before it maps the window; KWin says it when it frames it, before that too.
+void RequestFrameExtents(const QWidget& Window);
