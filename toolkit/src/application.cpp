@@ -181,7 +181,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     if (window_system_ || QApplication::instance()) return;
-    BeginTypefaces(FontsOfTheForms());
+    BeginTypefaces(FontsOfTheForms);
     {
         const TDisplayDeadline deadline;
         window_system_ = std::make_unique<TWindowSystem>();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -233,8 +234,8 @@ constexpr std::size_t MaxAnswersKept = 1024;
 
 struct TFinder {
     QStringList DesignFiles;
-    std::vector<TFaceWanted> Foreseen;
-    std::thread SystemReader, ShownReader;
+    std::function<std::vector<TFaceWanted>()> Foresee;
+    std::thread Reader;
     FcConfig* System = nullptr;
     FcConfig* Shown = nullptr;  // until Qt is pointed at it
     std::map<QString, TFindings> Foreseeing;
@@ -248,13 +249,17 @@ struct TFinder {
     std::map<QString, TFoundFace> Found;
 
     ~TFinder() {
-        if (SystemReader.joinable()) SystemReader.join();
-        if (ShownReader.joinable()) ShownReader.join();
+        if (Reader.joinable()) Reader.join();
+    }
+
+    void Read() {
+        Shown = ReadShown();
+        ReadSystemAndForesee();
     }
 
     void ReadSystemAndForesee() {
         System = ReadSystem(DesignFiles);
-        for (const TFaceWanted& wanted : Foreseen)
+        for (const TFaceWanted& wanted : Foresee ? Foresee() : std::vector<TFaceWanted>{})
             if (const QString key = Key(wanted); System && !Foreseeing.contains(key))
                 Foreseeing.emplace(key, Find(System, wanted));
     }
@@ -301,16 +306,15 @@ TFinder& Finder() {
 
 }  // namespace
 
-void BeginFindingFaces(const QStringList& DesignFiles, const std::vector<TFaceWanted>& Foreseen) {
+void BeginFindingFaces(const QStringList& DesignFiles, std::function<std::vector<TFaceWanted>()> Foresee) {
     TFinder& finder = Finder();
-    if (finder.Started || finder.SystemReader.joinable()) return;
+    if (finder.Started || finder.Reader.joinable()) return;
     finder.DesignFiles = DesignFiles;
-    finder.Foreseen = Foreseen;
+    finder.Foresee = std::move(Foresee);
     try {
-        finder.SystemReader = std::thread([&finder] { finder.ReadSystemAndForesee(); });
-        finder.ShownReader = std::thread([&finder] { finder.Shown = ReadShown(); });
+        finder.Reader = std::thread([&finder] { finder.Read(); });
     } catch (const std::system_error&) {
-        // Read when they are wanted, then.
+        // Read when it is wanted, then.
     }
 }
 
@@ -318,10 +322,8 @@ void StartFindingFaces(const TFaceWanted& OwnFont) {
     TFinder& finder = Finder();
     if (finder.Started) return;
     finder.Started = true;
-    if (finder.SystemReader.joinable()) finder.SystemReader.join();
-    else finder.ReadSystemAndForesee();
-    if (finder.ShownReader.joinable()) finder.ShownReader.join();
-    else finder.Shown = ReadShown();
+    if (finder.Reader.joinable()) finder.Reader.join();
+    else finder.Read();
     if (!finder.System || !finder.Shown) return;
     FcConfigSetCurrent(finder.Shown);
     FcConfigDestroy(finder.Shown);  // fontconfig holds it while it is the current one

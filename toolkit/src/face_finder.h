@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // A face to find: the family a design names, the families that stand in for
@@ -25,9 +26,10 @@ struct TFaceWanted {
 };
 
 // Before the window system starts: the system's font configuration is read
-// and the faces foreseen are found, on threads of their own where they can
-// start, while Qt comes up. The design's own face files join the system's.
-void BeginFindingFaces(const QStringList& DesignFiles, const std::vector<TFaceWanted>& Foreseen);
+// and the faces `Foresee` foresees are found, on a thread of their own where
+// one can start (`Foresee` on it too), while Qt comes up. The design's
+// own face files join the system's.
+void BeginFindingFaces(const QStringList& DesignFiles, std::function<std::vector<TFaceWanted>()> Foresee);
 
 // Once the window system is up, before anything draws text: Qt is pointed
 // at a configuration that keeps the system's rules and holds only the faces

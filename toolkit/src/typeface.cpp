@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 
@@ -67,27 +70,42 @@ QString ScalableSuccessor(const QString& Family, TFontCharset Charset) {
 
 }  // namespace
 
-void BeginTypefaces(const std::vector<TFont>& Foreseen) {
-    std::vector<TFaceWanted> wanted{OwnFont("Sans Serif")};
-    for (const TFont& font : Foreseen) {
-        const QString family = ToQt(font.Name);
-        wanted.push_back(Wanted(family, font.Charset));
-        // Wanted on a scaled screen, which is not known yet.
-        if (HasSuccessor(family)) wanted.push_back(Wanted("Tahoma", font.Charset));
-    }
-    BeginFindingFaces(DesignFiles(), wanted);
+void BeginTypefaces(std::function<std::vector<TFont>()> Foresee) {
+    BeginFindingFaces(DesignFiles(), [Foresee = std::move(Foresee)] {
+        std::vector<TFaceWanted> wanted{OwnFont("Sans Serif")};
+        for (const TFont& font : Foresee()) {
+            const QString family = ToQt(font.Name);
+            wanted.push_back(Wanted(family, font.Charset));
+            // Wanted on a scaled screen, which is not known yet.
+            if (HasSuccessor(family)) wanted.push_back(Wanted("Tahoma", font.Charset));
+        }
+        return wanted;
+    });
 }
 
 void StartTypefaces() { StartFindingFaces(OwnFont(QGuiApplication::font().family())); }
 
 namespace {
 
-QFont FaceFor(const TFont& Font, bool Successor) {
+// The family Qt draws `Font` in. A form's controls share a few fonts: each
+// is found once (on the screen's scale as it is then, which decides the
+// successor).
+QString FamilyFor(const TFont& Font, bool Successor) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    using TKey = std::tuple<std::string, TFontCharset, bool, qreal>;
+    static std::map<TKey, QString> found;
+    const TKey key{Font.Name, Font.Charset, Successor, screen ? screen->devicePixelRatio() : 1.0};
+    if (const auto known = found.find(key); known != found.end()) return known->second;
     QString family = ToQt(Font.Name);
     if (const QString successor = ScalableSuccessor(family, Font.Charset); Successor && !successor.isEmpty())
         family = successor;
-    const bool fixed = IsFixedPitchName(family);
-    QFont font(Found(family, Font.Charset).Family);
+    if (found.size() >= 256) found.clear();  // a program that names ever new fonts (the form fuzzer)
+    return found.emplace(key, Found(family, Font.Charset).Family).first->second;
+}
+
+QFont FaceFor(const TFont& Font, bool Successor) {
+    const bool fixed = IsFixedPitchName(ToQt(Font.Name));
+    QFont font(FamilyFor(Font, Successor));
     font.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
     font.setFixedPitch(fixed);
     // A negative height is the character height, which is what Qt calls pixel size.

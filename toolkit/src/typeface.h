@@ -6,15 +6,16 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
 
-// Before the window system starts: the faces of `Foreseen` (the forms'
-// fonts) begin to be looked for (face_finder.h), among the system's and the
-// design's own: the free "MS Sans Serif" and its successor "Tahoma", where
-// installed.
-void BeginTypefaces(const std::vector<TFont>& Foreseen);
+// Before the window system starts: the faces of the fonts `Foresee` gives
+// (the forms'; called on another thread) begin to be looked for
+// (face_finder.h), among the system's and the design's own: the free "MS Sans
+// Serif" and its successor "Tahoma", where installed.
+void BeginTypefaces(std::function<std::vector<TFont>()> Foresee);
 
 // The window system up, before anything draws text: faces are found from
 // here on, the program's own font's first.
