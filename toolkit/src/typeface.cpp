@@ -75,9 +75,9 @@ void BeginTypefaces(std::function<std::vector<TFont>()> Foresee) {
         std::vector<TFaceWanted> wanted{OwnFont("Sans Serif")};
         for (const TFont& font : Foresee()) {
             const QString family = ToQt(font.Name);
+            // (The successor is wanted only on a scaled screen, which is not
+            // known yet: found then.)
             wanted.push_back(Wanted(family, font.Charset));
-            // Wanted on a scaled screen, which is not known yet.
-            if (HasSuccessor(family)) wanted.push_back(Wanted("Tahoma", font.Charset));
         }
         return wanted;
     });
