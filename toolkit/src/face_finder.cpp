@@ -324,7 +324,11 @@ void StartFindingFaces(const TFaceWanted& OwnFont) {
     finder.Started = true;
     if (finder.Reader.joinable()) finder.Reader.join();
     else finder.Read();
-    if (!finder.System || !finder.Shown) return;
+    if (!finder.System || !finder.Shown) {
+        if (finder.Shown) FcConfigDestroy(finder.Shown);
+        finder.Shown = nullptr;
+        return;  // Qt reads the system's configuration itself, as it would
+    }
     FcConfigSetCurrent(finder.Shown);
     FcConfigDestroy(finder.Shown);  // fontconfig holds it while it is the current one
     finder.Shown = nullptr;
