@@ -97,7 +97,13 @@ bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
 
 // Looked for on the server: no event says that the frame is known.
 void TFormWindow::LookForFrame() {
-    if (Frame()) {
+    // Moved, resized or held by the user meanwhile, it is left where it is:
+    // a frame said late centres it only while nobody has touched it (the
+    // manager's own word on the place it gave is no move).
+    const bool moved = geometry().topLeft() != placed_ || (moved_to_ && moved_to_ != placed_);
+    if (moved || restoring_ || PointerButtonHeld()) {
+        frame_look_.stop();
+    } else if (Frame()) {
         frame_look_.stop();
         Guarded([&] { Centre(); });
         Watch();
