@@ -32,7 +32,13 @@ std::string Thousands(std::uint64_t n) {
 
 std::string Signed(const std::optional<double>& value) { return value ? Printed("%+.6f", *value) : "undefined"; }
 std::string Unsigned(const std::optional<double>& value) { return value ? Decimal(*value) : "undefined"; }
-std::string CsvNumber(const std::optional<double>& value) { return value ? Decimal(*value) : ""; }
+// CSV keeps every digit the JSON does.
+std::string CsvNumber(double value) { return JsonDouble(value); }
+std::string CsvNumber(const std::optional<double>& value) { return value ? JsonDouble(*value) : ""; }
+
+// A register in CSV: 0b and its bits, which spreadsheets and pandas keep as
+// text (a plain 01000101 they read as the number 1000101) and int(x, 0) reads.
+std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); }
 
 // The second stream read from the first register: "rotate:3" or "reverse".
 std::string ReadingName(const TSource& source) {
@@ -62,8 +68,12 @@ TPairSetup PairSetupOf(const TTraceOptions& o) {
     setup.Gate = o.Gate;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
     if (o.Square) setup.Delay = o.Delay;
+    setup.Filled = o.Filled;
     return setup;
 }
+
+// How a squaring copy's first bits come, as the JSON says it.
+std::string DelayLine(const TTraceOptions& o) { return !o.CyclesGiven ? "ring" : o.Filled ? "filled" : "zero"; }
 
 // A pair counts every cycle for every pair of references, a search for every
 // configuration: they hold fewer cycles than the listing.
@@ -83,31 +93,36 @@ std::string PairReport(const TTraceOptions& o) {
     const TPairSetup setup = PairSetupOf(o);
     if (o.Format == TReportFormat::Csv) {
         std::string text = "a,b,ones,estimate,exact,error,scc\n";
-        for (const TPairCell& cell : PairGrid(setup))
+        for (const TPairCell& cell : PairCells(o))
             text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
-                    Decimal(cell.Estimate) + "," + Decimal(cell.Exact) + "," + Decimal(cell.Error) + "," +
+                    CsvNumber(cell.Estimate) + "," + CsvNumber(cell.Exact) + "," + CsvNumber(cell.Error) + "," +
                     CsvNumber(cell.Scc) + "\n";
         return text;
     }
     const TPairFigures f = PairFigures(setup);
     const bool mux = o.Gate == TGate::Mux, xnor = o.Gate == TGate::Xnor;
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"op\":" + JsonText(GateOptionName(o.Gate)) + ",\"length\":" + std::to_string(f.Length) +
-                           "," + FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) +
-                           ",\"b\":" + std::to_string(f.MaxErrorB) +
-                           "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) +
-                           ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
+        std::string text =
+            "{\"options\":" + OptionsJson(o) + ",\"op\":" + JsonText(GateOptionName(o.Gate)) +
+            ",\"length\":" + std::to_string(f.Length) + "," + FiguresJson(f) +
+            ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) + ",\"b\":" + std::to_string(f.MaxErrorB) +
+            "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) + ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
         if (xnor)
             text += ",\"bipolar\":{\"mae\":" + JsonDouble(2 * f.Mae) + ",\"rmse\":" + JsonDouble(2 * f.Rmse) +
                     ",\"max_error\":" + JsonDouble(2 * f.MaxError) + "}";
         if (mux) text += ",\"select_ones_fraction\":" + JsonDouble(f.SelectOnes);
+        if (o.Square) text += ",\"delay_line\":" + JsonText(DelayLine(o));
         return text + "}\n";
     }
 
     std::string text = "first stream: " + SourceText(setup.First, 1) + "\n";
     if (o.Square)
-        text += "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
-                (o.CyclesGiven ? " (0 before cycle " + std::to_string(o.Delay) + ")" : " (around the ring)") + "\n";
+        text +=
+            "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
+            (!o.CyclesGiven ? " (around the ring)"
+             : o.Filled ? " (the delay line filled: the register runs " + Count(o.Delay, "cycle") + " before the count)"
+                        : " (0 before cycle " + std::to_string(o.Delay) + ")") +
+            "\n";
     else text += "second stream: " + SourceText(setup.Second, 2) + "\n";
     if (mux) text += "select stream: " + SourceText(setup.Select, 3) + ", compared with half its range\n";
     const int references_b = f.WidthB == 0 ? 1 : 1 << f.WidthB;
@@ -118,7 +133,10 @@ std::string PairReport(const TTraceOptions& o) {
                                            (1 << f.WidthA) - 1, references_b - 1);
     text += Printed("%s of %s streams over %s (%s), %s\n", GateShown(o.Gate).c_str(),
                     CompareShown(o.Generator.CompareType).c_str(), Count(f.Length, "cycle").c_str(),
-                    o.CyclesGiven ? "the first cycles from 0" : "one joint period after every transient", grid.c_str());
+                    !o.CyclesGiven         ? "one joint period after every transient"
+                    : o.Square && o.Filled ? "the cycles once the delay line is filled"
+                                           : "the first cycles from 0",
+                    grid.c_str());
     if (mux)
         text += "  the output is the second stream where the select is 1, else the first: it stands for (x + y)/2\n";
     if (xnor)
@@ -156,6 +174,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     setup.Gate = o.Gate;
     setup.Order = o.Order;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
+    setup.Filled = o.Filled;
     // Without --poly3 the select follows each polynomial searched.
     setup.Select = {o.Source3, o.Poly3Given ? o.Polynomial3 : 0, o.Generator.Start, 8, 0, o.SobolSkip};
     setup.Top = o.Top;
@@ -164,20 +183,24 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     const TSearchOutcome outcome = SearchPairs(setup, progress);
     const TPairFigures sobol =
         SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
+    const TSobolBest sobol_best =
+        BestSobolWindow(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length);
     const TPairFigures* best = outcome.Results.empty() ? nullptr : &outcome.Results.front().Figures;
     const TSearchKind kind = setup.Kind;
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"length\":" + std::to_string(outcome.Length) +
-                           ",\"width\":" + std::to_string(outcome.Width) +
-                           ",\"searched\":" + std::to_string(outcome.Searched) +
-                           ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
-                           ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
-                           ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
-                           "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
-                           ",\"points\":" + std::to_string(sobol.Length) +
-                           ",\"first_index\":" + std::to_string(o.SobolSkip) + "},\"results\":[";
+        std::string text =
+            "{\"options\":" + OptionsJson(o) + ",\"length\":" + std::to_string(outcome.Length) +
+            ",\"width\":" + std::to_string(outcome.Width) + ",\"searched\":" + std::to_string(outcome.Searched) +
+            ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
+            ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
+            ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
+            "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
+            ",\"points\":" + std::to_string(sobol.Length) + ",\"first_index\":" + std::to_string(o.SobolSkip) +
+            "},\"sobol_best\":{\"mae\":" + JsonDouble(sobol_best.Figures.Mae) +
+            ",\"rmse\":" + JsonDouble(sobol_best.Figures.Rmse) + ",\"skip\":" + std::to_string(sobol_best.Skip) + "}" +
+            (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) + ",\"results\":[";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
             text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(IntToBinStr(r.Polynomial)) +
@@ -197,41 +220,50 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         return text + "]}\n";
     }
 
-    // The columns that say which configuration a row is.
-    const auto configuration_columns = [&](bool csv) -> std::string {
-        switch (kind) {
-            case TSearchKind::Pair: return csv ? "polynomial,start,polynomial2,start2,offset" : "";
-            case TSearchKind::Mux:
-                return std::string(csv ? "polynomial,start,start2,offset" : "") +
-                       (select_register && csv ? ",select_start" : "");
-            case TSearchKind::Square: return csv ? "polynomial,start,delay" : "";
-            case TSearchKind::Shared: return csv ? "polynomial,start,reading" : "";
-        }
-        return {};
-    };
-    const auto configuration = [&](const TSearchResult& r, const char* separator) {
-        const std::string s = separator;
-        std::string text = IntToBinStr(r.Polynomial) + s + IntToBinStr(r.Start);
-        switch (kind) {
-            case TSearchKind::Pair:
-                text += s + IntToBinStr(r.Polynomial2) + s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-                break;
-            case TSearchKind::Mux:
-                text += s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-                if (select_register) text += s + IntToBinStr(r.Select.Start);
-                break;
-            case TSearchKind::Square: text += s + std::to_string(r.Delay); break;
-            case TSearchKind::Shared: text += s + ReadingName(r.Second); break;
-        }
-        return text;
-    };
     if (o.Format == TReportFormat::Csv) {
-        std::string text = "rank," + configuration_columns(true) + ",mae,rmse,max_error,mean_scc,mean_abs_scc\n";
+        // The columns that say which configuration a row is, each a register
+        // or a number or name; each register's value as a number follows the
+        // figures (NAME_value), where a column added keeps every other in place.
+        struct TColumn {
+            std::string_view Name;
+            std::optional<TRegister> Register;
+            std::string Text;
+        };
+        const auto configuration = [&](const TSearchResult& r) {
+            std::vector<TColumn> columns = {{"polynomial", r.Polynomial, {}}, {"start", r.Start, {}}};
+            switch (kind) {
+                case TSearchKind::Pair:
+                    columns.insert(columns.end(), {{"polynomial2", r.Polynomial2, {}},
+                                                   {"start2", r.Start2, {}},
+                                                   {"offset", std::nullopt, std::to_string(r.Offset)}});
+                    break;
+                case TSearchKind::Mux:
+                    columns.insert(columns.end(),
+                                   {{"start2", r.Start2, {}}, {"offset", std::nullopt, std::to_string(r.Offset)}});
+                    if (select_register) columns.push_back({"select_start", r.Select.Start, {}});
+                    break;
+                case TSearchKind::Square: columns.push_back({"delay", std::nullopt, std::to_string(r.Delay)}); break;
+                case TSearchKind::Shared: columns.push_back({"reading", std::nullopt, ReadingName(r.Second)}); break;
+            }
+            return columns;
+        };
+        std::string text = "rank", values;
+        for (const TColumn& column : configuration({})) {
+            text += "," + std::string(column.Name);
+            if (column.Register) values += "," + std::string(column.Name) + "_value";
+        }
+        text += ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values + "\n";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
-            text += std::to_string(i + 1) + "," + configuration(r, ",") + "," + Decimal(r.Figures.Mae) + "," +
-                    Decimal(r.Figures.Rmse) + "," + Decimal(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) +
-                    "," + CsvNumber(r.Figures.MeanAbsScc) + "\n";
+            text += std::to_string(i + 1);
+            values.clear();
+            for (const TColumn& column : configuration(r)) {
+                text += "," + (column.Register ? CsvRegister(*column.Register) : column.Text);
+                if (column.Register) values += "," + std::to_string(static_cast<std::uint8_t>(*column.Register));
+            }
+            text += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
+                    CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
+                    CsvNumber(r.Figures.MeanAbsScc) + values + "\n";
         }
         return text;
     }
@@ -258,7 +290,10 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         Printed("%s of %s streams over %s (%s); the first register starts at %s; %s searched; %s; best by %s\n",
                 GateShown(o.Gate).c_str(), CompareShown(o.Generator.CompareType).c_str(),
                 Count(outcome.Length, "cycle").c_str(),
-                o.CyclesGiven ? "the first cycles from 0" : "one period after the first's transient",
+                !o.CyclesGiven         ? "one period after the first's transient"
+                : o.Square && o.Filled ? "the first cycles once the delay line is filled, each delay's cycles run first"
+                : o.Square             ? "the first cycles from 0, the copy 0 before its delay"
+                                       : "the first cycles from 0",
                 IntToBinStr(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
     std::string how = Thousands(outcome.Searched) +
                       (outcome.Searched == 1 ? " configuration" : " distinct configurations") + " searched";
@@ -334,11 +369,20 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
                 ? Printed(", read around after %llu", static_cast<unsigned long long>(points)).c_str()
                 : "",
             Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(), sobol.Mae > 0 ? best->Mae / sobol.Mae : 0.0);
+        text += Printed(
+            "the best Sobol window of %s over every skip (points %llu to %llu): MAE %s, RMSE %s; best / "
+            "best Sobol: %.2f (MAE)\n",
+            Count(outcome.Length, "point").c_str(), static_cast<unsigned long long>(sobol_best.Skip),
+            static_cast<unsigned long long>(sobol_best.Skip + outcome.Length - 1),
+            Decimal(sobol_best.Figures.Mae).c_str(), Decimal(sobol_best.Figures.Rmse).c_str(),
+            sobol_best.Figures.Mae > 0 ? best->Mae / sobol_best.Figures.Mae : 0.0);
     }
     return text;
 }
 
 }  // namespace
+
+std::vector<TPairCell> PairCells(const TTraceOptions& o) { return PairGrid(PairSetupOf(o)); }
 
 const TReportSpec& PairSpec() {
     using enum TReportFormat;
@@ -348,9 +392,9 @@ const TReportSpec& PairSpec() {
         .Option = "--pair",
         .Run = WrittenWhole<PairReport>,
         .Formats = {Text, Json, Csv},
-        .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}"},
+        .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}", true},
         .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
-                    "--square", "--delay", "--sobol-skip"},
+                    "--square", "--delay", "--filled", "--sobol-skip"},
         .Needs = {"--op"},
         .Help = "two streams combined by a gate, over every pair of references: the error, SCC, and what independent "
                 "random streams give; beside --verilog, --vhdl or --testbench the stochastic unit that counts them in "
@@ -371,6 +415,7 @@ ratio of whole numbers, worked out exactly. The comparators see the whole
 register, bits above the mask included while they move out, as the listing's
 8 bits do not show. Text, JSON or CSV (the whole grid).)roff",
         .Fields = {
+            OptionsField,
             {Json, "op", "the gate"},
             {Json, "length", "the streams' cycles"},
             {Json, "mae",
@@ -391,6 +436,9 @@ register, bits above the mask included while they move out, as the listing's
             {Json, "bipolar.rmse", "--op xnor: the same of rmse"},
             {Json, "bipolar.max_error", "--op xnor: the same of max_error"},
             {Json, "select_ones_fraction", "--op mux: the select stream's fraction of 1s"},
+            {Json, "delay_line",
+             "--square: how the copy's first bits come: ring (over a period, read around it), zero (--cycles: 0 "
+             "before the delay) or filled (--filled)"},
             {Csv, "a", "the first reference"},
             {Csv, "b", "the second reference (with --square, a again)"},
             {Csv, "ones", "the gate's 1s over the streams"},
@@ -400,7 +448,8 @@ register, bits above the mask included while they move out, as the listing's
             {Csv, "scc", "the two inputs' SCC; empty where it is undefined"},
         },
         .Examples = {{"--op", "xnor", "--poly", "00001001"},
-                     {"--op", "mux", "--poly", "00001001", "--source3", "counter"}},
+                     {"--op", "mux", "--poly", "00001001", "--source3", "counter"},
+                     {"--square", "--op", "and", "--poly", "00001001", "--cycles", "30", "--filled"}},
     };
     // clang-format on
     return spec;
@@ -416,8 +465,9 @@ const TReportSpec& SearchSpec() {
             return out.Write(SearchReport(o, SearchProgress(err)));
         },
         .Formats = {Text, Json, Csv},
-        .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)"},
-        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip",
+        .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)",
+                   true},
+        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--filled", "--shared", "--sobol-skip",
                     "--search-polynomials", "--by", "--top", "--jobs"},
         .Needs = {"--op"},
         .Help = "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
@@ -432,8 +482,10 @@ mux\fR the second and the select register's starts. The first register
 starts at \fB\-\-start\fR. Over a period a configuration and its mirror (the
 streams swapped) are counted once; ties go by polynomial, start, polynomial2,
 start2. Beside them, the Bernoulli yardstick and the Sobol sequence at the
-same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)roff",
+same width and length (from point \fB\-\-sobol\-skip\fR), and the best Sobol
+window of that length over every skip. Text, JSON or CSV.)roff",
         .Fields = {
+            OptionsField,
             {Json, "length", "each configuration's streams, in cycles"},
             {Json, "width", "the registers' width"},
             {Json, "searched", "the distinct configurations searched"},
@@ -444,6 +496,10 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Json, "sobol.rmse", "its root mean squared error"},
             {Json, "sobol.points", "the Sobol points used"},
             {Json, "sobol.first_index", "the first of them (--sobol-skip), read in natural order"},
+            {Json, "sobol_best.mae", "the best Sobol window of the same length over every skip: its MAE"},
+            {Json, "sobol_best.rmse", "its root mean squared error"},
+            {Json, "sobol_best.skip", "the point it starts at (the first of the best, 0 to 2^width - 1)"},
+            {Json, "delay_line", "--square: as --pair's"},
             {Json, "results[].polynomial", "the first register's polynomial"},
             {Json, "results[].start", "its start"},
             {Json, "results[].polynomial2", "the second register's polynomial"},
@@ -462,12 +518,13 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Json, "results[].error_percentiles.p95", "as --pair's"},
             {Json, "results[].error_percentiles.p99", "as --pair's"},
             {Csv, "rank", "1 for the best"},
-            {Csv, "polynomial", "the first register's polynomial"},
-            {Csv, "start", "its start"},
-            {Csv, "polynomial2", "the second register's polynomial"},
-            {Csv, "start2", "the second register's start, at cycle 0"},
+            {Csv, "polynomial", "the first register's polynomial, as 0b and its bits (0b10111000), which "
+             "spreadsheets and pandas keep as text and int(x, 0) reads; its number is polynomial_value"},
+            {Csv, "start", "its start, as 0b and its bits; its number is start_value"},
+            {Csv, "polynomial2", "the second register's polynomial, as 0b and its bits"},
+            {Csv, "start2", "the second register's start, at cycle 0, as 0b and its bits"},
             {Csv, "offset", "the second start's steps along its ring"},
-            {Csv, "select_start", "--op mux with --source3 lfsr: the select register's start"},
+            {Csv, "select_start", "--op mux with --source3 lfsr: the select register's start, as 0b and its bits"},
             {Csv, "delay", "--square: the copy's delay"},
             {Csv, "reading", "--shared: rotate:K or reverse"},
             {Csv, "mae", "as --pair's"},
@@ -475,6 +532,11 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Csv, "max_error", "as --pair's"},
             {Csv, "mean_scc", "as --pair's; empty where undefined"},
             {Csv, "mean_abs_scc", "as --pair's; empty where undefined"},
+            {Csv, "polynomial_value", "the polynomial as a number, 0 to 255, after the figures"},
+            {Csv, "start_value", "the start as a number"},
+            {Csv, "polynomial2_value", "the second polynomial as a number"},
+            {Csv, "start2_value", "the second start as a number"},
+            {Csv, "select_start_value", "the select register's start as a number"},
         },
         .Examples = {{"--op", "and", "--poly", "00001001"},
                      {"--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"},
