@@ -1,7 +1,9 @@
 // How long a program takes, from exec, to paint the middle of the screen:
 // the real start-up a person waits for, on a real X server, whatever the
 // program does on its way there. The screen's middle pixel is read until it
-// is no longer the root window's, then the program is stopped.
+// is no longer what it was (the root window's), then the program is stopped,
+// and the pixel is read until it is back: a window still going when the
+// next run starts would count as that run's paint.
 //   first_paint PROGRAM [ARGUMENT...]   prints the milliseconds
 #include <xcb/xcb.h>
 
@@ -11,9 +13,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
-#include <csignal>
 
 namespace {
 
@@ -73,6 +76,14 @@ int main(int argc, char** argv) {
     if (!painted) {
         std::fprintf(stderr, "first_paint: %s painted nothing in the screen's middle\n", argv[1]);
         return 1;
+    }
+    const auto closed = std::chrono::steady_clock::now();
+    while (MiddlePixel(x.Connection, screen) != before) {
+        if (std::chrono::steady_clock::now() - closed > std::chrono::seconds(5)) {
+            std::fprintf(stderr, "first_paint: the window of %s was still there 5 s after it ended\n", argv[1]);
+            return 1;
+        }
+        usleep(1000);
     }
     std::printf("%.2f\n", std::chrono::duration<double, std::milli>(elapsed).count());
     return 0;

@@ -1,17 +1,20 @@
 // Three programs in one, for timing start-up and weighing memory:
 //   kavrel   the real window, from its description, through the window library
-//   plain    the same sixteen controls built directly in Qt code (the floor)
+//   plain    the same sixteen controls built directly in Qt code, in the
+//            form's faces (the floor)
 //   empty    an empty Qt window of the same size
 // Each quits as soon as its window is first exposed; with --go it first runs
 // the 256-cycle listing into its memo.
-//   window   the empty window centred on the screen, staying open (for
-//            first_paint, which stops it once it has painted)
+//   plain-window, window   the plain controls and the empty window centred
+//            on the screen, staying open (for first_paint, which stops each
+//            once it has painted)
 #include "model/generator.h"
 #include "toolkit/application.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <cstdio>
@@ -72,15 +76,25 @@ int Kavrel(bool Go) {
     return 0;
 }
 
-int Plain(bool Go) {
-    int argc = 1;
-    char name[] = "plain";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    QWidget window;
+// The window's faces as a plain Qt program finds them: the design's sans
+// serif registered from where Debian installs it, the fields' face by name.
+void UseTheFormsFaces(QApplication& Application) {
+    for (const char* face : {"wine/fonts/ms_sans_serif.ttf", "wine/fonts/tahoma.ttf"}) {
+        const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, face);
+        if (!path.isEmpty()) QFontDatabase::addApplicationFont(path);
+    }
+    QFont form("MS Sans Serif");
+    form.setPixelSize(11);
+    Application.setFont(form);
+}
+
+// The same sixteen controls as the window, placed as it places them, in
+// plain Qt code. The memo is returned for --go.
+QPlainTextEdit* BuildPlain(QWidget& window) {
     window.setWindowTitle("Kavrel Model");
     window.setFixedSize(492, 420);
     QFont field("Courier New");
+    field.setStyleHint(QFont::TypeWriter);
     field.setPixelSize(13);
     const auto place = [&](QWidget* widget, int x, int y, int w, int h) {
         widget->setParent(&window);
@@ -110,6 +124,7 @@ int Plain(bool Go) {
     place(memo, 148, 8, 337, 409);
     place(new QPushButton("Go!"), 12, 312, 45, 49);
     auto* count = new QSpinBox;
+    count->setFont(field);
     count->setRange(0, 256);
     count->setValue(16);
     place(count, 80, 332, 56, 24);  // the edit and its arrows in one
@@ -117,16 +132,33 @@ int Plain(bool Go) {
     place(new QRadioButton("\"Less Than\""), 16, 256, 129, 17);
     place(new QLabel("Numb.of cycles"), 60, 312, 85, 13);
     place(new QCheckBox, 16, 34, 13, 13);
+    return memo;
+}
+
+void CentreOnTheScreen(QWidget& window) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window.move((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
+}
+
+int Plain(bool Go, bool Stay) {
+    int argc = 1;
+    char name[] = "plain";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    UseTheFormsFaces(application);
+    QWidget window;
+    QPlainTextEdit* memo = BuildPlain(window);
     TFirstExposure watch([&] {
         if (Go) memo->setPlainText(QString::fromStdString(Listing256()));
         QApplication::quit();
     });
-    application.installEventFilter(&watch);
+    if (Stay) CentreOnTheScreen(window);
+    else application.installEventFilter(&watch);
     window.show();
     return QApplication::exec();
 }
 
-int Empty() {
+int Empty(bool Stay) {
     int argc = 1;
     char name[] = "empty";
     char* argv[] = {name, nullptr};
@@ -134,20 +166,8 @@ int Empty() {
     QWidget window;
     window.setFixedSize(492, 420);
     TFirstExposure watch([] { QApplication::quit(); });
-    application.installEventFilter(&watch);
-    window.show();
-    return QApplication::exec();
-}
-
-int Window() {
-    int argc = 1;
-    char name[] = "window";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setFixedSize(492, 420);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window.move((screen.width() - 492) / 2, (screen.height() - 420) / 2);
+    if (Stay) CentreOnTheScreen(window);
+    else application.installEventFilter(&watch);
     window.show();
     return QApplication::exec();
 }
@@ -157,9 +177,10 @@ int Window() {
 int main(int argc, char** argv) {
     const bool go = argc > 2 && std::strcmp(argv[2], "--go") == 0;
     if (argc > 1 && std::strcmp(argv[1], "kavrel") == 0) return Kavrel(go);
-    if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return Plain(go);
-    if (argc > 1 && std::strcmp(argv[1], "empty") == 0) return Empty();
-    if (argc > 1 && std::strcmp(argv[1], "window") == 0) return Window();
-    std::fprintf(stderr, "usage: startup_programs kavrel|plain|empty|window [--go]\n");
+    if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return Plain(go, false);
+    if (argc > 1 && std::strcmp(argv[1], "empty") == 0) return Empty(false);
+    if (argc > 1 && std::strcmp(argv[1], "plain-window") == 0) return Plain(false, true);
+    if (argc > 1 && std::strcmp(argv[1], "window") == 0) return Empty(true);
+    std::fprintf(stderr, "usage: startup_programs kavrel|plain|empty [--go] | plain-window|window\n");
     return 2;
 }

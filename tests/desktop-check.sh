@@ -93,7 +93,7 @@ echo "desktop-check: Ж typed into the seed reads back from the seed and the shi
 # openbox minimises a box's owner with it: both come back, and OK leaves the
 # window on the screen.
 viewable() { xwininfo -id "$1" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; }
-error_box() { xdotool search --onlyvisible --pid "$program" --name '.' | grep -vx "$window" | head -n 1; }
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '.' | grep -vx "$window" | head -n 1; }
 start 1
 read -r x y _ _ < <(geometry "$window")
 xdotool mousemove $((x + 80)) $((y + 148)) click 1 key End BackSpace BackSpace BackSpace
@@ -105,7 +105,7 @@ sleep 1
 wait_for error_box >/dev/null || fail "the minimised error box did not come back"
 viewable "$window" || fail "the minimised error box came back without the window it belongs to"
 xdotool windowactivate --sync "$(error_box)" key Return
-wait_for bash -c "! xdotool search --onlyvisible --pid $program --name . | grep -vx $window >/dev/null" ||
+wait_for bash -c "! xdotool search --all --onlyvisible --pid $program --name . | grep -vx $window >/dev/null" ||
   fail "OK did not close the error box"
 sleep 0.3
 viewable "$window" || fail "after OK the window is not on the screen"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window centred on a 1366x768 screen under one X11 window manager, at
-# every one of STARTS starts (default 10): the client centred, or the window
-# with its frame, to a pixel. A manager that says its frame late must never leave the
-# window placed from a frame it has not said.
+# every one of STARTS starts (default 10): the whole window, frame and all,
+# to a pixel, as the manager says its frame (one that says none, fluxbox, has
+# the client centred). A manager that says its frame late, or not before the
+# window is mapped (KWin), must still have it centred the same way each time.
 #   tests/placement-check.sh BUILD_DIR WINDOW_MANAGER [STARTS]
 set -euo pipefail
 build=$1
@@ -36,15 +37,16 @@ for start in $(seq "$starts"); do
   done
   read -r left right top bottom <<<"${frame:-0 0 0 0}"
   read -r x y <<<"$place"
-  client="$(((1366 - 492) / 2)) $(((768 - 420) / 2))"
   framed="$(((1366 - 492 - left - right) / 2 + left)) $(((768 - 420 - top - bottom) / 2 + top))"
   near() {  # X Y: within a pixel of x, y (a frame of odd height halves either way)
     (( ${1} - x <= 1 && x - ${1} <= 1 && ${2} - y <= 1 && y - ${2} <= 1 ))
   }
   # shellcheck disable=SC2086 # two numbers each
-  near $client || near $framed ||
-    fail "start $start placed the client at $x,$y: centred is $client, or $framed with the frame ($left $right $top $bottom)"
+  near $framed ||
+    fail "start $start placed the client at $x,$y: centred with the frame ($left $right $top $bottom) it is at $framed"
+  first=${first:-$place}
+  [[ $place == "$first" ]] || fail "start $start placed the client at $x,$y, the first start at $first"
   kill "$program"
   wait "$program" 2>/dev/null || true
 done
-echo "placement-check ($name): centred at each of $starts starts"
+echo "placement-check ($name): centred with its frame ($left $right $top $bottom) at each of $starts starts"

@@ -1,6 +1,7 @@
 // The listing's columns line up whatever fonts the system has: run with a
 // fontconfig configuration that lacks the designed face, its metric twin and
 // every alias.
+#include "faces_drawn.h"
 #include "toolkit/src/widgets.h"
 #include "window_fixture.h"
 
@@ -25,6 +26,10 @@ TEST_F(WindowWithoutDesignedFaces, MemoAndFieldsStillUseAFixedPitchFace) {
             EXPECT_EQ(metrics.horizontalAdvance(c), advance)
                 << "'" << c.toLatin1() << "' in " << QFontInfo(font).family().toStdString();
     }
+}
+
+TEST_F(WindowWithoutDesignedFaces, EachFaceDrawsItsCodePageAndQtKnowsNoOther) {
+    ExpectTheFacesDrawTheirCodePagesAndQtKnowsNoOther(*form);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -252,11 +255,42 @@ TEST_P(MonkeySeeds, KeepsTheWindowsInvariants) { Play(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeeds, testing::Values(1U, 2U, 3U, 1977U, 20261218U));
 
+// How many seeds KAVREL_MONKEY_SEEDS asks for: digits only, 1 or more. A
+// count mistyped would otherwise run no seed and pass.
+std::optional<unsigned> SeedCount(std::string_view Text) {
+    unsigned count = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), count);
+    if (Text.empty() || error != std::errc() || end != Text.data() + Text.size() || count == 0) return std::nullopt;
+    return count;
+}
+
+TEST(MonkeySeedCount, IsAWholeNumberOfSeedsOrRefused) {
+    const std::pair<const char*, std::optional<unsigned>> cases[] = {
+        {"5", 5U},
+        {"200", 200U},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"-3", std::nullopt},
+        {"+3", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto& [text, count] : cases) EXPECT_EQ(SeedCount(text), count) << '"' << text << '"';
+}
+
 // Seeds 1 to KAVREL_MONKEY_SEEDS, each on a fresh window; CI runs many.
 TEST(Monkey, ManySeeds) {
-    const QByteArray count = qgetenv("KAVREL_MONKEY_SEEDS");
-    if (count.isEmpty()) GTEST_SKIP() << "set KAVREL_MONKEY_SEEDS to run seeds 1 to N";
-    const unsigned seeds = count.toUInt();
+    if (qEnvironmentVariableIsEmpty("KAVREL_MONKEY_SEEDS"))
+        GTEST_SKIP() << "set KAVREL_MONKEY_SEEDS to run seeds 1 to N";
+    const QByteArray text = qgetenv("KAVREL_MONKEY_SEEDS");
+    const std::optional<unsigned> count = SeedCount(text.toStdString());
+    ASSERT_TRUE(count) << "KAVREL_MONKEY_SEEDS is \"" << text.toStdString()
+                       << "\": it must be a whole number of seeds, 1 or more";
+    const unsigned seeds = *count;
     for (unsigned seed = 1; seed <= seeds && !testing::Test::HasFatalFailure(); ++seed) {
         class One : public Monkey {
         public:

@@ -1,5 +1,6 @@
 // The "Kavrel Model" window, built from its real description, driven as a user would.
 #include "default_listing.h"
+#include "faces_drawn.h"
 #include "gui_testing.h"
 #include "model/generator.h"
 #include "toolkit/application.h"
@@ -410,6 +411,11 @@ TEST(WindowOnItsOwn, IsMadeWithoutTheGlobalAndTitlesTheApplication) {
     window.Button1->Click();
     EXPECT_EQ(window.Memo1->Text(), DefaultListing);
 }
+
+// Typed into a register field, a Cyrillic letter is drawn; Qt was shown only
+// the faces the window draws in (CTest runs this under the system's fonts;
+// ui_font_tests without the designed faces).
+TEST_F(Window, EachFaceDrawsItsCodePageAndQtKnowsNoOther) { ExpectTheFacesDrawTheirCodePagesAndQtKnowsNoOther(*form); }
 
 TEST_F(Window, FieldsAndMemoUseAFixedPitchFace) {
     for (const TControl* control : {static_cast<TControl*>(form->Memo1), static_cast<TControl*>(form->Edit1),

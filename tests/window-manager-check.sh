@@ -112,6 +112,9 @@ else
     drag "right border" $((x + w + $(out "$right") - 1)) $((y + h / 2)) 120 0
     drag "bottom border" $((x + w / 2)) $((y + h + $(out "$bottom") - 1)) 0 120
     drag "left border" $((x - $(out "$left"))) $((y + h / 2)) -120 0
+    # Right after a left-border drag, 60 pixels outward: the place it is put
+    # back to is the place before either drag.
+    drag "top border" $((x + w / 2)) $((y - top + 1)) 0 -60
     drag "top-left corner" $((x - $(out "$left"))) $((y - top + 1)) -120 -120
   fi
   echo "window-manager-check ($name): corner and border drags leave it at $start"
@@ -132,3 +135,29 @@ sleep 0.3
 wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
 settles_at "$start" || fail "restored to $(geometry "$window"), not $start"
 echo "window-manager-check ($name): maximised to ${mw}x${mh}, restored to $start"
+
+# The error box is a message box: a manager that maximises it whatever its
+# hints say (fluxbox) has it put back at its size at once, and the others
+# decline. OK then closes it. Not under weston: no seat to press "Go!" with.
+[[ $name == weston ]] && exit 0
+error_box() { xdotool search --all --onlyvisible --pid "$program" --name '.' | grep -vx "$window" | head -n 1; }
+box=
+xdotool mousemove $((x + 80)) $((y + 148)) click 1 key End BackSpace BackSpace BackSpace
+for _ in 1 2 3; do
+  xdotool mousemove $((x + 34)) $((y + 336)) click 1
+  for _ in $(seq 30); do box=$(error_box) && [[ -n $box ]] && break; sleep 0.1; done
+  [[ -n $box ]] && break
+done
+[[ -n $box ]] || fail "a short seed showed no error box"
+sleep 0.5
+read -r _ _ bw bh < <(geometry "$box")
+box_maximised() { xprop -id "$box" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
+box_back() { ! box_maximised && [[ $(geometry "$box" | cut -d' ' -f3-) == "$bw $bh" ]]; }
+wmctrl -i -r "$box" -b add,maximized_vert,maximized_horz
+sleep 0.5
+for _ in $(seq 30); do box_back && break; sleep 0.1; done
+box_back || fail "the error box, maximised, is left at $(geometry "$box") ($(xprop -id "$box" _NET_WM_STATE)), not ${bw}x${bh}"
+xdotool windowactivate --sync "$box" key Return
+for _ in $(seq 30); do [[ -z $(error_box) ]] && break; sleep 0.1; done
+[[ -z $(error_box) ]] || fail "OK did not close the error box"
+echo "window-manager-check ($name): the error box, asked to maximise, stays ${bw}x${bh}; OK closes it"

@@ -1,11 +1,13 @@
 #include "toolkit/application.h"
 
+#include "form_description.h"
 #include "qt_bridge.h"
 #include "startup.h"
 #include "typeface.h"
 #include "widgets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -41,15 +43,33 @@ protected:
     }
 };
 
-// A message box is not maximised: asked to be, it is put back at once. But on
-// Wayland, where Qt's decoration offers it whatever the hints say, the
-// compositor decides, and it ends a client whose maximised surface keeps
-// another size: there the box, which fixes its size whenever it is shown or
-// its state changes, is free to grow, and maximised stays maximised until the
-// decoration restores it.
+// The error box. A message box is not maximised: asked to be, it is put back
+// at once. But on Wayland, where Qt's decoration offers it whatever the hints
+// say, the compositor decides, and it ends a client whose maximised surface
+// keeps another size: there the box, which fixes its size whenever it is
+// shown or its state changes, is free to grow, and maximised stays maximised
+// until the decoration restores it.
+//
+// Minimised, it comes straight back, shown afresh: Qt's Wayland decoration
+// draws a minimise button whatever the hints say, and Wayland has no way back
+// from minimised but the compositor's own, so a modal box minimised there
+// would leave the window it blocks greyed out with nothing to press. A
+// Wayland client's own minimise reaches only the box's QWindow (Qt reports it
+// as not minimised at once, the protocol having no such state); a manager's
+// reaches the widget too, and a window system that says the state late (Qt
+// 6.8 offscreen) may minimise the box again after it came back: each is
+// answered. A manager that minimises a box's owner with it (openbox) has the
+// owner brought back first, or OK would leave nothing on the screen.
 class TErrorBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
+
+    // Once the box has its QWindow, that is, once shown.
+    void WatchItsWindow() {
+        QObject::connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState State) {
+            if (State == Qt::WindowMinimized) BringBackSoon();
+        });
+    }
 
 protected:
     bool event(QEvent* Event) override {
@@ -61,38 +81,30 @@ protected:
         } else if (Event->type() == QEvent::WindowStateChange && (windowState() & stretched)) {
             setWindowState(windowState() & ~stretched);
         }
+        if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) BringBackSoon();
         return handled;
     }
 
 private:
-    const bool wayland_ = QGuiApplication::platformName() == "wayland";
-};
-
-// Qt's Wayland decoration draws a minimise button whatever the window's hints
-// say, and Wayland has no way back from minimised but the compositor's own:
-// a modal box minimised there would leave the window it blocks greyed out
-// with nothing to press. Shown afresh, it is a new window, mapped as usual.
-// Watched on its QWindow: a Wayland client's own minimise never reaches the
-// widget (Qt reports it as not minimised at once, the protocol having no
-// such state), while a manager's reaches both. A manager that minimises a
-// box's owner with it (openbox) has the owner brought back first, or OK
-// would leave nothing on the screen.
-void ShowAgainWhenMinimised(QWidget& Box) {
-    QObject::connect(Box.windowHandle(), &QWindow::windowStateChanged, &Box, [&Box](Qt::WindowState State) {
-        if (State != Qt::WindowMinimized) return;
-        QTimer::singleShot(0, &Box, [&Box] {
-            if (QWidget* owner = Box.parentWidget() ? Box.parentWidget()->window() : nullptr;
-                owner && owner->isMinimized()) {
+    void BringBackSoon() {
+        if (coming_back_) return;
+        coming_back_ = true;
+        QTimer::singleShot(0, this, [this] {
+            coming_back_ = false;
+            if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isMinimized()) {
                 owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
                 owner->show();
             }
-            Box.hide();
-            Box.setWindowState(Box.windowState() & ~Qt::WindowMinimized);
-            Box.show();
-            Box.activateWindow();
+            hide();
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            activateWindow();
         });
-    });
-}
+    }
+
+    const bool wayland_ = QGuiApplication::platformName() == "wayland";
+    bool coming_back_ = false;
+};
 
 // Qt's event dispatch, with the last line of defence. Every call from Qt into
 // the library is guarded (Guarded, in qt_bridge.h), so an exception that
@@ -125,6 +137,21 @@ std::string MessageOf(const std::exception_ptr& Error) {
     }
 }
 
+// The fonts the forms compiled in name, to be looked for while the window
+// system starts. A description at fault is the form's own construction's to
+// refuse.
+std::vector<TFont> FontsOfTheForms() {
+    std::vector<TFont> fonts;
+    for (const QString& name : QDir(":/forms").entryList(QDir::Files)) {
+        try {
+            const TFormSource source = FormResource(name.toStdString());
+            const std::vector<TFont> named = FontsNamed(ReadFormDescription(source.Resource, source.Text));
+            fonts.insert(fonts.end(), named.begin(), named.end());
+        } catch (const EFormDescription&) {}
+    }
+    return fonts;
+}
+
 // The executable's name: it names the program until a title is set, and the
 // window class the desktop groups its windows by.
 std::string ProgramName() { return program_invocation_short_name; }
@@ -154,6 +181,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     if (window_system_ || QApplication::instance()) return;
+    BeginTypefaces(FontsOfTheForms);
     {
         const TDisplayDeadline deadline;
         window_system_ = std::make_unique<TWindowSystem>();
@@ -162,7 +190,7 @@ void TApplication::Initialize() {
     QApplication::setApplicationName(QString::fromStdString(program_name));
     QApplication::setDesktopFileName(QString::fromStdString(desktop_entry_.empty() ? program_name : desktop_entry_));
     QApplication::setQuitOnLastWindowClosed(false);
-    RegisterDesignTypefaces();
+    StartTypefaces();
     // Read as the pixmaps they are: a reader left to guess would load every
     // image plugin to ask it first.
     QIcon icon;
@@ -212,6 +240,6 @@ void TApplication::ShowException(const std::exception_ptr& Error) {
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     box.show();
-    ShowAgainWhenMinimised(box);
+    box.WatchItsWindow();
     loop.exec(QEventLoop::DialogExec);
 }

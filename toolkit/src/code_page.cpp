@@ -86,3 +86,14 @@ QString Representable(const QString& Text, TFontCharset Charset, int* Position) 
     if (Position) *Position = moved;
     return shown;
 }
+
+QString Repertoire(TFontCharset Charset) {
+    const auto of = [](const TCodePage& Page) {
+        std::u32string characters;
+        for (const char32_t character : Page.Characters)
+            if (QChar::category(character) != QChar::Other_Control) characters += character;
+        return QString::fromUcs4(characters.data(), static_cast<qsizetype>(characters.size()));
+    };
+    static const QString western = of(PageOf(csDefault)), cyrillic = of(PageOf(csCyrillic));
+    return Charset == csCyrillic ? cyrillic : western;
+}

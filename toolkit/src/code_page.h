@@ -21,3 +21,7 @@ std::string Encoded(const QString& Text, TFontCharset Charset);
 // `Text` as the code page can hold it: each character outside it, a
 // surrogate pair included, one '?'. `Position`, a place in `Text`, moves with it.
 QString Representable(const QString& Text, TFontCharset Charset, int* Position = nullptr);
+
+// What a text in the code page can hold: every character it has but the
+// controls, for a face that must draw them all.
+QString Repertoire(TFontCharset Charset);

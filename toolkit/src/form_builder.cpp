@@ -77,6 +77,7 @@ public:
         if (Capitals(root.ClassName) != Source.Resource)
             build.Fail(root.Line, "the form's class " + root.ClassName + " does not match the resource's name");
         Form.SetName(root.Name);
+        for (const TFont& font : FontsNamed(root)) PrepareTypeface(font);
         const TWindowDesign design = FormProperties(Form, root, build);
 
         // A control's widget is made before it is placed on the form, and

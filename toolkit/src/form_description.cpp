@@ -262,3 +262,17 @@ std::string_view KindName(TDescribedValue::TKind Kind) {
     }
     return "?";
 }
+
+std::vector<TFont> FontsNamed(const TDescribedObject& Root) {
+    const auto named = [](const TDescribedObject& Object, TFont Font) {
+        for (const TDescribedProperty& p : Object.Properties) {
+            if (p.Name == "Font.Name" && p.Value.Kind == TDescribedValue::TKind::Text) Font.Name = p.Value.Text;
+            if (p.Name == "Font.Charset" && p.Value.Kind == TDescribedValue::TKind::Name)
+                Font.Charset = p.Value.Text == "csCyrillic" ? csCyrillic : csDefault;
+        }
+        return Font;
+    };
+    std::vector<TFont> fonts{named(Root, TFont{})};
+    for (const TDescribedObject& child : Root.Children) fonts.push_back(named(child, fonts.front()));
+    return fonts;
+}

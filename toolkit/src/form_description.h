@@ -13,6 +13,8 @@
 //   }
 #pragma once
 
+#include "toolkit/font.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,3 +46,8 @@ struct TDescribedObject {
 TDescribedObject ReadFormDescription(std::string_view Resource, std::string_view Text);
 
 std::string_view KindName(TDescribedValue::TKind Kind);
+
+// The fonts a description names, the form's and each control's (a control's
+// starts from the form's), as far as their names and code pages go: a value
+// of the wrong kind is left for the form's build to refuse.
+std::vector<TFont> FontsNamed(const TDescribedObject& Root);

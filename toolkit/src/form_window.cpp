@@ -17,22 +17,33 @@ TFormWindow::TFormWindow() {
     putback_.setSingleShot(true);
     putback_.setInterval(PutBackDelayMs);
     QObject::connect(&putback_, &QTimer::timeout, this, [this] { PutBack(); });
+    frame_look_.setInterval(FrameLookMs);
+    QObject::connect(&frame_look_, &QTimer::timeout, this, [this] { LookForFrame(); });
 }
 
-// A frame smaller than the client (KWin reports 1x1 for a moment), or one
-// with its size but not yet its place around the client (KWin, openbox, now
-// and then), is one the manager has not said yet.
-bool TFormWindow::FrameKnown() const {
-    const QRect frame = frameGeometry();
-    return frame.size() != size() && frame.width() >= width() && frame.height() >= height() &&
-           frame.topLeft() != geometry().topLeft();
+// Where the window system is X11, the frame is the one the manager says:
+// Qt's idea of it may never arrive (KWin, mutter). Elsewhere it is Qt's,
+// once Qt has one: not smaller than the client (KWin reports 1x1 for a
+// moment), and around it.
+std::optional<QMargins> TFormWindow::Frame() const {
+    if (OnX11()) return FrameExtents(*this);
+    const QRect frame = frameGeometry(), client = geometry();
+    if (frame.size() == client.size() || frame.width() < client.width() || frame.height() < client.height() ||
+        frame.topLeft() == client.topLeft())
+        return std::nullopt;
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
 }
 
+// The client is placed itself, so that where the frame goes is the same
+// whatever Qt believes of it.
 void TFormWindow::Centre() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = FrameKnown() ? frameGeometry().size() : size();
-    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+    const QMargins frame = Frame().value_or(QMargins());
+    const QSize outer = size().grownBy(frame);
+    setGeometry(QRect(QPoint(screen.x() + std::max(0, (screen.width() - outer.width()) / 2) + frame.left(),
+                             screen.y() + std::max(0, (screen.height() - outer.height()) / 2) + frame.top()),
+                      size()));
 }
 
 void TFormWindow::HoldSize(QSize Size) {
@@ -55,7 +66,10 @@ void TFormWindow::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     if (shown_before_) return;
     shown_before_ = true;
-    if (centred_ && windowHandle()) windowHandle()->installEventFilter(this);
+    if (centred_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        RequestFrameExtents(*this);
+    }
     Watch();
     Guarded([&] {
         if (centred_) Centre();
@@ -66,18 +80,36 @@ void TFormWindow::showEvent(QShowEvent* Event) {
 bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Expose && windowHandle() && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
-        // A frame not said by then (a loaded machine, KWin) centres the window
-        // when it is, if that is soon; one never said leaves the client centred.
-        if (FrameKnown()) {
+        // The frame, said by now (asked for before the window was mapped),
+        // centres it afresh, the window with it; one said later (a loaded
+        // machine) does, if soon.
+        if (Frame()) {
             Guarded([&] { Centre(); });
         } else {
-            centre_when_framed_ = true;
-            QTimer::singleShot(FrameSaidWithinMs, this, [this] { centre_when_framed_ = false; });
+            frame_looks_ = 0;
+            frame_look_.start();
         }
         // Up where it belongs, frame and all: that is the place to keep.
         Watch();
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+// Looked for on the server: no event says that the frame is known.
+void TFormWindow::LookForFrame() {
+    // Moved, resized or held by the user meanwhile, it is left where it is:
+    // a frame said late centres it only while nobody has touched it (the
+    // manager's own word on the place it gave is no move).
+    const bool moved = geometry().topLeft() != placed_ || (moved_to_ && moved_to_ != placed_);
+    if (moved || restoring_ || PointerButtonHeld()) {
+        frame_look_.stop();
+    } else if (Frame()) {
+        frame_look_.stop();
+        Guarded([&] { Centre(); });
+        Watch();
+    } else if (++frame_looks_ * FrameLookMs >= FrameSaidWithinMs) {
+        frame_look_.stop();  // a manager that never says: the client stays centred
+    }
 }
 
 // Maximised (or full screen) by the state the manager sets, or by what it
@@ -137,12 +169,6 @@ QRect TFormWindow::Actual() const {
 // not the held one puts size and place back, and what is seen until then
 // (our own requests among it) is no new place.
 void TFormWindow::Changed() {
-    if (centre_when_framed_ && FrameKnown()) {
-        centre_when_framed_ = false;
-        Guarded([&] { Centre(); });
-        Watch();
-        return;
-    }
     if (!held_.isValid() || !watching_) return;
     if (Stretched()) {
         putback_.stop();

@@ -4,6 +4,7 @@
 
 #include "accessible_view.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -46,11 +47,13 @@ private:
     static constexpr int PutBackDelayMs = 150;
     static constexpr int PutBackTries = 40;
 
-    // How long after the first exposure a frame the manager had not said
-    // may still centre the window once it is said.
+    // How long after the first exposure, looked at every FrameLookMs, a
+    // frame the manager had not said may still centre the window.
     static constexpr int FrameSaidWithinMs = 1000;
+    static constexpr int FrameLookMs = 20;
 
-    bool FrameKnown() const;
+    std::optional<QMargins> Frame() const;
+    void LookForFrame();
     bool Stretched() const;
     // A plain QWidget is a "filler" to a screen reader; the form is the
     // application's window, which readers announce by its title.
@@ -69,6 +72,7 @@ private:
     QTimer putback_;
     bool watching_ = false;  // from when the window is first shown
     bool restoring_ = false;
-    bool centre_when_framed_ = false;
+    QTimer frame_look_;
+    int frame_looks_ = 0;
     int tries_ = 0;
 };

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -23,7 +25,58 @@ struct TFree {
 template <class TReply>
 using TReplyPtr = std::unique_ptr<TReply, TFree>;
 
+xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name) {
+    const TReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t Root(xcb_connection_t* Connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
+    return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The 32-bit values of a property, as many as it holds up to `Count`.
+template <class TValue>
+std::vector<TValue> Property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name, xcb_atom_t Type,
+                             std::uint32_t Count) {
+    const TReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, Count), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const TValue*>(xcb_get_property_value(reply.get()));
+    return std::vector<TValue>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 }  // namespace
+
+bool OnX11() { return Connection() != nullptr; }
+
+std::optional<QMargins> FrameExtents(const QWidget& Window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !Window.internalWinId()) return std::nullopt;
+    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const auto said = Property<std::uint32_t>(connection, static_cast<xcb_window_t>(Window.internalWinId()), extents,
+                                              XCB_ATOM_CARDINAL, 4);
+    if (said.size() != 4) return std::nullopt;
+    const qreal ratio = Window.devicePixelRatioF();
+    const auto widget = [ratio](std::uint32_t Pixels) { return qRound(static_cast<qreal>(Pixels) / ratio); };
+    return QMargins(widget(said[0]), widget(said[2]), widget(said[1]), widget(said[3]));
+}
+
+void RequestFrameExtents(const QWidget& Window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !Window.internalWinId()) return;
+    static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(Window.internalWinId());
+    message.type = request;
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
 
 bool PointerButtonHeld() {
     xcb_connection_t* connection = Connection();
