@@ -33,7 +33,7 @@ export UBSAN_OPTIONS=halt_on_error=1
 faults=$(cat <<'LIST'
 model @ model/generator.h @ << 1) | 1u; @ << 1) | 0u;
 model @ model/generator.h @ case ctLessThan: return value < seed; @ case ctLessThan: return value <= seed;
-model @ model/trace.cpp @ out[TailOutputAt] = row.OutputBit ? '1' : '0'; @ out[TailOutputAt] = row.CompareOut ? '1' : '0';
+model @ model/trace.cpp @ out[TailOutputAt + wider] = row.OutputBit ? '1' : '0'; @ out[TailOutputAt + wider] = row.CompareOut ? '1' : '0';
 model @ model/generator.cpp @ (state.Register & generator.Mask) != 0 @ (state.Register & 1) != 0 && generator.Mask != 0
 model @ model/generator.cpp @ static_cast<TRegister>(std::uint32_t{1} << (std::bit_width(bits) - 1)) @ static_cast<TRegister>(bits & (0u - bits))
 model @ model/generator.cpp @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut}; @ return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, Compare(generator.CompareType, state.Register, generator.Seed)};
@@ -60,8 +60,8 @@ trace_arguments @ model/pairs/pair_search.cpp @ const std::size_t top = std::min
 trace_arguments @ model/pairs/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
 trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
 trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
-trace_arguments @ model/pairs/pair_counts.cpp @ Setup.Delay && Setup.Cycles && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count); @ BucketOf(second.Next(), count);
-trace_arguments @ model/pairs/pair_counts.cpp @ return Width <= 8 ? Buckets : (1 << Width) + 2; @ return Width <= 9 ? Buckets : (1 << Width) + 2;
+trace_arguments @ model/pairs/pair_counts.cpp @ zero_before_delay && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count); @ BucketOf(second.Next(), count);
+trace_arguments @ model/pairs/pair_counts.h @ return Width <= 8 ? Buckets : (1 << Width) + 2; @ return Width <= 9 ? Buckets : (1 << Width) + 2;
 trace_arguments @ model/pairs/pair_search.cpp @ return ResultTie(a, Setup, a.Figures.WidthA) < ResultTie(b, Setup, b.Figures.WidthA); @ return ResultTie(b, Setup, b.Figures.WidthA) < ResultTie(a, Setup, a.Figures.WidthA);
 trace_arguments @ model/pairs/pair_search.cpp @ static_cast<TWideSum>(whole) * k / shard.Count @ (static_cast<TWideSum>(whole) * k + 1) / shard.Count
 trace_arguments @ cli/interface_rules.cpp @ return (static_cast<std::uint32_t>(value) >> characters) != 0; @ return (static_cast<std::uint32_t>(value) >> (characters + 1)) != 0;
@@ -99,7 +99,7 @@ ctest @ model/hardware/verilog.cpp @         end else if (stepping && valid) beg
 ctest @ model/hardware/vhdl.cpp @     stream <= stepping and counted and gate_out; @     stream <= stepping and counted and x;
 ctest @ model/hardware/verilog.cpp @ const bool at_once = options.Reset == TResetKind::Async; @ const bool at_once = false;
 trace_arguments @ cli/interface.cpp @ if (Refused(option, options, value)) value.reset(); @ if (Refused(option, options, value) && false) value.reset();
-trace_arguments @ cli/pair_reports.cpp @ std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); } @ std::string CsvRegister(TRegister value) { return IntToBinStr(value); }
+trace_arguments @ cli/pair_reports.cpp @ (column.Register ? "0b" + bits(*column.Register) : column.Text) @ (column.Register ? bits(*column.Register) : column.Text)
 form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
 form_description @ toolkit/src/form_description.cpp @                 ++line_; @                 line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
 LIST
