@@ -260,7 +260,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "text (the default) or json; csv too for --accuracy, --pair and --search", "the report's format",
          TValueKind::Format, {"text", "json", "csv"}, ReadFormat},
         {"--width", "W", {Polynomials, Search},
-         "only the polynomials of width W, 1 to 8; --search: the width searched, default 8",
+         "only the polynomials of width W, 1 to 8; --search: the width searched (same or maximal), default 8",
          "the polynomials' width", TValueKind::Name, {"1", "2", "3", "4", "5", "6", "7", "8"},
          [](TReading& r, std::string_view option, std::string_view text) {
              if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);

@@ -185,6 +185,9 @@ void CheckCombinations(const TGiven& given, TTraceOptions& options, TReading& re
         if (options.Shared)
             reading.Fault("--shared searches one polynomial's readings: --search-polynomials given or same");
     }
+    // The given polynomials have their own widths.
+    if (search && has("--width") && options.SearchPolynomials == TSearchPolynomials::Given)
+        reading.Fault("--width goes with --search-polynomials same or maximal: the given polynomials have their own");
     if ((pair || options.Unit) && has("--sobol-skip")) {
         const auto reference = [](TSourceKind kind) {
             return kind == TSourceKind::Sobol || kind == TSourceKind::Counter;
