@@ -14,17 +14,46 @@
 #include <functional>
 #include <string>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
+
+// A progress line that Ctrl-C (or a kill) ends the search on is ended first,
+// so that the shell's prompt starts on a line of its own. The terminal is
+// standard error: the only output that is one.
+volatile std::sig_atomic_t ProgressLineOpen = 0;
+
+extern "C" void EndProgressLineAndDie(int signal) {
+    if (ProgressLineOpen) (void)!::write(STDERR_FILENO, "\n", 1);
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    ::sigaction(signal, &plain, nullptr);
+    ::raise(signal);
+}
+
+void EndProgressLineOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+        struct sigaction ending {};
+        ending.sa_handler = EndProgressLineAndDie;
+        ::sigaction(signal, &ending, nullptr);
+    }
+}
 
 // A search that runs longer than a second shows how far it has got, on a
 // terminal only.
 std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
     if (!err.Terminal()) return {};
+    EndProgressLineOnSignals();
     const auto started = std::chrono::steady_clock::now();
     return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
         if (std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
         if (done == total) {
             if (shown) (void)err.Write("\r" + std::string(60, ' ') + "\r");
+            ProgressLineOpen = 0;
             return;
         }
         char line[96];
@@ -33,6 +62,7 @@ std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
                       static_cast<unsigned long long>(100 * done / total));
         (void)err.Write(line);
         shown = true;
+        ProgressLineOpen = 1;
     };
 }
 

@@ -450,7 +450,7 @@ TEST(SearchPairs, CountsEachConfigurationOnceWithItsMirrorAtWidthEight) {
     EXPECT_EQ(outcome.Length, 255u);
 }
 
-TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
+TEST(SearchPairs, HearsProgressFromTheCallingThreadInConfigurationsSearched) {
     TSearchSetup setup;
     setup.Generator.Start = 0x01;
     setup.Width = 5;
@@ -467,8 +467,8 @@ TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
         last_total = total;
     });
     EXPECT_FALSE(elsewhere);
-    EXPECT_EQ(last_total, outcome.Searched + 7) << "the configurations, then the listed results";
-    EXPECT_EQ(last_done, last_total);
+    EXPECT_EQ(last_total, outcome.Searched) << "what the result says it searched, the listed ones not again";
+    EXPECT_EQ(last_done, last_total) << "the end, once the listed results are worked out too";
 }
 
 }  // namespace

@@ -204,8 +204,9 @@ struct TSearchOutcome {
 TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length,
                           std::uint64_t Skip);
 
-// `Progress` (if any) hears how far the search and then the listed results
-// have got, now and then, from the calling thread. The outcome is the same
+// `Progress` (if any) hears how many of the configurations searched are done,
+// now and then, from the calling thread, and (Searched, Searched) once the
+// listed results are worked out too. The outcome is the same
 // for any number of jobs; a thread that cannot start is done without.
 TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                            const std::function<void(std::uint64_t Done, std::uint64_t Total)>& Progress = {});

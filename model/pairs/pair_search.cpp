@@ -74,8 +74,7 @@ int CompareCriteria(const TCriterion& A, const TCriterion& B, TSearchOrder Order
 // A thread that cannot start is done without. Returns the threads that ran.
 template <class TTask>
 unsigned OnThreads(unsigned Jobs, std::size_t Count, TTask&& Task,
-                   const std::function<void(std::uint64_t, std::uint64_t)>& Progress, std::uint64_t DoneBefore,
-                   std::uint64_t Total) {
+                   const std::function<void(std::uint64_t, std::uint64_t)>& Progress) {
     std::atomic<std::size_t> next{0}, done{0};
     const auto work = [&](bool reporting) {
         auto last = std::chrono::steady_clock::now();
@@ -85,7 +84,7 @@ unsigned OnThreads(unsigned Jobs, std::size_t Count, TTask&& Task,
             if (reporting && Progress) {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - last > std::chrono::milliseconds(100)) {
-                    Progress(DoneBefore + finished, Total);
+                    Progress(finished, Count);
                     last = now;
                 }
             }
@@ -318,7 +317,6 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     // Each configuration's criterion, on every core.
     const std::size_t count = plan.Configurations.size();
     const std::size_t top = std::min(Setup.Top, count);
-    const std::uint64_t total = count + top;
     std::vector<TCriterion> criteria(count);
     TSumsWanted ranked;
     ranked.Squared = Setup.Order == TSearchOrder::Rmse;
@@ -337,7 +335,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
             const TPairSums sums = plan.Evaluate(plan.Configurations[c], ranked, mine.Points, mine.Bits, mine.Counts);
             criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared};
         },
-        Progress, 0, total);
+        Progress);
 
     // Best first; ties by the configurations' order.
     std::vector<std::size_t> order(count);
@@ -403,8 +401,8 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                     break;
             }
         },
-        Progress, count, total);
-    if (Progress) Progress(total, total);
+        {});
+    if (Progress) Progress(count, count);
 
     outcome.Length = plan.Length;
     outcome.Width = plan.Width;
