@@ -1,5 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# The tests that run many tools at once take as many as the build.
+export JOBS
 RELEASE := build/release
 SANITIZE := build/sanitize
 # Build trees made before the switch to Ninja are made afresh.

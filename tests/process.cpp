@@ -22,8 +22,11 @@ extern char** environ;
 namespace {
 
 // What a program a test runs may write to files of its own, and its CPU time:
-// a backstop for what the pipes and the clock do not see.
+// a backstop for what the pipes and the clock do not see. The file bound is the
+// soft limit: a compiler (tests/scratch.sh's `compiling`) may take the hard one
+// for its own files, a precompiled header among them.
 constexpr rlim_t FileSizeLimit = rlim_t{64} << 20;
+constexpr rlim_t CompilerFileSizeLimit = rlim_t{1} << 30;
 constexpr rlim_t CpuSecondsLimit = 120;
 
 struct TPipe {
@@ -70,7 +73,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 // In the child, before exec: async-signal-safe.
 void SetLimits() {
-    const rlimit file_size{FileSizeLimit, FileSizeLimit}, cpu{CpuSecondsLimit, CpuSecondsLimit};
+    const rlimit file_size{FileSizeLimit, CompilerFileSizeLimit}, cpu{CpuSecondsLimit, CpuSecondsLimit};
     ::setrlimit(RLIMIT_FSIZE, &file_size);
     ::setrlimit(RLIMIT_CPU, &cpu);
 }

@@ -36,6 +36,14 @@ mode=$2
 here=$(dirname "$0")
 source "$here/../scratch.sh"
 scratch "$(dirname "$trace")/.." "hdl-$mode"
+# As many at once as make test's JOBS (default: every core).
+jobs=${JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "hdl-check: JOBS is a whole number from 1 on, not \"$jobs\"" >&2; exit 2; }
+# Time limits guard against a hang, not a slow machine: each leaves room for a
+# machine with every core busy (a step that takes a second when quiet, a build
+# of half a minute).
+step=300 build=1200
+export jobs step build
 
 bits() { local v=$1 s="" i; for ((i = 7; i >= 0; i--)); do s+=$(((v >> i) & 1)); done; echo "$s"; }
 width() { local p=$1 w=0; while ((p > 0)); do p=$((p >> 1)); w=$((w + 1)); done; echo "$w"; }
@@ -81,25 +89,25 @@ check_case() {  # SIMULATOR polynomial seed compare start ports
   shift
   mapfile -t args < <(case_args "$@")
   dir=$(mktemp -d -p "$work")
-  timeout 60 "$trace" --verilog "${args[@]}" >"$dir/g.v"
-  timeout 60 "$trace" --testbench "${args[@]}" --cycles 300 >"$dir/tb.v"
-  timeout 60 "$trace" --poly "$1" --seed "$2" --compare "$3" --start "$4" --cycles 300 >"$dir/expected"
+  timeout "$step" "$trace" --verilog "${args[@]}" >"$dir/g.v"
+  timeout "$step" "$trace" --testbench "${args[@]}" --cycles 300 >"$dir/tb.v"
+  timeout "$step" "$trace" --poly "$1" --seed "$2" --compare "$3" --start "$4" --cycles 300 >"$dir/expected"
   case $simulator in
   icarus)
-    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
-    timeout 60 vvp -n "$dir/sim" +listing >"$dir/out" || { echo "vvp failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
+    timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
+    timeout "$step" vvp -n "$dir/sim" +listing >"$dir/out" || { echo "vvp failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   verilator)
-    timeout 120 verilator --binary --timing -Wall -Wno-fatal --Mdir "$dir/obj" -o sim \
+    compiling timeout "$build" verilator --binary --timing -Wall -Wno-fatal --Mdir "$dir/obj" -o sim \
       -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
       "$dir/g.v" "$dir/tb.v" >"$dir/build.log" 2>&1 || { echo "verilator failed for ${args[*]}:" >&2; tail -5 "$dir/build.log" >&2; return 1; }
-    timeout 60 "$dir/obj/sim" +listing >"$dir/out" || { echo "the Verilator binary failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
+    timeout "$step" "$dir/obj/sim" +listing >"$dir/out" || { echo "the Verilator binary failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   ghdl)
-    timeout 60 "$trace" --vhdl "${args[@]}" >"$dir/g.vhd"
-    timeout 60 "$trace" --testbench --vhdl "${args[@]}" --cycles 300 >"$dir/tb.vhd"
-    (cd "$dir" && timeout 60 ghdl -a --std=08 g.vhd tb.vhd && timeout 60 ghdl -e --std=08 kavrel_generator_tb &&
-      timeout 60 ghdl -r --std=08 kavrel_generator_tb -gLISTING=true >out) ||
+    timeout "$step" "$trace" --vhdl "${args[@]}" >"$dir/g.vhd"
+    timeout "$step" "$trace" --testbench --vhdl "${args[@]}" --cycles 300 >"$dir/tb.vhd"
+    (cd "$dir" && timeout "$step" ghdl -a --std=08 g.vhd tb.vhd && timeout "$step" ghdl -e --std=08 kavrel_generator_tb &&
+      timeout "$step" ghdl -r --std=08 kavrel_generator_tb -gLISTING=true >out) ||
       { echo "ghdl failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   esac
@@ -122,16 +130,16 @@ simulate() {  # SIMULATOR [EVERY_NTH | alternate]
   else
     cases | awk -v n="${2:-1}" 'NR % n == 0' >"$work/cases"
   fi
-  sed "s/^/$1 /" "$work/cases" | xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _
+  sed "s/^/$1 /" "$work/cases" | xargs -P "$jobs" -L 1 bash -c 'check_case "$@"' _
   echo "$1: $(wc -l <"$work/cases") cases: every bench passes and lists what kavrel-trace lists"
 }
 
 # Two variants of different names, a 4-bit and an 8-bit one, in one design.
 two_variants() {  # TOOL: icarus, ghdl or yosys
-  timeout 60 "$trace" --verilog --poly 00001001 --module-name narrow >"$work/narrow.v"
-  timeout 60 "$trace" --verilog --poly 10111000 --seed-port --module-name wide >"$work/wide.v"
-  timeout 60 "$trace" --vhdl --poly 00001001 --module-name narrow >"$work/narrow.vhd"
-  timeout 60 "$trace" --vhdl --poly 10111000 --module-name wide >"$work/wide.vhd"
+  timeout "$step" "$trace" --verilog --poly 00001001 --module-name narrow >"$work/narrow.v"
+  timeout "$step" "$trace" --verilog --poly 10111000 --seed-port --module-name wide >"$work/wide.v"
+  timeout "$step" "$trace" --vhdl --poly 00001001 --module-name narrow >"$work/narrow.vhd"
+  timeout "$step" "$trace" --vhdl --poly 10111000 --module-name wide >"$work/wide.vhd"
   cat >"$work/both.v" <<'VERILOG'
 module both(input clk, input rst, input ce, input [7:0] seed, output [3:0] a, output [7:0] b, output [5:0] flags);
   narrow n(.clk(clk), .rst(rst), .ce(ce), .shift_register(a), .output_bit(flags[0]), .compare_out(flags[1]), .compare_valid(flags[2]));
@@ -154,9 +162,9 @@ begin
 end architecture;
 VHDL
   case $1 in
-  icarus) timeout 60 iverilog -g2012 -s both -o "$work/both" "$work/narrow.v" "$work/wide.v" "$work/both.v" ;;
-  yosys) timeout 120 yosys -q -p "read_verilog $work/narrow.v $work/wide.v $work/both.v; synth -top both" >/dev/null ;;
-  ghdl) (cd "$work" && timeout 60 ghdl -a --std=08 narrow.vhd wide.vhd both.vhd && timeout 60 ghdl -e --std=08 both) ;;
+  icarus) timeout "$step" iverilog -g2012 -s both -o "$work/both" "$work/narrow.v" "$work/wide.v" "$work/both.v" ;;
+  yosys) timeout "$step" yosys -q -p "read_verilog $work/narrow.v $work/wide.v $work/both.v; synth -top both" >/dev/null ;;
+  ghdl) (cd "$work" && timeout "$step" ghdl -a --std=08 narrow.vhd wide.vhd both.vhd && timeout "$step" ghdl -e --std=08 both) ;;
   esac || { echo "$1: two variants of different names do not elaborate in one design" >&2; exit 1; }
   echo "$1: two variants of different names elaborate in one design"
 }
@@ -173,7 +181,7 @@ verilator)
                 "sim 00000000 10000011 equal 10000001 --load-port,--seed-port --reset,async,--reset-active,low" |
     sed 's/^sim/verilator/' >"$work/benches"
   # (Built while the sweep's model builds.)
-  xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
+  xargs -P "$jobs" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
   benches=$!
   on_exit "kill $benches 2>/dev/null"
   cases | awk '(NR - 1) % 2 == int((NR - 1) / 2) % 2' | nl -v 0 -w 1 -s ' ' >"$work/cases"
@@ -181,10 +189,10 @@ verilator)
     local n=$1 args
     shift
     mapfile -t args < <(case_args "$@")
-    timeout 60 "$trace" --verilog --module-name "c$n" "${args[@]}" >"$work/c$n.v"
+    timeout "$step" "$trace" --verilog --module-name "c$n" "${args[@]}" >"$work/c$n.v"
     # The bench's table, "inputs[i] = 4'bARCL; load_values[i] = ...; seeds[i] = ...;
     # expected[i] = {R, 1'bO, 1'bC, 1'bV}; row[i] = ...;", as numbers.
-    timeout 60 "$trace" --testbench --module-name "c$n" "${args[@]}" --cycles 300 |
+    timeout "$step" "$trace" --testbench --module-name "c$n" "${args[@]}" --cycles 300 |
       awk -v n="$n" '
         function value(text) { sub(/^[0-9]+.b/, "", text); v = 0; for (k = 1; k <= length(text); k++) v = v * 2 + substr(text, k, 1); return v }
         $1 ~ /^inputs\[/ {
@@ -200,7 +208,7 @@ verilator)
         }' >"$work/plan.$n"
   }
   export -f plan_of
-  xargs -P "$(nproc)" -L 1 bash -c 'plan_of "$@"' _ <"$work/cases"
+  xargs -P "$jobs" -L 1 bash -c 'plan_of "$@"' _ <"$work/cases"
   # The top: every module of the cases it is given in its slot of the ports.
   write_top() {  # CASES
     local slots=65 n
@@ -224,24 +232,24 @@ verilator)
   cat "$work"/plan.* >"$work/plan"
   # The slots' unused bits and inputs are the top's business, and a comparison
   # that a design's seed makes constant (--compare less with seed 0) is no fault.
-  timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wall -Wno-UNUSEDSIGNAL -Wno-UNDRIVEN -Wno-PINCONNECTEMPTY -Wno-UNSIGNED -Wno-CMPCONST \
+  compiling timeout "$build" verilator --cc --exe --build -j "$jobs" -Wall -Wno-UNUSEDSIGNAL -Wno-UNDRIVEN -Wno-PINCONNECTEMPTY -Wno-UNSIGNED -Wno-CMPCONST \
     --top-module top --Mdir "$work/obj" -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
     "$work"/c*.v "$work/top.v" "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1 ||
     { echo "verilator failed to build the sweep:" >&2; grep -m 5 -E '%(Error|Warning)|error' "$work/build.log" >&2; exit 1; }
-  timeout 120 "$work/obj/harness" "$work/plan" >"$work/out" || { cat "$work/out" >&2; exit 1; }
+  timeout "$step" "$work/obj/harness" "$work/plan" >"$work/out" || { cat "$work/out" >&2; exit 1; }
   echo "verilator: $(cat "$work/out")"
   # The harness sees a fault: one module whose Less Than compares as at most
   # (a maximal-length polynomial of width 8, so that the register meets the seed).
-  read -r n _ <<<"$(timeout 60 "$trace" --polynomials --maximal --width 8 |
+  read -r n _ <<<"$(timeout "$step" "$trace" --polynomials --maximal --width 8 |
     awk 'NR == FNR { if (FNR > 2) maximal[$1] = 1; next } ($2 in maximal) && $4 == "less" && $6 !~ /seed/ { print; exit }' - "$work/cases")"
   # (A model of that module alone: its slot, its plan.)
   sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/' "$work/c$n.v"
   grep "^$n " "$work/cases" >"$work/planted-case"
   write_top "$work/planted-case" >"$work/planted-top.v"
-  timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wno-fatal -Wno-lint --top-module top --Mdir "$work/planted" \
+  compiling timeout "$build" verilator --cc --exe --build -j "$jobs" -Wno-fatal -Wno-lint --top-module top --Mdir "$work/planted" \
     -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$work/c$n.v" "$work/planted-top.v" \
     "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1
-  if timeout 120 "$work/planted/harness" "$work/plan.$n" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
+  if timeout "$step" "$work/planted/harness" "$work/plan.$n" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
   grep -q "^FAIL: module c$n, " "$work/out" || { echo "the harness did not name c$n:" >&2; cat "$work/out" >&2; exit 1; }
   wait "$benches" || exit 1
   echo "verilator: $(wc -l <"$work/benches") benches pass and list what kavrel-trace lists"
@@ -255,11 +263,11 @@ lint)
       for start in 00000001 11111111; do
         reset=${resets[i++ % 4]}
         # shellcheck disable=SC2086  # the ports are words
-        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
+        timeout "$step" "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
         # shellcheck disable=SC2086
-        timeout 60 "$trace" --testbench --poly $p --start $start --compare less $ports $reset --cycles 20 >"$work/tb.v"
-        timeout 60 verilator --lint-only -Wall "$work/g.v"
-        timeout 60 verilator --lint-only -Wall --timing "$work/g.v" "$work/tb.v"
+        timeout "$step" "$trace" --testbench --poly $p --start $start --compare less $ports $reset --cycles 20 >"$work/tb.v"
+        timeout "$step" verilator --lint-only -Wall "$work/g.v"
+        timeout "$step" verilator --lint-only -Wall --timing "$work/g.v" "$work/tb.v"
       done
     done
   done
@@ -273,8 +281,8 @@ synth)
       for start in 00000001 11111111; do
         reset=${resets[i++ % 4]}
         # shellcheck disable=SC2086
-        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
-        timeout 120 yosys -q -p "read_verilog $work/g.v; synth -top kavrel_generator" >/dev/null
+        timeout "$step" "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
+        timeout "$step" yosys -q -p "read_verilog $work/g.v; synth -top kavrel_generator" >/dev/null
       done
     done
   done
@@ -282,23 +290,23 @@ synth)
   two_variants yosys
   ;;
 refuse)
-  timeout 60 "$trace" --verilog --poly 10111000 >"$work/g.v"
-  timeout 60 "$trace" --vhdl --poly 10111000 >"$work/g.vhd"
+  timeout "$step" "$trace" --verilog --poly 10111000 >"$work/g.v"
+  timeout "$step" "$trace" --vhdl --poly 10111000 >"$work/g.vhd"
   for override in "COMPARE 3 COMPARE_must_be_0_1_or_2" "POLYNOMIAL 300 POLYNOMIAL_must_lie_in_0_to_255" \
                   "SEED 256 SEED_must_lie_in_0_to_255" "POLYNOMIAL 9 POLYNOMIAL_must_keep_its_highest_bit_at_7" \
                   "START 256 START_must_fit_in_8_bits"; do
     read -r name value word <<<"$override"
     printf 'module top;\n  wire [7:0] r; wire o, c, v;\n  kavrel_generator #(.%s(%s)) g(.clk(1%sb0), .rst(1%sb0), .ce(1%sb1), .shift_register(r), .output_bit(o), .compare_out(c), .compare_valid(v));\nendmodule\n' \
       "$name" "$value" "'" "'" "'" >"$work/top.v"
-    if timeout 60 iverilog -g2012 -o "$work/sim" "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
+    if timeout "$step" iverilog -g2012 -o "$work/sim" "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
       echo "iverilog elaborated $name=$value" >&2; exit 1
     fi
     grep -q "$word" "$work/log" || { echo "iverilog does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
-    if timeout 60 verilator --lint-only --top-module top "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
+    if timeout "$step" verilator --lint-only --top-module top "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
       echo "verilator elaborated $name=$value" >&2; exit 1
     fi
     grep -q "$word" "$work/log" || { echo "verilator does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
-    if timeout 60 yosys -q -p "read_verilog $work/g.v; chparam -set $name $value kavrel_generator; synth -top kavrel_generator" >"$work/log" 2>&1; then
+    if timeout "$step" yosys -q -p "read_verilog $work/g.v; chparam -set $name $value kavrel_generator; synth -top kavrel_generator" >"$work/log" 2>&1; then
       echo "yosys elaborated $name=$value" >&2; exit 1
     fi
     grep -q "$word" "$work/log" || { echo "yosys does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
@@ -306,8 +314,8 @@ refuse)
       vhdl_name=${word%%_must_*}
       printf 'library ieee; use ieee.std_logic_1164.all;\nentity top is end entity;\narchitecture a of top is\n  signal r : std_logic_vector(7 downto 0); signal o, c, v : std_logic;\nbegin\n  g : entity work.kavrel_generator generic map (%s => %s) port map (clk => %s, rst => %s, ce => %s, shift_register => r, output_bit => o, compare_out => c, compare_valid => v);\nend architecture;\n' \
         "$name" "$value" "'0'" "'0'" "'1'" >"$work/top.vhd"
-      if (cd "$work" && rm -f work-obj08.cf && timeout 60 ghdl -a --std=08 g.vhd top.vhd && timeout 60 ghdl -e --std=08 top &&
-          timeout 60 ghdl -r --std=08 top --stop-time=1ns) >"$work/log" 2>&1; then
+      if (cd "$work" && rm -f work-obj08.cf && timeout "$step" ghdl -a --std=08 g.vhd top.vhd && timeout "$step" ghdl -e --std=08 top &&
+          timeout "$step" ghdl -r --std=08 top --stop-time=1ns) >"$work/log" 2>&1; then
         echo "ghdl elaborated $name=$value" >&2; exit 1
       fi
       grep -q "$vhdl_name must" "$work/log" || { echo "ghdl does not name $vhdl_name:" >&2; cat "$work/log" >&2; exit 1; }
@@ -338,27 +346,27 @@ refuse)
     local fault=$1 dir simulator
     shift
     dir=$(mktemp -d -p "$work")
-    timeout 60 "$trace" --verilog --poly 10111000 --seed 01000000 "$@" >"$dir/g.v"
-    timeout 60 "$trace" --testbench --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.v"
-    timeout 60 "$trace" --vhdl --poly 10111000 --seed 01000000 "$@" >"$dir/g.vhd"
-    timeout 60 "$trace" --testbench --vhdl --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.vhd"
+    timeout "$step" "$trace" --verilog --poly 10111000 --seed 01000000 "$@" >"$dir/g.v"
+    timeout "$step" "$trace" --testbench --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.v"
+    timeout "$step" "$trace" --vhdl --poly 10111000 --seed 01000000 "$@" >"$dir/g.vhd"
+    timeout "$step" "$trace" --testbench --vhdl --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.vhd"
     cp "$dir/g.v" "$dir/g0.v"
     cp "$dir/g.vhd" "$dir/g0.vhd"
     plant "$fault" "$dir/g.v"
     plant "$fault" "$dir/g.vhd"
     if cmp -s "$dir/g.v" "$dir/g0.v" || cmp -s "$dir/g.vhd" "$dir/g0.vhd"; then echo "$fault: not planted" >&2; return 1; fi
-    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
-    timeout 60 vvp -n "$dir/sim" >"$dir/out.vvp" 2>&1 && { echo "vvp passed the planted $fault" >&2; return 1; }
+    timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
+    timeout "$step" vvp -n "$dir/sim" >"$dir/out.vvp" 2>&1 && { echo "vvp passed the planted $fault" >&2; return 1; }
     if command -v verilator >/dev/null; then
-      timeout 120 verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+      compiling timeout "$build" verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
         -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/g.v" "$dir/tb.v" >"$dir/build.log" 2>&1 ||
         { echo "verilator failed to build the planted $fault" >&2; tail -5 "$dir/build.log" >&2; return 1; }
       # (In a subshell of its own, whose stderr also takes the word that $fatal aborted it.)
-      (timeout 60 "$dir/obj/sim"; exit $?) >"$dir/out.verilator" 2>&1 && { echo "Verilator passed the planted $fault" >&2; return 1; }
+      (timeout "$step" "$dir/obj/sim"; exit $?) >"$dir/out.verilator" 2>&1 && { echo "Verilator passed the planted $fault" >&2; return 1; }
     fi
     if command -v ghdl >/dev/null; then
-      (cd "$dir" && timeout 60 ghdl -a --std=08 g.vhd tb.vhd && timeout 60 ghdl -e --std=08 kavrel_generator_tb &&
-        timeout 60 ghdl -r --std=08 kavrel_generator_tb) >"$dir/out.ghdl" 2>&1 && { echo "ghdl passed the planted $fault" >&2; return 1; }
+      (cd "$dir" && timeout "$step" ghdl -a --std=08 g.vhd tb.vhd && timeout "$step" ghdl -e --std=08 kavrel_generator_tb &&
+        timeout "$step" ghdl -r --std=08 kavrel_generator_tb) >"$dir/out.ghdl" 2>&1 && { echo "ghdl passed the planted $fault" >&2; return 1; }
     fi
     for simulator in "$dir"/out.*; do
       grep -q '^FAIL: ' "$simulator" || { echo "${simulator##*.} did not say where the planted $fault fails:" >&2; tail -3 "$simulator" >&2; return 1; }
@@ -366,7 +374,7 @@ refuse)
     rm -rf "$dir"
   }
   export -f plant planted
-  printf '%s\n' "${faults[@]}" | xargs -P "$(nproc)" -L 1 bash -c 'planted "$@"' _
+  printf '%s\n' "${faults[@]}" | xargs -P "$jobs" -L 1 bash -c 'planted "$@"' _
   echo "${#faults[@]} planted differences each fail the bench, with the row, in vvp, Verilator and ghdl"
   ;;
 unit)
@@ -381,48 +389,48 @@ unit)
   check_unit() {  # OPTIONS...: every simulator passes the unit's bench
     local dir name
     dir=$(mktemp -d -p "$work")
-    timeout 60 "$trace" --verilog --pair "$@" >"$dir/u.v"
-    timeout 60 "$trace" --testbench --pair "$@" >"$dir/tb.v"
-    timeout 60 "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
-    timeout 60 "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
+    timeout "$step" "$trace" --verilog --pair "$@" >"$dir/u.v"
+    timeout "$step" "$trace" --testbench --pair "$@" >"$dir/tb.v"
+    timeout "$step" "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
+    timeout "$step" "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
     name=$(grep -m 1 -o '^module [A-Za-z0-9_]*_tb' "$dir/tb.v" | cut -d' ' -f2)
-    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v"
-    if ! { timeout 120 vvp -n "$dir/sim" >"$dir/out" && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
+    timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v"
+    if ! { timeout "$step" vvp -n "$dir/sim" >"$dir/out" && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
       echo "vvp: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
     fi
     if command -v verilator >/dev/null; then
-      timeout 60 verilator --lint-only -Wall "$dir/u.v" || { echo "verilator -Wall warns of the unit for $*" >&2; return 1; }
-      timeout 120 verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+      timeout "$step" verilator --lint-only -Wall "$dir/u.v" || { echo "verilator -Wall warns of the unit for $*" >&2; return 1; }
+      compiling timeout "$build" verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
         -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/u.v" "$dir/tb.v" >"$dir/build.log" 2>&1 ||
         { echo "verilator failed to build the unit for $*" >&2; tail -5 "$dir/build.log" >&2; return 1; }
-      if ! { (timeout 120 "$dir/obj/sim"; exit $?) >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
+      if ! { (timeout "$step" "$dir/obj/sim"; exit $?) >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
         echo "Verilator: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
       fi
     fi
     if command -v ghdl >/dev/null; then
-      if ! { (cd "$dir" && timeout 60 ghdl -a --std=08 u.vhd tb.vhd && timeout 60 ghdl -e --std=08 "$name" &&
-              timeout 120 ghdl -r --std=08 "$name") >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
+      if ! { (cd "$dir" && timeout "$step" ghdl -a --std=08 u.vhd tb.vhd && timeout "$step" ghdl -e --std=08 "$name" &&
+              timeout "$step" ghdl -r --std=08 "$name") >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
         echo "ghdl: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
       fi
     fi
     if command -v yosys >/dev/null; then
-      timeout 120 yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
+      timeout "$step" yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
         { echo "yosys cannot synthesize the unit for $*" >&2; return 1; }
     fi
     rm -rf "$dir"
   }
   export -f check_unit
-  xargs -P "$(nproc)" -L 1 bash -c 'check_unit "$@"' _ <"$work/units"
+  xargs -P "$jobs" -L 1 bash -c 'check_unit "$@"' _ <"$work/units"
   # Two units of different names in one design, and a planted difference
   # (AND as OR) that the bench must find.
-  timeout 60 "$trace" --verilog --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.v"
-  timeout 60 "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name other_unit >"$work/two.v"
-  timeout 60 "$trace" --testbench --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/tb.v"
-  timeout 60 iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/tb.v" ||
+  timeout "$step" "$trace" --verilog --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.v"
+  timeout "$step" "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name other_unit >"$work/two.v"
+  timeout "$step" "$trace" --testbench --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/tb.v"
+  timeout "$step" iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/tb.v" ||
     { echo "two units of different names do not elaborate together" >&2; exit 1; }
   sed -i 's/assign stream = x & y;/assign stream = x | y;/' "$work/one.v"
-  timeout 60 iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/tb.v"
-  if timeout 60 vvp -n "$work/sim" >"$work/out" 2>&1; then echo "the unit's bench passed a planted difference" >&2; exit 1; fi
+  timeout "$step" iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/tb.v"
+  if timeout "$step" vvp -n "$work/sim" >"$work/out" 2>&1; then echo "the unit's bench passed a planted difference" >&2; exit 1; fi
   grep -q '^FAIL: a = ' "$work/out" || { echo "the unit's bench did not say where it failed" >&2; exit 1; }
   echo "unit: $(wc -l <"$work/units") units pass their benches in vvp, Verilator and ghdl, lint clean and synthesize; a planted difference fails"
   ;;
@@ -431,7 +439,7 @@ prove)
   {
     compares=(equal less-equal less)
     i=0
-    for p in $(timeout 60 "$trace" --polynomials --maximal --width 8 | awk 'NR > 2 { print $1 }'); do
+    for p in $(timeout "$step" "$trace" --polynomials --maximal --width 8 | awk 'NR > 2 { print $1 }'); do
       for c in "${compares[@]}"; do
         for seed in 01000000 11111111; do
           i=$((i + 1))
@@ -455,7 +463,7 @@ prove)
     local dir args bits
     dir=$(mktemp -d -p "$work")
     mapfile -t args < <(case_args "$@")
-    timeout 60 "$trace" --verilog --module-name impl "${args[@]}" >"$dir/g.v"
+    timeout "$step" "$trace" --verilog --module-name impl "${args[@]}" >"$dir/g.v"
     # Planted: the comparator's < as <=, or an asynchronous reset made synchronous.
     [[ ${7:-} == plant ]] && sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/; s/always @(posedge clk or posedge rst)/always @(posedge clk)/' "$dir/g.v"
     bits=$(grep -o 'output reg \[[0-9]*:0\] shift_register' "$dir/g.v" | grep -o '[0-9]*' | head -1)
@@ -492,7 +500,7 @@ endmodule
 WRAP
     # The reset in the first step, and equal outputs in every step after it, by induction.
     local status=0
-    timeout 120 yosys -q -p "read_verilog $(realpath "$here/reference.v") $dir/g.v $dir/wrap.v; hierarchy -check; proc; async2sync; opt_clean;
+    timeout "$step" yosys -q -p "read_verilog $(realpath "$here/reference.v") $dir/g.v $dir/wrap.v; hierarchy -check; proc; async2sync; opt_clean;
       miter -equiv -flatten -make_assert gold gate miter; hierarchy -top miter;
       sat -verify -tempinduct -prove-asserts -set-at 1 in_reset 1 -seq 1 -maxsteps 20 miter" >"$dir/log" 2>&1 || status=$?
     if [[ ${7:-} == plant ]]; then
@@ -506,7 +514,7 @@ WRAP
   }
   export -f prove
   export here
-  xargs -P "$(nproc)" -L 1 bash -c 'prove "$@"' _ <"$work/proofs"
+  xargs -P "$jobs" -L 1 bash -c 'prove "$@"' _ <"$work/proofs"
   prove 10111000 01000000 less 00000001 - - plant
   prove 00001001 00000101 less 00000001 --seed-port --reset,async plant
   echo "prove: $(wc -l <"$work/proofs") modules proved equivalent to the hand-written reference; planted differences fail"
