@@ -90,7 +90,8 @@ TEST_F(Harness, AFilePastItsSizeLimitIsRefused) {
 
 // The scripts' bound, tests/scratch.sh: the same 64 MB, and room for a compiler's own files.
 TEST_F(Harness, AScriptsFilesAreBoundedButACompilersHaveRoom) {
-    const std::string script = "source '" KAVREL_SCRATCH_SCRIPT "' && scratch \"$1\" bound && "
+    const std::string script = "source '" KAVREL_SCRATCH_SCRIPT
+                               "' && scratch \"$1\" bound && "
                                "{ head -c 70000000 /dev/zero > \"$work/listing\"; echo $? >&2; } && "
                                "compiling sh -c 'head -c 70000000 /dev/zero > \"$1\"' _ \"$work/header\" && "
                                "wc -c < \"$work/listing\" && wc -c < \"$work/header\"";

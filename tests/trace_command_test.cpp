@@ -598,11 +598,10 @@ TProcessOptions WithTimeLimit(std::chrono::milliseconds limit) {
 // are done; Ctrl-C ends the line before the program goes. (The search is one
 // that takes minutes on one thread: it is interrupted long before its end.)
 TEST(TraceSearch, ProgressOnATerminalCountsConfigurationsAndCtrlCEndsItsLine) {
-    const TProcessResult run =
-        RunOnTerminal(KAVREL_TRACE_PATH,
-                      {"--search", "--op", "mux", "--source3", "lfsr", "--search-polynomials", "same", "--cycles",
-                       "65536", "--jobs", "1"},
-                      "configurations (", WithTimeLimit(std::chrono::seconds(60)));
+    const TProcessResult run = RunOnTerminal(KAVREL_TRACE_PATH,
+                                             {"--search", "--op", "mux", "--source3", "lfsr", "--search-polynomials",
+                                              "same", "--cycles", "65536", "--jobs", "1"},
+                                             "configurations (", WithTimeLimit(std::chrono::seconds(60)));
     EXPECT_EQ(run.ExitCode, 128 + SIGINT) << run.Out;
     EXPECT_NE(run.Out.find("\rsearching: "), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find(" of 1040400 configurations ("), std::string::npos) << "16 x 255 x 255\n" << run.Out;
