@@ -355,52 +355,53 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
     if (top > 0) AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
     outcome.Results.resize(top);
-    OnThreads(Setup.Jobs, top,
-              [&](std::size_t i) {
-                  thread_local TScratch local;
-                  const TConfiguration& c = plan.Configurations[order[i]];
-                  std::vector<std::uint64_t> errors;
-                  TSumsWanted full;
-                  full.Squared = full.Largest = full.Scc = true;
-                  if (Setup.Percentiles) full.Errors = &errors;
-                  const TPairSums sums = plan.Evaluate(c, full, local.Points, local.Bits, local.Counts);
-                  TSearchResult& result = outcome.Results[i];
-                  result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
-                  if (Setup.Percentiles)
-                      result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
-                  result.Figures.BernoulliMae = bernoulli.BernoulliMae;
-                  result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
-                  if (mux && plan.Length > 0)
-                      result.Figures.SelectOnes =
-                          static_cast<double>(local.Counts.SelectOnes) / static_cast<double>(plan.Length);
-                  const TRing& first = plan.Rings[c.First];
-                  const TRing& second = plan.Rings[c.Second];
-                  result.Polynomial = first.Polynomial;
-                  result.Start = Setup.Generator.Start;
-                  result.Polynomial2 = second.Polynomial;
-                  switch (Setup.Kind) {
-                      case TSearchKind::Pair:
-                      case TSearchKind::Mux:
-                          result.Offset = c.Offset;
-                          result.Start2 = plan.SecondStart(first, second, c.Offset);
-                          result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
-                          result.Select = Setup.Select;
-                          if (select_searched) {
-                              result.Select.Polynomial = plan.SelectRing(c).Polynomial;
-                              result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
-                          }
-                          break;
-                      case TSearchKind::Square:
-                          result.Delay = c.Offset;
-                          result.Start2 = result.Start;
-                          break;
-                      case TSearchKind::Shared:
-                          result.Second = plan.Reading(c.Offset);
-                          result.Start2 = result.Start;
-                          break;
-                  }
-              },
-              {});
+    OnThreads(
+        Setup.Jobs, top,
+        [&](std::size_t i) {
+            thread_local TScratch local;
+            const TConfiguration& c = plan.Configurations[order[i]];
+            std::vector<std::uint64_t> errors;
+            TSumsWanted full;
+            full.Squared = full.Largest = full.Scc = true;
+            if (Setup.Percentiles) full.Errors = &errors;
+            const TPairSums sums = plan.Evaluate(c, full, local.Points, local.Bits, local.Counts);
+            TSearchResult& result = outcome.Results[i];
+            result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
+            if (Setup.Percentiles)
+                result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
+            result.Figures.BernoulliMae = bernoulli.BernoulliMae;
+            result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
+            if (mux && plan.Length > 0)
+                result.Figures.SelectOnes =
+                    static_cast<double>(local.Counts.SelectOnes) / static_cast<double>(plan.Length);
+            const TRing& first = plan.Rings[c.First];
+            const TRing& second = plan.Rings[c.Second];
+            result.Polynomial = first.Polynomial;
+            result.Start = Setup.Generator.Start;
+            result.Polynomial2 = second.Polynomial;
+            switch (Setup.Kind) {
+                case TSearchKind::Pair:
+                case TSearchKind::Mux:
+                    result.Offset = c.Offset;
+                    result.Start2 = plan.SecondStart(first, second, c.Offset);
+                    result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
+                    result.Select = Setup.Select;
+                    if (select_searched) {
+                        result.Select.Polynomial = plan.SelectRing(c).Polynomial;
+                        result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
+                    }
+                    break;
+                case TSearchKind::Square:
+                    result.Delay = c.Offset;
+                    result.Start2 = result.Start;
+                    break;
+                case TSearchKind::Shared:
+                    result.Second = plan.Reading(c.Offset);
+                    result.Start2 = result.Start;
+                    break;
+            }
+        },
+        nullptr);  // (the listed results are not counted)
     if (Progress) Progress(count, count);
 
     outcome.Length = plan.Length;
