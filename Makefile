@@ -19,7 +19,9 @@ build: deps
 	@cmake --preset release >/dev/null
 	$(call ninja,$(RELEASE))
 
+# First the one line that says which checks are left out, their tools missing.
 test: build
+	@cat $(RELEASE)/skipped-checks.txt 2>/dev/null || true
 	@ctest --preset release -j $(JOBS)
 
 # Only what the window needs: the tests and benchmarks are make test's.
@@ -34,6 +36,7 @@ sanitize: deps
 	$(call fresh,$(SANITIZE))
 	@cmake --preset sanitize >/dev/null
 	$(call ninja,$(SANITIZE))
+	@cat $(SANITIZE)/skipped-checks.txt 2>/dev/null || true
 	@ctest --preset sanitize -j $(JOBS)
 
 bench: build
