@@ -62,6 +62,11 @@ trace_arguments @ model/pairs/pair_counts.cpp @ const std::uint16_t v = Setup.De
 trace_arguments @ model/pairs/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
 trace_arguments @ model/pairs/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
 trace_arguments @ model/pairs/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,
+trace_arguments @ model/pairs/pair_sources.cpp @ if (!Setup.Delay) join(Setup.Second); @ if (!Setup.Delay && Setup.Second.Kind != TSourceKind::Sobol && Setup.Second.Kind != TSourceKind::Counter) join(Setup.Second);
+trace_arguments @ model/pairs/pair_search.cpp @ return sign(A.SccDefined == 0, B.SccDefined == 0); @ return sign(B.SccDefined == 0, A.SccDefined == 0);
+trace_arguments @ model/pairs/pair_search.cpp @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1, @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 2 : 1,
+trace_arguments @ model/analysis/streams.cpp @ } else if (c == '.' && !point) { @ } else if ((c == '.' && !point) || c == 'e' || c == 'E') {
+trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Jobs, 1, 1024> @ Whole<&TTraceOptions::Jobs, 0, 1024>
 trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>}, @ Whole<&TTraceOptions::Top, 2, 1000000>},

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -554,6 +555,23 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         EXPECT_EQ(result.Exit, 2) << Joined(args);
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err, "kavrel-trace: " + message + "\n");
+    }
+}
+
+// A reference second stream's period is in the pair's window, as the first's is.
+TEST(TracePair, TheWindowHoldsASobolOrCounterSecondStreamsPeriod) {
+    const std::tuple<std::vector<std::string>, std::string> cases[] = {
+        {{"--source2", "sobol"}, "over 256 cycles (one joint period after every transient)"},
+        {{"--source2", "counter"}, "over 256 cycles (one joint period after every transient)"},
+        {{"--source2", "sobol", "--poly", "00001001"}, "over 3840 cycles (one joint period after every transient)"},
+        {{"--source", "counter", "--source2", "sobol"}, "over 256 cycles (one joint period after every transient)"},
+    };
+    for (const auto& [more, window] : cases) {
+        std::vector<std::string> args = {"--pair", "--op", "and"};
+        args.insert(args.end(), more.begin(), more.end());
+        const TCommandRun run = RunCommand(args);
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_NE(run.Out.find(window), std::string::npos) << Joined(args) << "\n" << run.Out;
     }
 }
 
