@@ -429,16 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    {1, 0, 0, 8, 0, 0}},
         // Two cycles: a copy delayed by 2 or more is all 0s, its SCC undefined, and ranks last by SCC.
-        SearchCase{"square_cycles2_scc_undefined",
-                   TSearchKind::Square,
-                   TSearchPolynomials::Given,
-                   0x09,
-                   1,
-                   4,
-                   2,
-                   0,
-                   2,
-                   {}}),
+        SearchCase{
+            "square_cycles2_scc_undefined", TSearchKind::Square, TSearchPolynomials::Given, 0x09, 1, 4, 2, 0, 2, {}}),
     SearchCaseName);
 
 TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {
