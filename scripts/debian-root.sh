@@ -25,9 +25,14 @@ suite=$1 command=$3
 [[ $minutes =~ ^[1-9][0-9]*$ ]] || { echo "debian-root: --minutes wants a whole number" >&2; exit 2; }
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 root=$(realpath -m "$2")
-[[ $root != / && $root != "$repo" ]] || { echo "debian-root: the root cannot be $root" >&2; exit 2; }
 log=$root.log
 name="debian-root ($suite)"
+# Only a folder this script made is ever removed: it holds the mark.
+mark=$root/.debian-root
+if [[ -e $root && ! -e $mark ]] && [[ ! -d $root || -n $(ls -A "$root") ]]; then
+  echo "$name: $root is there and no root this script made; give another folder" >&2
+  exit 2
+fi
 mkdir -p "$(dirname "$root")"
 exec 9>"$root.lock"
 flock -n 9 || { echo "$name: another run is using $root" >&2; exit 1; }
@@ -72,6 +77,8 @@ start=$SECONDS
 : >"$log"
 if ! $keep || [[ ! -x $root/usr/bin/make ]]; then
   [[ ! -e $root ]] || remove_root
+  mkdir -p "$root"
+  : >"$mark"
   isolated "$log" debootstrap --variant=minbase --include=make,git "$suite" "$root" http://deb.debian.org/debian ||
     { tail -n 20 "$log" >&2; echo "$name: debootstrap failed; the log is $log" >&2; exit 1; }
 fi
