@@ -1,19 +1,21 @@
-// The table of kavrel-trace's reports and options, and how each value is read.
+// The table of kavrel-trace's options, how each value is read and written
+// back, and what follows from the reports' rows.
 #include "cli/interface.h"
 
 #include "cli/argument_text.h"
+#include "cli/reports.h"
 #include "model/analysis/streams.h"
 #include "model/codec.h"
 #include "model/hardware/hardware.h"
+#include "model/hardware/sc_unit.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
 #include <utility>
 
 namespace {
-
-using enum TTraceAction;
 
 // --- Values -------------------------------------------------------------------------
 
@@ -59,20 +61,22 @@ std::optional<TFraction> ReadFraction(TReading& reading, std::string_view option
     return std::nullopt;
 }
 
+// A fraction read from a decimal, written as one again: its denominator is a power of ten.
+std::string DecimalText(const TFraction& fraction) {
+    std::string places = std::to_string(fraction.Numerator % fraction.Denominator);
+    const std::size_t count = std::to_string(fraction.Denominator).size() - 1;
+    if (count == 0) return std::to_string(fraction.Numerator);
+    places.insert(0, count - places.size(), '0');
+    return std::to_string(fraction.Numerator / fraction.Denominator) + "." + places;
+}
+
 template <class TValue, std::size_t Count>
 using TNames = std::array<std::pair<std::string_view, TValue>, Count>;
 
-// One of the names a list gives, or the fault that names them all.
-template <class TValue, std::size_t Count>
-std::optional<TValue> ReadName(TReading& reading, std::string_view option, std::string_view text,
-                               const TNames<TValue, Count>& names) {
+std::string Listed(const std::vector<std::string_view>& names) {
     std::string list;
-    for (const auto& [name, value] : names) {
-        if (name == text) return value;
-        list += (list.empty() ? "" : ", ") + std::string(name);
-    }
-    reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + list);
-    return std::nullopt;
+    for (const std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
 }
 
 template <class TValue, std::size_t Count>
@@ -80,6 +84,23 @@ std::vector<std::string_view> NamesOf(const TNames<TValue, Count>& names) {
     std::vector<std::string_view> list;
     for (const auto& [name, value] : names) list.push_back(name);
     return list;
+}
+
+// One of the names a list gives, or the fault that names them all.
+template <class TValue, std::size_t Count>
+std::optional<TValue> ReadName(TReading& reading, std::string_view option, std::string_view text,
+                               const TNames<TValue, Count>& names) {
+    for (const auto& [name, value] : names)
+        if (name == text) return value;
+    reading.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + Listed(NamesOf(names)));
+    return std::nullopt;
+}
+
+template <class TValue, std::size_t Count>
+std::string NameOf(const TNames<TValue, Count>& names, TValue value) {
+    for (const auto& [name, named] : names)
+        if (named == value) return std::string(name);
+    return {};
 }
 
 constexpr TNames<TCompareType, 3> CompareNames = {
@@ -95,70 +116,101 @@ constexpr TNames<TSearchOrder, 4> OrderNames = {
     {{"mae", TSearchOrder::Mae}, {"rmse", TSearchOrder::Rmse}, {"max", TSearchOrder::Max}, {"scc", TSearchOrder::Scc}}};
 constexpr TNames<TResetKind, 2> ResetNames = {{{"sync", TResetKind::Sync}, {"async", TResetKind::Async}}};
 constexpr TNames<bool, 2> ResetLevelNames = {{{"high", false}, {"low", true}}};
+constexpr std::string_view Rotated = "rotate:", Reversed = "reverse";
 
-// The readers, by what they read into.
+// The values, by what they are read into.
 template <auto Field>
-void Flag(TReading& r, std::string_view, std::string_view) {
-    r.Options.*Field = true;
+TValueSpec Flag() {
+    return {TValueKind::Flag,
+            {},
+            [](TReading& r, std::string_view, std::string_view) { r.Options.*Field = true; },
+            [](const TTraceOptions& o) { return o.*Field ? std::optional<std::string>("") : std::nullopt; }};
 }
 
 template <auto Field>
-void Bits(TReading& r, std::string_view option, std::string_view text) {
-    if (const auto value = ReadBits(r, option, text)) r.Options.*Field = *value;
-}
-
-template <TRegister TGeneratorSettings::*Field>
-void GeneratorBits(TReading& r, std::string_view option, std::string_view text) {
-    if (const auto value = ReadBits(r, option, text)) r.Options.Generator.*Field = *value;
+TValueSpec Bits() {
+    return {TValueKind::Bits,
+            {},
+            [](TReading& r, std::string_view option, std::string_view text) {
+                if (const auto value = ReadBits(r, option, text)) r.Options.*Field = *value;
+            },
+            [](const TTraceOptions& o) { return std::optional(IntToBinStr(o.*Field)); }};
 }
 
 template <auto Field>
-void Fraction(TReading& r, std::string_view option, std::string_view text) {
-    if (const auto value = ReadFraction(r, option, text)) r.Options.*Field = *value;
+TValueSpec GeneratorBits() {
+    return {TValueKind::Bits,
+            {},
+            [](TReading& r, std::string_view option, std::string_view text) {
+                if (const auto value = ReadBits(r, option, text)) r.Options.Generator.*Field = *value;
+            },
+            [](const TTraceOptions& o) { return std::optional(IntToBinStr(o.Generator.*Field)); }};
+}
+
+template <auto Field>
+TValueSpec Fraction() {
+    return {TValueKind::Number,
+            {},
+            [](TReading& r, std::string_view option, std::string_view text) {
+                if (const auto value = ReadFraction(r, option, text)) r.Options.*Field = *value;
+            },
+            [](const TTraceOptions& o) { return o.*Field ? std::optional(DecimalText(*(o.*Field))) : std::nullopt; }};
 }
 
 template <auto Field, const auto& Names>
-void Named(TReading& r, std::string_view option, std::string_view text) {
-    if (const auto value = ReadName(r, option, text, Names)) r.Options.*Field = *value;
+TValueSpec OneOf() {
+    return {TValueKind::Name, NamesOf(Names),
+            [](TReading& r, std::string_view option, std::string_view text) {
+                if (const auto value = ReadName(r, option, text, Names)) r.Options.*Field = *value;
+            },
+            [](const TTraceOptions& o) { return std::optional(NameOf(Names, o.*Field)); }};
 }
 
 template <auto Field, std::uint64_t Low, std::uint64_t High>
-void Whole(TReading& r, std::string_view option, std::string_view text) {
-    using TField = std::remove_reference_t<decltype(r.Options.*Field)>;
-    if (const auto value = ReadWhole(r, option, text, Low, High)) r.Options.*Field = static_cast<TField>(*value);
+TValueSpec Whole(TValueKind kind = TValueKind::Number, std::vector<std::string_view> names = {}) {
+    return {kind, std::move(names),
+            [](TReading& r, std::string_view option, std::string_view text) {
+                using TField = std::remove_reference_t<decltype(r.Options.*Field)>;
+                if (const auto value = ReadWhole(r, option, text, Low, High))
+                    r.Options.*Field = static_cast<TField>(*value);
+            },
+            [](const TTraceOptions& o) { return std::optional(std::to_string(o.*Field)); }};
 }
 
-// The stream's length for --pair, the cycles of a search, the cycles of everything else.
-constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
-constexpr std::uint64_t MaxSearchCycles = 65536;
+// A register's or the second register's part given: the second (or the
+// select) register is its own, not the first's.
+template <auto Field, auto Given>
+TValueSpec RegisterBits() {
+    TValueSpec value = Bits<Field>();
+    value.Read = [](TReading& r, std::string_view option, std::string_view text) {
+        Bits<Field>().Read(r, option, text);
+        r.Options.*Given = true;
+    };
+    return value;
+}
 
+// The cycles' range is the report's, or the stochastic unit's beside a hardware report.
 void ReadCycles(TReading& r, std::string_view option, std::string_view text) {
-    // A bench embeds its rows, and a pair counts every cycle for every pair
-    // of references, a search for every configuration: they hold fewer.
-    const TTraceAction action = r.Options.Action;
-    const bool unit = r.Options.Unit;
-    const bool from_one = action == Testbench || action == Pair || action == Search || unit;
-    const std::uint64_t high = unit                  ? MaxPairCycles
-                               : action == Testbench ? MaxBenchRows
-                               : action == Pair      ? MaxPairCycles
-                               : action == Search    ? MaxSearchCycles
-                                                     : std::numeric_limits<std::uint32_t>::max();
-    if (const auto n = ReadWhole(r, option, text, from_one ? 1 : 0, high)) r.Options.Cycles = *n;
+    const TCyclesSpec& cycles = r.Options.Unit ? UnitSpec().Cycles : r.Options.Report->Cycles;
+    if (const auto n = ReadWhole(r, option, text, cycles.Low, cycles.High)) r.Options.Cycles = *n;
     r.Options.CyclesGiven = true;
 }
 
+constexpr std::array<TReportFormat, 3> AllFormats = {TReportFormat::Text, TReportFormat::Json, TReportFormat::Csv};
+
+std::vector<std::string_view> FormatNames() {
+    std::vector<std::string_view> names;
+    for (const TReportFormat format : AllFormats) names.push_back(FormatName(format));
+    return names;
+}
+
 void ReadFormat(TReading& r, std::string_view option, std::string_view text) {
-    for (const TReportSpec& report : ReportSpecs()) {
-        if (report.Action != r.Options.Action) continue;
-        for (const std::string_view format : report.Formats)
-            if (format == text) {
-                r.Options.Format = text == "json"  ? TReportFormat::Json
-                                   : text == "csv" ? TReportFormat::Csv
-                                                   : TReportFormat::Text;
-                return;
-            }
-        r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + FormatList(report));
-    }
+    for (const TReportFormat format : r.Options.Report->Formats)
+        if (FormatName(format) == text) {
+            r.Options.Format = format;
+            return;
+        }
+    r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + FormatList(*r.Options.Report));
 }
 
 void ReadModuleName(TReading& r, std::string_view option, std::string_view text) {
@@ -169,15 +221,35 @@ void ReadModuleName(TReading& r, std::string_view option, std::string_view text)
     r.Options.ModuleName = std::string(text);
 }
 
+// The second stream's values: a source's name, or the first register read
+// another way, rotate:K or reverse.
+std::vector<std::string_view> SecondSourceWords() {
+    std::vector<std::string_view> words = NamesOf(SourceNames);
+    words.insert(words.end(), {"rotate:K", Reversed});
+    return words;
+}
+
+// What the completions offer: each rotation a register text's width allows.
+std::vector<std::string_view> SecondSourceNames() {
+    static const std::vector<std::string> rotations = [] {
+        std::vector<std::string> texts;
+        for (std::size_t k = 1; k < RegisterTextLength; ++k) texts.push_back(std::string(Rotated) + std::to_string(k));
+        return texts;
+    }();
+    std::vector<std::string_view> names = NamesOf(SourceNames);
+    names.insert(names.end(), rotations.begin(), rotations.end());
+    names.push_back(Reversed);
+    return names;
+}
+
 void ReadSecondSource(TReading& r, std::string_view option, std::string_view text) {
-    // The first register read another way: rotate:K or reverse.
-    if (text == "reverse") {
+    if (text == Reversed) {
         r.Options.Source2 = TSourceKind::Reversed;
         return;
     }
     // rotate:K, K a whole number; its range (the first register's width less
-    // one) is checked once the polynomial is read.
-    const std::string_view places = text.starts_with("rotate:") ? text.substr(7) : std::string_view{};
+    // one) is a rule, looked at once the polynomial is read.
+    const std::string_view places = text.starts_with(Rotated) ? text.substr(Rotated.size()) : std::string_view{};
     int rotation = 0;
     const auto [end, fault] = std::from_chars(places.data(), places.data() + places.size(), rotation);
     if (!places.empty() && places.front() >= '0' && places.front() <= '9' && fault == std::errc{} &&
@@ -191,175 +263,268 @@ void ReadSecondSource(TReading& r, std::string_view option, std::string_view tex
             r.Options.Source2 = kind;
             return;
         }
-    r.Fault(std::string(option) + " " + QuotedArgument(text) +
-            " is not one of lfsr, sobol, counter, rotate:K, reverse");
+    r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not one of " + Listed(SecondSourceWords()));
+}
+
+std::optional<std::string> WrittenSecondSource(const TTraceOptions& o) {
+    if (o.Source2 == TSourceKind::Rotated) return std::string(Rotated) + std::to_string(o.Rotation2);
+    if (o.Source2 == TSourceKind::Reversed) return std::string(Reversed);
+    return NameOf(SourceNames, o.Source2);
+}
+
+std::vector<std::string_view> WidthNames() {
+    static const std::vector<std::string> widths = [] {
+        std::vector<std::string> texts;
+        for (std::size_t w = 1; w <= RegisterTextLength; ++w) texts.push_back(std::to_string(w));
+        return texts;
+    }();
+    return {widths.begin(), widths.end()};
 }
 
 }  // namespace
 
-const std::vector<TReportSpec>& ReportSpecs() {
-    // One row an entry, as the table reads: laid out by hand.
-    // clang-format off
-    static const std::vector<TReportSpec> reports = {
-        {"--summary", Summary, {"text", "json"},
-         "what the sequence does over its whole life: transient, period, bit and comparator counts, runs, "
-         "autocorrelation, linear complexity",
-         "the sequence over its whole life"},
-        {"--polynomials", Polynomials, {"text", "json"}, "every non-zero polynomial with its Q(x), taps and period",
-         "every non-zero polynomial"},
-        {"--verilog", Verilog, {}, "the generator as a synthesizable Verilog-2005 module", "the generator as Verilog"},
-        {"--vhdl", Vhdl, {}, "the generator as a VHDL-2008 entity", "the generator as VHDL"},
-        {"--testbench", Testbench, {},
-         "the module's self-checking bench, in Verilog, or beside --vhdl the entity's, in VHDL",
-         "the module's self-checking bench"},
-        {"--vcd", Vcd, {}, "the listing's run as a waveform (Value Change Dump)", "the listing as a waveform"},
-        {"--accuracy", Accuracy, {"text", "csv", "json"}, "the comparator stream's estimate against its length",
-         "the stream's estimate against its length"},
-        {"--correlate", Correlate, {"text", "json"}, "two comparators on one register, or on two: overlaps and SCC",
-         "two comparators: overlaps and SCC"},
-        {"--pair", Pair, {"text", "json", "csv"},
-         "two streams combined by a gate, over every pair of references: the error, SCC, and what independent "
-         "random streams give; beside --verilog, --vhdl or --testbench the stochastic unit that counts them in "
-         "hardware",
-         "two streams combined by a gate"},
-        {"--search", Search, {"text", "json", "csv"},
-         "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
-         "copy's delay, a shared register's reading, a multiplexer's starts",
-         "the configurations that make --pair most accurate"},
-    };
-    // clang-format on
-    return reports;
-}
-
 const std::vector<TOptionSpec>& OptionSpecs() {
+    using enum TReadBy;
     // One row an entry, as the table reads: laid out by hand.
     // clang-format off
     static const std::vector<TOptionSpec> options = {
         // The generator.
-        {"--start", "BITS", {},
+        {"--start", "BITS", Every,
          "the shift register at cycle 0 (default: the seed, as the window's locked field); what papers on "
          "stochastic computing call the LFSR's seed",
-         "the shift register at cycle 0", TValueKind::Bits, {}, GeneratorBits<&TGeneratorSettings::Start>, true},
-        {"--poly", "BITS", {}, "the polynomial register (default 00001000)", "the polynomial register",
-         TValueKind::Bits, {}, GeneratorBits<&TGeneratorSettings::Polynomial>, true},
-        {"--seed", "BITS", {},
+         "the shift register at cycle 0", GeneratorBits<&TGeneratorSettings::Start>(),
+         [](TTraceOptions& o) { o.Generator.Start = o.Generator.Seed; }, true},
+        {"--poly", "BITS", Every, "the polynomial register (default 00001000)", "the polynomial register",
+         GeneratorBits<&TGeneratorSettings::Polynomial>(), nullptr, true},
+        {"--seed", "BITS", Every,
          "the seed register: the comparator's reference, the number the stream stands for (default 00000001)",
-         "the seed register", TValueKind::Bits, {}, GeneratorBits<&TGeneratorSettings::Seed>, true},
-        {"--compare", "TYPE", {}, "equal, less-equal or less (default equal)", "the compare type", TValueKind::Name,
-         NamesOf(CompareNames),
-         [](TReading& r, std::string_view option, std::string_view text) {
-             if (const auto type = ReadName(r, option, text, CompareNames)) r.Options.Generator.CompareType = *type;
-         },
-         true},
-        {"--cycles", "N", {Listing, Testbench, Vcd, Pair, Search},
-         "clock cycles, 0 to 4294967295 (default 16); a test bench's rows, 1 to 65536; --pair: the stream's length "
-         "from cycle 0, 1 to 16777216, and --search 1 to 65536 (default: one joint period after the transients)",
-         "clock cycles", TValueKind::Number, {}, ReadCycles, true},
+         "the seed register", GeneratorBits<&TGeneratorSettings::Seed>(), nullptr, true},
+        {"--compare", "TYPE", Every, "equal, less-equal or less (default equal)", "the compare type",
+         {TValueKind::Name, NamesOf(CompareNames),
+          [](TReading& r, std::string_view option, std::string_view text) {
+              if (const auto type = ReadName(r, option, text, CompareNames)) r.Options.Generator.CompareType = *type;
+          },
+          [](const TTraceOptions& o) { return std::optional(NameOf(CompareNames, o.Generator.CompareType)); }},
+         nullptr, true},
+        {"--cycles", "N", Cycles, {}, "clock cycles",
+         {TValueKind::Number, {}, ReadCycles,
+          [](const TTraceOptions& o) { return std::optional(std::to_string(o.Cycles)); }},
+         nullptr, true},
         // The reports' own.
-        {"--format", "FORMAT", {Summary, Polynomials, Accuracy, Correlate, Pair, Search},
-         "text (the default) or json; csv too for --accuracy, --pair and --search", "the report's format",
-         TValueKind::Format, {"text", "json", "csv"}, ReadFormat},
-        {"--width", "W", {Polynomials, Search},
-         "only the polynomials of width W, 1 to 8; --search: the width searched (same or maximal), default 8",
-         "the polynomials' width", TValueKind::Name, {"1", "2", "3", "4", "5", "6", "7", "8"},
-         [](TReading& r, std::string_view option, std::string_view text) {
-             if (const auto width = ReadWhole(r, option, text, 1, 8)) r.Options.Width = static_cast<int>(*width);
-         }},
-        {"--maximal", "", {Polynomials}, "only the maximal-length polynomials", "only the maximal-length polynomials",
-         TValueKind::Flag, {}, Flag<&TTraceOptions::MaximalOnly>},
-        {"--load-port", "", {Verilog, Vhdl, Testbench}, "a run-time load of a start value as inputs",
-         "a run-time load as inputs", TValueKind::Flag, {}, Flag<&TTraceOptions::LoadPort>},
-        {"--seed-port", "", {Verilog, Vhdl, Testbench}, "the seed register as an input, not a parameter",
-         "the seed register as an input", TValueKind::Flag, {}, Flag<&TTraceOptions::SeedPort>},
-        {"--module-name", "NAME", {Verilog, Vhdl, Testbench},
+        {"--format", "FORMAT", Formats, {}, "the report's format",
+         {TValueKind::Format, FormatNames(), ReadFormat,
+          [](const TTraceOptions& o) { return std::optional(std::string(FormatName(o.Format))); }}},
+        {"--width", "W", Named, "only the polynomials of width W, 1 to 8; --search: the width searched (same or maximal), default 8",
+         "the polynomials' width", Whole<&TTraceOptions::Width, 1, RegisterTextLength>(TValueKind::Name, WidthNames()),
+         [](TTraceOptions& o) { if (o.Report == &SearchSpec()) o.Width = 8; }},
+        {"--maximal", "", Named, "only the maximal-length polynomials", "only the maximal-length polynomials",
+         Flag<&TTraceOptions::MaximalOnly>()},
+        {"--load-port", "", Named, "a run-time load of a start value as inputs", "a run-time load as inputs",
+         Flag<&TTraceOptions::LoadPort>()},
+        {"--seed-port", "", Named, "the seed register as an input, not a parameter", "the seed register as an input",
+         Flag<&TTraceOptions::SeedPort>()},
+        {"--module-name", "NAME", Named,
          "the module's (and entity's) name, default kavrel_generator; the bench is NAME_tb", "the module's name",
-         TValueKind::Free, {}, ReadModuleName},
-        {"--reset", "STYLE", {Verilog, Vhdl, Testbench},
+         {TValueKind::Free, {}, ReadModuleName, [](const TTraceOptions& o) { return std::optional(o.ModuleName); }},
+         [](TTraceOptions& o) { if (o.Unit) o.ModuleName = std::string(DefaultUnitName); }},
+        {"--reset", "STYLE", Named,
          "sync (the default): the reset acts at a clock edge; async: at once, released with the clock",
-         "the reset's style", TValueKind::Name, NamesOf(ResetNames), Named<&TTraceOptions::Reset, ResetNames>},
-        {"--reset-active", "LEVEL", {Verilog, Vhdl, Testbench},
-         "high (the default, port rst) or low (port rst_n)", "the reset's active level", TValueKind::Name,
-         NamesOf(ResetLevelNames), Named<&TTraceOptions::ResetActiveLow, ResetLevelNames>},
-        {"--target", "P", {Accuracy},
-         "the probability to reach, 0 to 1 (default: what the seed and compare type stand for)",
-         "the probability to reach", TValueKind::Number, {}, Fraction<&TTraceOptions::Target>},
-        {"--tolerance", "E", {Accuracy}, "the error to settle within (default 1/2^(width+1), half the quantum)",
-         "the error to settle within", TValueKind::Number, {}, Fraction<&TTraceOptions::Tolerance>},
-        {"--seed2", "BITS", {Correlate}, "the second comparator's seed", "the second comparator's seed",
-         TValueKind::Bits, {}, Bits<&TTraceOptions::Seed2>},
-        {"--compare2", "TYPE", {Correlate}, "its compare type (default: --compare's)", "its compare type",
-         TValueKind::Name, NamesOf(CompareNames), Named<&TTraceOptions::CompareType2, CompareNames>},
-        {"--invert2", "", {Correlate}, "it compares the register's complement", "it compares the complement",
-         TValueKind::Flag, {}, Flag<&TTraceOptions::Invert2>},
-        {"--poly2", "BITS", {Correlate, Pair}, "a second register's polynomial (default: the first's)",
-         "a second register's polynomial", TValueKind::Bits, {},
-         [](TReading& r, std::string_view option, std::string_view text) {
-             Bits<&TTraceOptions::Polynomial2>(r, option, text);
-             r.Options.SecondRegister = true;
-         }},
-        {"--start2", "BITS", {Correlate, Pair}, "its start (default: the first's)", "its start", TValueKind::Bits, {},
-         [](TReading& r, std::string_view option, std::string_view text) {
-             Bits<&TTraceOptions::Start2>(r, option, text);
-             r.Options.SecondRegister = true;
-         }},
-        {"--op", "GATE", {Pair, Search},
+         "the reset's style", OneOf<&TTraceOptions::Reset, ResetNames>()},
+        {"--reset-active", "LEVEL", Named, "high (the default, port rst) or low (port rst_n)",
+         "the reset's active level", OneOf<&TTraceOptions::ResetActiveLow, ResetLevelNames>()},
+        {"--target", "P", Named, "the probability to reach, 0 to 1 (default: what the seed and compare type stand for)",
+         "the probability to reach", Fraction<&TTraceOptions::Target>()},
+        {"--tolerance", "E", Named, "the error to settle within (default 1/2^(width+1), half the quantum)",
+         "the error to settle within", Fraction<&TTraceOptions::Tolerance>()},
+        {"--seed2", "BITS", Named, "the second comparator's seed", "the second comparator's seed",
+         Bits<&TTraceOptions::Seed2>()},
+        {"--compare2", "TYPE", Named, "its compare type (default: --compare's)", "its compare type",
+         OneOf<&TTraceOptions::CompareType2, CompareNames>(),
+         [](TTraceOptions& o) { o.CompareType2 = o.Generator.CompareType; }},
+        {"--invert2", "", Named, "it compares the register's complement", "it compares the complement",
+         Flag<&TTraceOptions::Invert2>()},
+        {"--poly2", "BITS", Named, "a second register's polynomial (default: the first's)",
+         "a second register's polynomial", RegisterBits<&TTraceOptions::Polynomial2, &TTraceOptions::SecondRegister>(),
+         [](TTraceOptions& o) { o.Polynomial2 = o.Generator.Polynomial; }},
+        {"--start2", "BITS", Named, "its start (default: the first's)", "its start",
+         RegisterBits<&TTraceOptions::Start2, &TTraceOptions::SecondRegister>(),
+         [](TTraceOptions& o) { o.Start2 = o.Generator.Start; }},
+        {"--op", "GATE", Named,
          "and, or, xor, xnor (bipolar multiplication) or mux (scaled addition, its select from --source3)", "the gate",
-         TValueKind::Name, NamesOf(GateNames), Named<&TTraceOptions::Gate, GateNames>},
-        {"--source", "SOURCE", {Pair}, "the first stream's values: lfsr (the default), sobol or counter (bit-reversed)",
-         "the first stream's values", TValueKind::Name, NamesOf(SourceNames),
-         Named<&TTraceOptions::Source, SourceNames>},
-        {"--source2", "SOURCE", {Pair},
+         OneOf<&TTraceOptions::Gate, GateNames>()},
+        {"--source", "SOURCE", Named, "the first stream's values: lfsr (the default), sobol or counter (bit-reversed)",
+         "the first stream's values", OneOf<&TTraceOptions::Source, SourceNames>()},
+        {"--source2", "SOURCE", Named,
          "the second stream's values: lfsr, sobol, counter, or the first register read another way, rotate:K (left "
          "by K within its width) or reverse",
-         "the second stream's values", TValueKind::Name,
-         {"lfsr", "sobol", "counter", "rotate:1", "rotate:2", "rotate:3", "rotate:4", "rotate:5", "rotate:6",
-          "rotate:7", "reverse"},
-         ReadSecondSource},
-        {"--source3", "SOURCE", {Pair, Search},
+         "the second stream's values", {TValueKind::Name, SecondSourceNames(), ReadSecondSource, WrittenSecondSource}},
+        {"--source3", "SOURCE", Named,
          "a multiplexer's select stream: lfsr, sobol or counter, compared with half its range",
-         "the select stream's values", TValueKind::Name, NamesOf(SourceNames),
-         Named<&TTraceOptions::Source3, SourceNames>},
-        {"--poly3", "BITS", {Pair, Search}, "the select register's polynomial (default: the first's)",
-         "the select register's polynomial", TValueKind::Bits, {}, Bits<&TTraceOptions::Polynomial3>},
-        {"--start3", "BITS", {Pair}, "its start (default: the first's)", "the select register's start",
-         TValueKind::Bits, {}, Bits<&TTraceOptions::Start3>},
-        {"--square", "", {Pair, Search}, "the second stream is the first, --delay cycles earlier: squaring with AND",
-         "squaring: the second stream a delayed copy", TValueKind::Flag, {}, Flag<&TTraceOptions::Square>},
-        {"--delay", "K", {Pair}, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay", TValueKind::Number, {},
-         Whole<&TTraceOptions::Delay, 1, 65535>},
-        {"--shared", "", {Search},
+         "the select stream's values", OneOf<&TTraceOptions::Source3, SourceNames>()},
+        {"--poly3", "BITS", Named, "the select register's polynomial (default: the first's)",
+         "the select register's polynomial", RegisterBits<&TTraceOptions::Polynomial3, &TTraceOptions::Poly3Given>(),
+         [](TTraceOptions& o) { o.Polynomial3 = o.Generator.Polynomial; }},
+        {"--start3", "BITS", Named, "its start (default: the first's)", "the select register's start",
+         Bits<&TTraceOptions::Start3>(), [](TTraceOptions& o) { o.Start3 = o.Generator.Start; }},
+        {"--square", "", Named, "the second stream is the first, --delay cycles earlier: squaring with AND",
+         "squaring: the second stream a delayed copy", Flag<&TTraceOptions::Square>()},
+        {"--delay", "K", Named, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay",
+         Whole<&TTraceOptions::Delay, 1, 65535>()},
+        {"--shared", "", Named,
          "search the ways one register can be read for the second stream: each rotation and the reversal",
-         "search one shared register's readings", TValueKind::Flag, {}, Flag<&TTraceOptions::Shared>},
-        {"--sobol-skip", "S", {Pair, Search},
-         "the point the Sobol and counter sources start at, 0 to 65535 (default 0)",
-         "where Sobol starts", TValueKind::Number, {}, Whole<&TTraceOptions::SobolSkip, 0, 65535>},
-        {"--search-polynomials", "WHICH", {Search},
+         "search one shared register's readings", Flag<&TTraceOptions::Shared>()},
+        {"--sobol-skip", "S", Named, "the point the Sobol and counter sources start at, 0 to 65535 (default 0)",
+         "where Sobol starts", Whole<&TTraceOptions::SobolSkip, 0, 65535>()},
+        {"--search-polynomials", "WHICH", Named,
          "given (the first's for both, the default), same (each maximal one with itself) or maximal "
          "(every pair of them)",
-         "the polynomials searched", TValueKind::Name, NamesOf(SearchPolynomialNames),
-         Named<&TTraceOptions::SearchPolynomials, SearchPolynomialNames>},
-        {"--by", "FIGURE", {Search}, "rank by mae (the default), rmse, max or scc (mean |SCC|)",
-         "the figure to rank by", TValueKind::Name, NamesOf(OrderNames), Named<&TTraceOptions::Order, OrderNames>},
-        {"--top", "K", {Search}, "the best K (default 10)", "how many of the best", TValueKind::Number, {},
-         Whole<&TTraceOptions::Top, 1, 1000000>},
-        {"--jobs", "N", {Search}, "computing threads (default: every core)", "computing threads",
-         TValueKind::Number, {}, Whole<&TTraceOptions::Jobs, 1, 1024>},
+         "the polynomials searched", OneOf<&TTraceOptions::SearchPolynomials, SearchPolynomialNames>()},
+        {"--by", "FIGURE", Named, "rank by mae (the default), rmse, max or scc (mean |SCC|)", "the figure to rank by",
+         OneOf<&TTraceOptions::Order, OrderNames>()},
+        {"--top", "K", Named, "the best K (default 10)", "how many of the best",
+         Whole<&TTraceOptions::Top, 1, 1000000>()},
+        {"--jobs", "N", Named, "computing threads (default: every core)", "computing threads",
+         Whole<&TTraceOptions::Jobs, 1, 1024>()},
     };
     // clang-format on
     return options;
 }
 
-std::string ReaderName(TTraceAction action) {
-    if (action == Listing) return "the listing";
-    for (const TReportSpec& report : ReportSpecs())
-        if (report.Action == action) return std::string(report.Option);
+const std::vector<const TReportSpec*>& ReportSpecs() {
+    // In --help's order, one a line.
+    // clang-format off
+    static const std::vector<const TReportSpec*> reports = {
+        &SummarySpec(),
+        &PolynomialsSpec(),
+        &VerilogSpec(),
+        &VhdlSpec(),
+        &TestbenchSpec(),
+        &VcdSpec(),
+        &AccuracySpec(),
+        &CorrelateSpec(),
+        &PairSpec(),
+        &SearchSpec(),
+    };
+    // clang-format on
+    return reports;
+}
+
+const std::vector<const TReportSpec*>& ReaderSpecs() {
+    static const std::vector<const TReportSpec*> readers = [] {
+        std::vector<const TReportSpec*> all = {&ListingSpec()};
+        all.insert(all.end(), ReportSpecs().begin(), ReportSpecs().end());
+        return all;
+    }();
+    return readers;
+}
+
+const TReportSpec* FindReport(std::string_view option) {
+    for (const TReportSpec* report : ReaderSpecs())
+        if (report->Option == option) return report;
+    return nullptr;
+}
+
+const TOptionSpec* FindOption(std::string_view name) {
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Name == name) return &option;
+    return nullptr;
+}
+
+bool Reads(const TReportSpec& report, const TOptionSpec& option) {
+    switch (option.ReadBy) {
+        case TReadBy::Every: return true;
+        case TReadBy::Named:
+            return std::find(report.Options.begin(), report.Options.end(), option.Name) != report.Options.end();
+        case TReadBy::Cycles: return report.Cycles.High != 0;
+        case TReadBy::Formats: return report.Formats.size() > 1;
+    }
+    return false;
+}
+
+std::vector<const TReportSpec*> ReadersOf(const TOptionSpec& option) {
+    std::vector<const TReportSpec*> readers;
+    for (const TReportSpec* report : ReaderSpecs())
+        if (Reads(*report, option)) readers.push_back(report);
+    return readers;
+}
+
+std::string ReaderName(const TReportSpec& report) {
+    return report.Option.empty() ? "the listing" : std::string(report.Option);
+}
+
+std::string_view FormatName(TReportFormat format) {
+    switch (format) {
+        case TReportFormat::Text: return "text";
+        case TReportFormat::Json: return "json";
+        case TReportFormat::Csv: return "csv";
+    }
     return {};
 }
 
 std::string FormatList(const TReportSpec& report) {
-    std::string list;
-    for (const std::string_view format : report.Formats) list += (list.empty() ? "" : ", ") + std::string(format);
-    return list;
+    std::vector<std::string_view> names;
+    for (const TReportFormat format : report.Formats) names.push_back(FormatName(format));
+    return Listed(names);
+}
+
+namespace {
+
+// "A, B and C"
+std::string Joined(const std::vector<std::string>& words, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? std::string(last) : ", ") + words[i];
+    return text;
+}
+
+// --cycles' words: each reader's part, its range written in.
+std::string CyclesHelp() {
+    std::string text;
+    for (const TReportSpec* report : ReaderSpecs()) {
+        std::string part(report->Cycles.Help);
+        const std::size_t at = part.find("{range}");
+        if (at != std::string::npos)
+            part.replace(at, 7, std::to_string(report->Cycles.Low) + " to " + std::to_string(report->Cycles.High));
+        text += part;
+    }
+    return text;
+}
+
+// --format's words: the formats every report with a choice takes, then each
+// other format with the reports that take it.
+std::string FormatHelp() {
+    std::vector<const TReportSpec*> choosing;
+    for (const TReportSpec* report : ReportSpecs())
+        if (report->Formats.size() > 1) choosing.push_back(report);
+    const auto takes = [](const TReportSpec* report, TReportFormat format) {
+        return std::find(report->Formats.begin(), report->Formats.end(), format) != report->Formats.end();
+    };
+    std::vector<std::string> everywhere;
+    std::string some;
+    for (const TReportFormat format : AllFormats) {
+        std::vector<std::string> takers;
+        for (const TReportSpec* report : choosing)
+            if (takes(report, format)) takers.push_back(std::string(report->Option));
+        if (format == TReportFormat::Text) continue;
+        if (takers.size() == choosing.size()) everywhere.push_back(std::string(FormatName(format)));
+        else if (!takers.empty())
+            some += "; " + std::string(FormatName(format)) + " too for " + Joined(takers, " and ");
+    }
+    return "text (the default)" + (everywhere.empty() ? "" : " or " + Joined(everywhere, " or ")) + some;
+}
+
+}  // namespace
+
+std::string OptionHelp(const TOptionSpec& option) {
+    if (option.ReadBy == TReadBy::Cycles) return CyclesHelp();
+    if (option.ReadBy == TReadBy::Formats) return FormatHelp();
+    return std::string(option.Help);
+}
+
+std::string OptionWords(const TOptionSpec& option, const TTraceOptions& options) {
+    const std::optional<std::string> value = option.Of.Written(options);
+    if (!value) return {};
+    return std::string(option.Name) + (option.Of.Kind == TValueKind::Flag ? "" : " " + *value);
 }
 
 std::string_view CompareOptionName(TCompareType type) {

@@ -4,36 +4,22 @@
 #include "cli/interface_files.h"
 
 #include "cli/interface.h"
-#include "cli/reference.h"
+#include "cli/reports.h"
 
 #include <algorithm>
 
 namespace {
 
-using enum TTraceAction;
-
-// The reports an option line can be on, the listing first.
-std::vector<TTraceAction> Readers() {
-    std::vector<TTraceAction> readers = {Listing};
-    for (const TReportSpec& report : ReportSpecs()) readers.push_back(report.Action);
-    return readers;
+// The formats a report offers a choice of: none where it writes only text.
+std::vector<std::string_view> FormatsOf(const TReportSpec& report) {
+    std::vector<std::string_view> names;
+    if (report.Formats.size() > 1)
+        for (const TReportFormat format : report.Formats) names.push_back(FormatName(format));
+    return names;
 }
 
-bool Reads(const TOptionSpec& option, TTraceAction action) {
-    return option.ReadBy.empty() ||
-           std::find(option.ReadBy.begin(), option.ReadBy.end(), action) != option.ReadBy.end();
-}
-
-const TReportSpec* ReportOf(TTraceAction action) {
-    for (const TReportSpec& report : ReportSpecs())
-        if (report.Action == action) return &report;
-    return nullptr;
-}
-
-std::vector<std::string_view> FormatsOf(TTraceAction action) {
-    const TReportSpec* report = ReportOf(action);
-    return report ? report->Formats : std::vector<std::string_view>{};
-}
+bool Listing(const TReportSpec& report) { return report.Option.empty(); }
+bool Bench(const TReportSpec& report) { return &report == &TestbenchSpec(); }
 
 std::string Joined(const std::vector<std::string_view>& words, std::string_view separator = " ") {
     std::string text;
@@ -50,7 +36,7 @@ std::string Quoted(std::string_view text) {
 
 std::string ReportWords() {
     std::vector<std::string_view> words;
-    for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
+    for (const TReportSpec* report : ReportSpecs()) words.push_back(report->Option);
     return Joined(words);
 }
 
@@ -78,15 +64,15 @@ std::string BashCompletion() {
         "\n"
         "    local options formats\n"
         "    case $report in\n";
-    for (const TTraceAction action : Readers()) {
+    for (const TReportSpec* report : ReaderSpecs()) {
         std::vector<std::string_view> names;
         for (const TOptionSpec& option : OptionSpecs())
-            if (Reads(option, action)) names.push_back(option.Name);
+            if (Reads(*report, option)) names.push_back(option.Name);
         names.push_back("--help");
         names.push_back("--version");
-        if (action == Testbench) names.insert(names.end(), {"--verilog", "--vhdl"});
-        text += "    " + (action == Listing ? std::string("\"\"") : ReaderName(action)) + ") options=\"" +
-                Joined(names) + "\" formats=\"" + Joined(FormatsOf(action)) + "\" ;;\n";
+        if (Bench(*report)) names.insert(names.end(), {"--verilog", "--vhdl"});
+        text += "    " + (Listing(*report) ? std::string("\"\"") : ReaderName(*report)) + ") options=\"" +
+                Joined(names) + "\" formats=\"" + Joined(FormatsOf(*report)) + "\" ;;\n";
     }
     text +=
         "    esac\n"
@@ -95,11 +81,11 @@ std::string BashCompletion() {
         "    case $prev in\n";
     std::vector<std::string_view> free;
     for (const TOptionSpec& option : OptionSpecs()) {
-        if (option.Kind == TValueKind::Name)
-            text += "    " + std::string(option.Name) + ") candidates=\"" + Joined(option.Names) + "\" ;;\n";
-        else if (option.Kind == TValueKind::Format)
+        if (option.Of.Kind == TValueKind::Name)
+            text += "    " + std::string(option.Name) + ") candidates=\"" + Joined(option.Of.Names) + "\" ;;\n";
+        else if (option.Of.Kind == TValueKind::Format)
             text += "    " + std::string(option.Name) + ") candidates=$formats ;;\n";
-        else if (option.Kind != TValueKind::Flag) free.push_back(option.Name);
+        else if (option.Of.Kind != TValueKind::Flag) free.push_back(option.Name);
     }
     text += "    " + Joined(free, " | ") +
             ")\n"
@@ -121,23 +107,23 @@ std::string BashCompletion() {
 }
 
 std::string ZshCompletion() {
-    const auto spec = [](const TOptionSpec& option, TTraceAction action) {
+    const auto spec = [](const TOptionSpec& option, const TReportSpec& report) {
         const std::string name(option.Name), summary = "[" + std::string(option.Summary) + "]";
-        switch (option.Kind) {
+        switch (option.Of.Kind) {
             case TValueKind::Flag: return "'" + Quoted(name + summary) + "'";
             case TValueKind::Bits:
                 return "'" + Quoted(name + "=" + summary + ":bits (8 characters, bit 7 first): ") + "'";
             case TValueKind::Name: {
                 // A colon in a value (rotate:3) is escaped in zsh's list.
                 std::string values;
-                for (const std::string_view value : option.Names) {
+                for (const std::string_view value : option.Of.Names) {
                     values += values.empty() ? "" : " ";
                     for (const char c : value) values += c == ':' ? std::string("\\:") : std::string(1, c);
                 }
                 return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ":(" + values + ")") + "'";
             }
             case TValueKind::Format:
-                return "'" + Quoted(name + "=" + summary + ":format:(" + Joined(FormatsOf(action)) + ")") + "'";
+                return "'" + Quoted(name + "=" + summary + ":format:(" + Joined(FormatsOf(report)) + ")") + "'";
             case TValueKind::Number:
             case TValueKind::Free:
                 return "'" + Quoted(name + "=" + summary + ":" + std::string(option.Value) + ": ") + "'";
@@ -156,7 +142,7 @@ std::string ZshCompletion() {
         Joined(
             [] {
                 std::vector<std::string_view> words;
-                for (const TReportSpec& report : ReportSpecs()) words.push_back(report.Option);
+                for (const TReportSpec* report : ReportSpecs()) words.push_back(report->Option);
                 return words;
             }(),
             "|") +
@@ -169,15 +155,15 @@ std::string ZshCompletion() {
         "  '(- *)--version[output version information and exit]'\n"
         ")\n"
         "case $report in\n";
-    for (const TTraceAction action : Readers()) {
-        text += "  (" + (action == Listing ? std::string("''") : ReaderName(action)) + ")\n    specs+=(\n";
-        if (action == Listing)
-            for (const TReportSpec& report : ReportSpecs())
+    for (const TReportSpec* reader : ReaderSpecs()) {
+        text += "  (" + (Listing(*reader) ? std::string("''") : ReaderName(*reader)) + ")\n    specs+=(\n";
+        if (Listing(*reader))
+            for (const TReportSpec* report : ReportSpecs())
                 text +=
-                    "      '" + Quoted(std::string(report.Option) + "[" + std::string(report.Summary) + "]") + "'\n";
-        if (action == Testbench) text += "      '--verilog[the bench in Verilog]'\n      '--vhdl[the bench in VHDL]'\n";
+                    "      '" + Quoted(std::string(report->Option) + "[" + std::string(report->Summary) + "]") + "'\n";
+        if (Bench(*reader)) text += "      '--verilog[the bench in Verilog]'\n      '--vhdl[the bench in VHDL]'\n";
         for (const TOptionSpec& option : OptionSpecs())
-            if (Reads(option, action)) text += "      " + spec(option, action) + "\n";
+            if (Reads(*reader, option)) text += "      " + spec(option, *reader) + "\n";
         text += "    ) ;;\n";
     }
     text +=
@@ -210,10 +196,10 @@ std::string FishCompletion() {
         "\n"
         "function __kavrel_trace_formats\n"
         "    switch (__kavrel_trace_report)\n";
-    for (const TReportSpec& report : ReportSpecs())
-        if (!report.Formats.empty())
-            text += "        case " + std::string(report.Option) + "\n            printf '%s\\n' " +
-                    Joined(report.Formats) + "\n";
+    for (const TReportSpec* report : ReportSpecs())
+        if (!FormatsOf(*report).empty())
+            text += "        case " + std::string(report->Option) + "\n            printf '%s\\n' " +
+                    Joined(FormatsOf(*report)) + "\n";
     text +=
         "    end\n"
         "end\n"
@@ -221,20 +207,17 @@ std::string FishCompletion() {
         "complete -c kavrel-trace -f\n"
         "complete -c kavrel-trace -l help -d 'Display the help and exit'\n"
         "complete -c kavrel-trace -l version -d 'Output version information and exit'\n";
-    for (const TReportSpec& report : ReportSpecs())
-        text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report.Option.substr(2)) +
-                " -d '" + Quoted(std::string(report.Summary)) + "'\n";
+    for (const TReportSpec* report : ReportSpecs())
+        text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report->Option.substr(2)) +
+                " -d '" + Quoted(std::string(report->Summary)) + "'\n";
     text +=
         "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l verilog -d 'The bench in Verilog'\n"
         "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l vhdl -d 'The bench in VHDL'\n";
     for (const TOptionSpec& option : OptionSpecs()) {
         std::vector<std::string> on;
-        if (option.ReadBy.empty()) {
-            on.clear();
-        } else {
-            for (const TTraceAction action : option.ReadBy)
-                on.push_back(action == Listing ? std::string("listing") : ReaderName(action));
-        }
+        if (option.ReadBy != TReadBy::Every)
+            for (const TReportSpec* report : ReadersOf(option))
+                on.push_back(Listing(*report) ? std::string("listing") : ReaderName(*report));
         std::string condition;
         if (!on.empty()) {
             condition = " -n '__kavrel_trace_on";
@@ -242,9 +225,9 @@ std::string FishCompletion() {
             condition += "'";
         }
         text += "complete -c kavrel-trace" + condition + " -l " + std::string(option.Name.substr(2));
-        if (option.Kind == TValueKind::Name) text += " -x -a '" + Joined(option.Names) + "'";
-        else if (option.Kind == TValueKind::Format) text += " -x -a '(__kavrel_trace_formats)'";
-        else if (option.Kind != TValueKind::Flag) text += " -x";
+        if (option.Of.Kind == TValueKind::Name) text += " -x -a '" + Joined(option.Of.Names) + "'";
+        else if (option.Of.Kind == TValueKind::Format) text += " -x -a '(__kavrel_trace_formats)'";
+        else if (option.Of.Kind != TValueKind::Flag) text += " -x";
         std::string summary(option.Summary);
         if (!summary.empty())
             summary[0] =
@@ -289,30 +272,39 @@ std::string Filled(const std::string& text) {
 
 }  // namespace
 
-std::string ManualInclude(std::string_view Template) {
+std::optional<std::string> ManualInclude(std::string_view Template) {
+    std::string reports;
+    for (const TReportSpec* report : ReportSpecs())
+        reports += ".TP\n.B " + Roff(report->Option) + "\n" + std::string(report->Manual) + "\n";
     std::string fields =
         "[JSON AND CSV]\n" + Filled(
                                  "Every JSON report is one object (\\fB\\-\\-polynomials\\fR: one array) on one line; "
                                  "numbers are written as the shortest decimal that reads back as the same double. "
                                  "A key path a.b is b inside object a, [] an array's members, and an upper-case word a "
                                  "key that varies. CSV has a header line.");
-    for (const TReportSpec& report : ReportSpecs()) {
+    for (const TReportSpec* report : ReportSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
-            for (const TFieldSpec& field : FieldSpecs()) {
-                if (field.Report != report.Action || field.Format != format) continue;
+            for (const TFieldSpec& field : report->Fields) {
+                if (field.Format != format) continue;
                 if (first)
                     fields +=
-                        ".SS \"" + Roff(report.Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
+                        ".SS \"" + Roff(report->Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
                 first = false;
                 fields += ".TP\n.B " + Roff(field.Name) + "\n" + Filled(Roff(field.Meaning));
             }
         }
     }
     std::string text(Template);
-    const std::string_view place = "@JSON_AND_CSV@\n";
-    const std::size_t at = text.find(place);
-    if (at != std::string::npos) text.replace(at, place.size(), fields);
+    const std::pair<std::string_view, std::string> places[] = {
+        {"@LISTING@\n", std::string(ListingSpec().Manual) + "\n"},
+        {"@REPORTS@\n", reports},
+        {"@JSON_AND_CSV@\n", fields}};
+    for (const auto& [place, words] : places) {
+        const std::size_t at = text.find(place);
+        if (at == std::string::npos) return std::nullopt;
+        text.replace(at, place.size(), words);
+    }
     return text;
 }
 
@@ -324,13 +316,13 @@ std::string OutputReference() {
         "decimal that reads back as the same double, and a figure that does not exist is null. A key path `a.b` is `b` "
         "inside object `a`, `[]` an array's members, and an upper-case word a key that varies. CSV has a header "
         "line.\n";
-    for (const TReportSpec& report : ReportSpecs()) {
+    for (const TReportSpec* report : ReportSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
-            for (const TFieldSpec& field : FieldSpecs()) {
-                if (field.Report != report.Action || field.Format != format) continue;
+            for (const TFieldSpec& field : report->Fields) {
+                if (field.Format != format) continue;
                 if (first) {
-                    text += "\n## `" + std::string(report.Option) +
+                    text += "\n## `" + std::string(report->Option) +
                             (format == TReportFormat::Json ? "` JSON" : "` CSV") + "\n\n";
                     text += format == TReportFormat::Json ? "| key | what it holds |\n|---|---|\n"
                                                           : "| column | what it holds |\n|---|---|\n";

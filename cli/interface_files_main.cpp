@@ -24,7 +24,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kavrel-trace-interface: cannot read %s\n", argv[2]);
             return 1;
         }
-        text = ManualInclude(std::string(std::istreambuf_iterator<char>(in), {}));
+        const auto include = ManualInclude(std::string(std::istreambuf_iterator<char>(in), {}));
+        if (!include) {
+            std::fprintf(stderr, "kavrel-trace-interface: %s lacks @LISTING@, @REPORTS@ or @JSON_AND_CSV@\n", argv[2]);
+            return 1;
+        }
+        text = *include;
     } else {
         std::fprintf(stderr, "usage: kavrel-trace-interface bash|zsh|fish|markdown OUT | manual TEMPLATE OUT\n");
         return 2;

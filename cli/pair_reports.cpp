@@ -65,6 +65,11 @@ TPairSetup PairSetupOf(const TTraceOptions& o) {
     return setup;
 }
 
+// A pair counts every cycle for every pair of references, a search for every
+// configuration: they hold fewer cycles than the listing.
+constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
+constexpr std::uint64_t MaxSearchCycles = 65536;
+
 // The figures every JSON report of them shares.
 std::string FiguresJson(const TPairFigures& f) {
     return "\"mae\":" + JsonDouble(f.Mae) + ",\"rmse\":" + JsonDouble(f.Rmse) +
@@ -73,8 +78,6 @@ std::string FiguresJson(const TPairFigures& f) {
            ",\"error_percentiles\":{\"p50\":" + JsonDouble(f.Percentiles.P50) +
            ",\"p95\":" + JsonDouble(f.Percentiles.P95) + ",\"p99\":" + JsonDouble(f.Percentiles.P99) + "}";
 }
-
-}  // namespace
 
 std::string PairReport(const TTraceOptions& o) {
     const TPairSetup setup = PairSetupOf(o);
@@ -333,4 +336,151 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
             Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(), sobol.Mae > 0 ? best->Mae / sobol.Mae : 0.0);
     }
     return text;
+}
+
+}  // namespace
+
+const TReportSpec& PairSpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--pair",
+        .Run = WrittenWhole<PairReport>,
+        .Formats = {Text, Json, Csv},
+        .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}"},
+        .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
+                    "--square", "--delay", "--sobol-skip"},
+        .Needs = {"--op"},
+        .Help = "two streams combined by a gate, over every pair of references: the error, SCC, and what independent "
+                "random streams give; beside --verilog, --vhdl or --testbench the stochastic unit that counts them in "
+                "hardware",
+        .Summary = "two streams combined by a gate",
+        .Manual = R"roff(Two streams combined by the gate \fB\-\-op\fR, for every pair of references
+a, b: the mean absolute error, the root mean square error, the largest error
+and its percentiles of the combined stream against the gate's value of the
+two probabilities, the mean SCC and mean |SCC| of the inputs, and what
+independent Bernoulli streams of the same length give, exactly. The streams
+come from two registers, from \fB\-\-source\fR and \fB\-\-source2\fR sobol
+or counter, or the second from the first register rotated
+(\fBrotate:\fIK\fR) or reversed; \fB\-\-square\fR makes the second a copy of
+the first \fB\-\-delay\fR cycles earlier, the figures then running over a
+alone. XNOR multiplies bipolar numbers; MUX adds with a scale of 1/2, its
+select from \fB\-\-source3\fR compared with half its range. Every figure is a
+ratio of whole numbers, worked out exactly. The comparators see the whole
+register, bits above the mask included while they move out, as the listing's
+8 bits do not show. Text, JSON or CSV (the whole grid).)roff",
+        .Fields = {
+            {Json, "op", "the gate"},
+            {Json, "length", "the streams' cycles"},
+            {Json, "mae",
+             "the mean of |error| over the grid of references, error = ones / length - the gate's exact value"},
+            {Json, "rmse", "the root of the mean squared error"},
+            {Json, "max_error", "the largest |error|"},
+            {Json, "max_error_at.a", "the first cell, in (a, b) order, with the largest error: its a"},
+            {Json, "max_error_at.b", "its b"},
+            {Json, "mean_scc",
+             "the mean SCC of the two inputs over the cells where it is defined; null where it never is"},
+            {Json, "mean_abs_scc", "the mean |SCC|"},
+            {Json, "error_percentiles.p50", "the median |error| over the grid, by nearest rank"},
+            {Json, "error_percentiles.p95", "its 95th percentile"},
+            {Json, "error_percentiles.p99", "its 99th percentile"},
+            {Json, "bernoulli.mae", "what independent Bernoulli streams of the same length give on average, exactly"},
+            {Json, "bernoulli.rmse", "their root mean squared error"},
+            {Json, "bipolar.mae", "--op xnor: the error read as bipolar numbers (2p - 1), twice the unipolar"},
+            {Json, "bipolar.rmse", "--op xnor: the same of rmse"},
+            {Json, "bipolar.max_error", "--op xnor: the same of max_error"},
+            {Json, "select_ones_fraction", "--op mux: the select stream's fraction of 1s"},
+            {Csv, "a", "the first reference"},
+            {Csv, "b", "the second reference (with --square, a again)"},
+            {Csv, "ones", "the gate's 1s over the streams"},
+            {Csv, "estimate", "ones / length"},
+            {Csv, "exact", "the gate's value of the two probabilities"},
+            {Csv, "error", "|estimate - exact|"},
+            {Csv, "scc", "the two inputs' SCC; empty where it is undefined"},
+        },
+        .Examples = {{"--op", "xnor", "--poly", "00001001"},
+                     {"--op", "mux", "--poly", "00001001", "--source3", "counter"}},
+    };
+    // clang-format on
+    return spec;
+}
+
+const TReportSpec& SearchSpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--search",
+        .Run = [](const TTraceOptions& o, TOutput& out, TOutput& err) {
+            return out.Write(SearchReport(o, SearchProgress(err)));
+        },
+        .Formats = {Text, Json, Csv},
+        .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)"},
+        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip",
+                    "--search-polynomials", "--by", "--top", "--jobs"},
+        .Needs = {"--op"},
+        .Help = "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
+                "copy's delay, a shared register's reading, a multiplexer's starts",
+        .Summary = "the configurations that make --pair most accurate",
+        .Manual = R"roff(The configurations that make \fB\-\-pair\fR most accurate, the best
+\fB\-\-top\fR K by \fB\-\-by\fR, compared exactly, on every core: the second
+register's start along its ring (and with \fB\-\-search\-polynomials\fR the
+polynomials), or with \fB\-\-square\fR a copy's delay, with \fB\-\-shared\fR
+each way one register can be read for the second stream, with \fB\-\-op
+mux\fR the second and the select register's starts. The first register
+starts at \fB\-\-start\fR. Over a period a configuration and its mirror (the
+streams swapped) are counted once; ties go by polynomial, start, polynomial2,
+start2. Beside them, the Bernoulli yardstick and the Sobol sequence at the
+same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)roff",
+        .Fields = {
+            {Json, "length", "each configuration's streams, in cycles"},
+            {Json, "width", "the registers' width"},
+            {Json, "searched", "the distinct configurations searched"},
+            {Json, "mirrors_folded", "whether a configuration and its mirror were counted once"},
+            {Json, "bernoulli.mae", "what independent Bernoulli streams of the same length give"},
+            {Json, "bernoulli.rmse", "their root mean squared error"},
+            {Json, "sobol.mae", "the Sobol sequence in the configuration's place, at its width and length"},
+            {Json, "sobol.rmse", "its root mean squared error"},
+            {Json, "sobol.points", "the Sobol points used"},
+            {Json, "sobol.first_index", "the first of them (--sobol-skip), read in natural order"},
+            {Json, "results[].polynomial", "the first register's polynomial"},
+            {Json, "results[].start", "its start"},
+            {Json, "results[].polynomial2", "the second register's polynomial"},
+            {Json, "results[].start2", "the second register's start, at cycle 0"},
+            {Json, "results[].offset", "the second start's steps along its ring from the first start's entry"},
+            {Json, "results[].select_start", "--op mux with --source3 lfsr: the select register's start"},
+            {Json, "results[].select_ones_fraction", "--op mux: the select stream's fraction of 1s"},
+            {Json, "results[].delay", "--square: the copy's delay"},
+            {Json, "results[].reading", "--shared: rotate:K or reverse"},
+            {Json, "results[].mae", "as --pair's"},
+            {Json, "results[].rmse", "as --pair's"},
+            {Json, "results[].max_error", "as --pair's"},
+            {Json, "results[].mean_scc", "as --pair's"},
+            {Json, "results[].mean_abs_scc", "as --pair's"},
+            {Json, "results[].error_percentiles.p50", "as --pair's"},
+            {Json, "results[].error_percentiles.p95", "as --pair's"},
+            {Json, "results[].error_percentiles.p99", "as --pair's"},
+            {Csv, "rank", "1 for the best"},
+            {Csv, "polynomial", "the first register's polynomial"},
+            {Csv, "start", "its start"},
+            {Csv, "polynomial2", "the second register's polynomial"},
+            {Csv, "start2", "the second register's start, at cycle 0"},
+            {Csv, "offset", "the second start's steps along its ring"},
+            {Csv, "select_start", "--op mux with --source3 lfsr: the select register's start"},
+            {Csv, "delay", "--square: the copy's delay"},
+            {Csv, "reading", "--shared: rotate:K or reverse"},
+            {Csv, "mae", "as --pair's"},
+            {Csv, "rmse", "as --pair's"},
+            {Csv, "max_error", "as --pair's"},
+            {Csv, "mean_scc", "as --pair's; empty where undefined"},
+            {Csv, "mean_abs_scc", "as --pair's; empty where undefined"},
+        },
+        .Examples = {{"--op", "and", "--poly", "00001001"},
+                     {"--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"},
+                     {"--square", "--op", "and", "--poly", "00001001", "--top", "2"},
+                     {"--shared", "--op", "and", "--poly", "00001001", "--top", "2"}},
+    };
+    // clang-format on
+    return spec;
 }

@@ -38,9 +38,38 @@ std::string Json(const std::vector<TPolynomialEntry>& table) {
     return text + "]\n";
 }
 
-}  // namespace
-
 std::string PolynomialsReport(const TTraceOptions& o) {
     const std::vector<TPolynomialEntry> table = PolynomialTable(o.Width, o.MaximalOnly);
     return o.Format == TReportFormat::Json ? Json(table) : Table(table);
+}
+
+}  // namespace
+
+const TReportSpec& PolynomialsSpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--polynomials",
+        .Run = WrittenWhole<PolynomialsReport>,
+        .Formats = {Text, Json},
+        .Options = {"--width", "--maximal"},
+        .Help = "every non-zero polynomial with its Q(x), taps and period",
+        .Summary = "every non-zero polynomial",
+        .Manual = R"roff(Every non-zero 8-bit polynomial (or those of \fB\-\-width\fR W, or only the
+maximal-length ones with \fB\-\-maximal\fR) with its characteristic
+polynomial Q(x) = x^w + ... + 1 (Q = 2p + 1), its taps, its period from start
+00000001 and whether it is maximal-length. Text or JSON.)roff",
+        .Fields = {
+            {Json, "[].polynomial", "the polynomial register"},
+            {Json, "[].width", "its width"},
+            {Json, "[].characteristic", "its characteristic polynomial Q(x) = 2p + 1, as x^w + ... + 1"},
+            {Json, "[].taps", "Q's exponents above 0, highest first"},
+            {Json, "[].period", "the period from start 00000001"},
+            {Json, "[].maximal_length", "whether Q is primitive: period 2^w - 1 from every non-zero start"},
+        },
+        .Examples = {{"--width", "3"}},
+    };
+    // clang-format on
+    return spec;
 }

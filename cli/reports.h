@@ -1,20 +1,35 @@
-// The reports other than the listing, each a whole text in the chosen format.
+// Each report's row of the interface table, defined in the report's own file
+// beside what it writes; ReportSpecs (cli/interface.cpp) lists them in
+// --help's order.
 #pragma once
 
-#include "cli/trace_request.h"
+#include "cli/interface.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-std::string SummaryReport(const TTraceOptions& options);
-std::string PolynomialsReport(const TTraceOptions& options);
-std::string VerilogReport(const TTraceOptions& options);
-std::string VhdlReport(const TTraceOptions& options);
-std::string TestbenchReport(const TTraceOptions& options);
-std::string AccuracyReport(const TTraceOptions& options);
-std::string CorrelationReport(const TTraceOptions& options);
-std::string PairReport(const TTraceOptions& options);
-// `progress` hears how far the search has got, now and then.
-std::string SearchReport(const TTraceOptions& options,
-                         const std::function<void(std::uint64_t Done, std::uint64_t Total)>& progress);
+const TReportSpec& ListingSpec();      // listing_report.cpp
+const TReportSpec& SummarySpec();      // summary_report.cpp
+const TReportSpec& PolynomialsSpec();  // polynomials_report.cpp
+const TReportSpec& VerilogSpec();      // hardware_reports.cpp
+const TReportSpec& VhdlSpec();
+const TReportSpec& TestbenchSpec();
+const TReportSpec& VcdSpec();
+const TReportSpec& AccuracySpec();  // stream_reports.cpp
+const TReportSpec& CorrelateSpec();
+const TReportSpec& PairSpec();  // pair_reports.cpp
+const TReportSpec& SearchSpec();
+// --pair beside --verilog, --vhdl or --testbench: the stochastic unit, which
+// no word asks for alone; what it reads and needs (hardware_reports.cpp).
+const TReportSpec& UnitSpec();
+
+// A report written whole: its text made, then written at once.
+template <std::string (*Make)(const TTraceOptions&)>
+int WrittenWhole(const TTraceOptions& options, TOutput& out, TOutput&) {
+    return out.Write(Make(options));
+}
+
+// How far a search has got, now and then, for a person watching `err`; none
+// where nobody is (trace_command.cpp).
+std::function<void(std::uint64_t Done, std::uint64_t Total)> SearchProgress(TOutput& err);

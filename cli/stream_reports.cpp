@@ -61,8 +61,6 @@ std::string AccuracyJson(const TStreamAccuracy& a) {
     return text + "]}\n";
 }
 
-}  // namespace
-
 std::string AccuracyReport(const TTraceOptions& o) {
     const TStreamAccuracy accuracy = StreamAccuracy(o.Generator, o.Target, o.Tolerance);
     switch (o.Format) {
@@ -95,4 +93,77 @@ std::string CorrelationReport(const TTraceOptions& o) {
     text += Row("neither", Count(c.Neither, "cycle"));
     text += Row("SCC", c.Scc ? Printed("%+.6f", *c.Scc) : std::string("undefined: a stream is constant"));
     return text;
+}
+
+}  // namespace
+
+const TReportSpec& AccuracySpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--accuracy",
+        .Run = WrittenWhole<AccuracyReport>,
+        .Formats = {Text, Csv, Json},
+        .Options = {"--target", "--tolerance"},
+        .Help = "the comparator stream's estimate against its length",
+        .Summary = "the stream's estimate against its length",
+        .Manual = R"roff(For every stream length N from 1 to the transient plus one period, the 1s
+among the comparator's first N verdicts, the estimate and its error against
+the probability the seed stands for (or \fB\-\-target\fR); the largest error,
+the error at the end and the length from which it stays within
+\fB\-\-tolerance\fR (by default half the quantum) for every longer stream,
+decided exactly. Text, CSV or JSON.)roff",
+        .Fields = {
+            {Json, "target", "the probability the stream is judged against"},
+            {Json, "tolerance", "the error it must settle within"},
+            {Json, "transient", "the register's transient, in cycles"},
+            {Json, "period", "its period"},
+            {Json, "max_error", "the largest |estimate - target| over the lengths"},
+            {Json, "error_at_period", "the error at the last length, the transient plus one period"},
+            {Json, "settles_at", "the length from which every longer stream stays within the tolerance; null: never"},
+            {Json, "points[].n", "a stream length N"},
+            {Json, "points[].ones", "the 1s among the first N verdicts"},
+            {Json, "points[].estimate", "ones / N"},
+            {Json, "points[].error", "|estimate - target|"},
+            {Csv, "n", "a stream length N"},
+            {Csv, "ones", "the 1s among the first N verdicts"},
+            {Csv, "estimate", "ones / N"},
+            {Csv, "error", "|estimate - target|"},
+        },
+        .Examples = {{"--poly", "00001001"}},
+    };
+    // clang-format on
+    return spec;
+}
+
+const TReportSpec& CorrelateSpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--correlate",
+        .Run = WrittenWhole<CorrelationReport>,
+        .Formats = {Text, Json},
+        .Options = {"--seed2", "--compare2", "--invert2", "--poly2", "--start2"},
+        .Needs = {"--seed2"},
+        .Help = "two comparators on one register, or on two: overlaps and SCC",
+        .Summary = "two comparators: overlaps and SCC",
+        .Manual = R"roff(Two comparators on one register over one period (the second with
+\fB\-\-seed2\fR, \fB\-\-compare2\fR, and \fB\-\-invert2\fR for the register's
+complement), or with \fB\-\-poly2\fR or \fB\-\-start2\fR on a second register
+over one joint period: the four overlap counts and the stochastic
+cross-correlation SCC, undefined where a stream is constant. Text or JSON.)roff",
+        .Fields = {
+            {Json, "period", "the cycles counted: one period, or one joint period of two registers"},
+            {Json, "both", "cycles where both comparators give 1"},
+            {Json, "first_only", "cycles where only the first does"},
+            {Json, "second_only", "cycles where only the second does"},
+            {Json, "neither", "cycles where neither does"},
+            {Json, "scc", "the stochastic cross-correlation, -1 to +1; null where a stream is constant"},
+        },
+        .Examples = {{"--seed2", "00000011"}},
+    };
+    // clang-format on
+    return spec;
 }

@@ -116,9 +116,55 @@ std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     return text + "}}\n";
 }
 
-}  // namespace
-
 std::string SummaryReport(const TTraceOptions& o) {
     const TSequenceSummary summary = Summarize(o.Generator);
     return o.Format == TReportFormat::Json ? SummaryJson(o, summary) : SummaryTable(o, summary);
+}
+
+}  // namespace
+
+const TReportSpec& SummarySpec() {
+    using enum TReportFormat;
+    // One row, as the table reads: laid out by hand.
+    // clang-format off
+    static const TReportSpec spec = {
+        .Option = "--summary",
+        .Run = WrittenWhole<SummaryReport>,
+        .Formats = {Text, Json},
+        .Help = "what the sequence does over its whole life: transient, period, bit and comparator counts, runs, "
+                "autocorrelation, linear complexity",
+        .Summary = "the sequence over its whole life",
+        .Manual = R"roff(The transient and period of the register's sequence, whether the polynomial
+is maximal-length, the count of output bits and of each comparator's 1s over
+one period, the runs of 0s and 1s read as a ring, the smallest and largest
+periodic autocorrelation in the +1/\-1 form and the linear complexity
+(Berlekamp\-Massey). Text or JSON.)roff",
+        .Fields = {
+            {Json, "start", "the shift register at cycle 0, as a register text"},
+            {Json, "polynomial", "the polynomial register"},
+            {Json, "seed", "the seed register"},
+            {Json, "width", "the register's width: the polynomial's highest set bit + 1 (0 for polynomial 0)"},
+            {Json, "transient", "cycles before the register first takes a value it comes back to"},
+            {Json, "period", "cycles from then until it repeats"},
+            {Json, "maximal_length", "whether the polynomial walks every non-zero value of its width"},
+            {Json, "output_ones", "the output bit's 1s over one period"},
+            {Json, "output_ones_fraction", "the same over the period"},
+            {Json, "longest_run_zeros", "the longest run of 0s of the output bit, the period read as a ring"},
+            {Json, "longest_run_ones", "the longest run of 1s"},
+            {Json, "runs.zeros.LENGTH", "how many runs of 0s of that length one period holds, read as a ring"},
+            {Json, "runs.ones.LENGTH", "how many runs of 1s of that length"},
+            {Json, "autocorrelation.min",
+             "the smallest periodic autocorrelation over the shifts 1 to period - 1, in the +1/-1 form; null for "
+             "period 1"},
+            {Json, "autocorrelation.max", "the largest"},
+            {Json, "linear_complexity", "the shortest linear recurrence over GF(2) that makes the output bit"},
+            {Json, "comparator.TYPE.ones",
+             "the cycles of one period whose register the comparator of TYPE (equal, less-equal, less) finds true"},
+            {Json, "comparator.TYPE.fraction", "the same over the period"},
+            {Json, "comparator.TYPE.chosen", "whether TYPE is --compare's"},
+        },
+        .Examples = {{"--poly", "10111000"}},
+    };
+    // clang-format on
+    return spec;
 }

@@ -43,9 +43,11 @@ void EndProgressLineOnSignals() {
     }
 }
 
+}  // namespace
+
 // A search that runs longer than a second shows how far it has got, on a
 // terminal only.
-std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
+std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
     if (!err.Terminal()) return {};
     EndProgressLineOnSignals();
     const auto started = std::chrono::steady_clock::now();
@@ -66,23 +68,15 @@ std::function<void(std::uint64_t, std::uint64_t)> ProgressOn(TOutput& err) {
     };
 }
 
-std::string Report(const TTraceOptions& options, TOutput& err) {
+namespace {
+
+int Run(const TTraceOptions& options, TOutput& out, TOutput& err) {
     switch (options.Action) {
-        case TTraceAction::Help: return TraceUsage() + "\n" + std::string(release::BugReports);
-        case TTraceAction::Version: return release::VersionText("kavrel-trace");
-        case TTraceAction::Summary: return SummaryReport(options);
-        case TTraceAction::Polynomials: return PolynomialsReport(options);
-        case TTraceAction::Verilog: return VerilogReport(options);
-        case TTraceAction::Vhdl: return VhdlReport(options);
-        case TTraceAction::Testbench: return TestbenchReport(options);
-        case TTraceAction::Accuracy: return AccuracyReport(options);
-        case TTraceAction::Correlate: return CorrelationReport(options);
-        case TTraceAction::Pair: return PairReport(options);
-        case TTraceAction::Search: return SearchReport(options, ProgressOn(err));
-        case TTraceAction::Listing:
-        case TTraceAction::Vcd: break;
+        case TTraceAction::Help: return out.Write(TraceUsage() + "\n" + std::string(release::BugReports));
+        case TTraceAction::Version: return out.Write(release::VersionText("kavrel-trace"));
+        case TTraceAction::Report: break;
     }
-    return {};
+    return options.Report->Run(options, out, err);
 }
 
 }  // namespace
@@ -94,9 +88,7 @@ int RunTraceCommand(std::span<const std::string_view> args, TOutput& out, TOutpu
         return ExitBadUsage;
     }
     const TTraceOptions& options = *parse.Options;
-    const int error = options.Action == TTraceAction::Listing ? WriteListing(out, options)
-                      : options.Action == TTraceAction::Vcd   ? WriteVcd(out, options)
-                                                              : out.Write(Report(options, err));
+    const int error = Run(options, out, err);
     if (error == 0) return 0;
     // A reader that stops early (head) is normal use: leave without a word.
     if (error == EPIPE) return 128 + SIGPIPE;

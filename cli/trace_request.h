@@ -12,28 +12,18 @@
 #include <optional>
 #include <string>
 
-// One report a run: the listing or one of the analyses.
-enum class TTraceAction {
-    Listing,
-    Summary,
-    Polynomials,
-    Verilog,
-    Vhdl,
-    Testbench,
-    Vcd,
-    Accuracy,
-    Correlate,
-    Pair,
-    Search,
-    Help,
-    Version
-};
+// A run writes one report (the listing is one), or answers --help or --version.
+enum class TTraceAction { Report, Help, Version };
 enum class TReportFormat { Text, Json, Csv };
 
+struct TReportSpec;  // cli/interface.h
+
 struct TTraceOptions {
-    TTraceAction Action = TTraceAction::Listing;
-    TGeneratorSettings Generator;
-    std::uint64_t Cycles = 0;
+    TTraceAction Action = TTraceAction::Report;
+    const TReportSpec* Report = nullptr;  // its row of the interface table
+    // The window's defaults.
+    TGeneratorSettings Generator = {0, 0b00001000, 0b00000001, ctEqualTo};
+    std::uint64_t Cycles = 16;
     bool CyclesGiven = false;
     TReportFormat Format = TReportFormat::Text;
     // --polynomials, --search

@@ -38,14 +38,15 @@ std::string Entry(const std::string& head, std::string_view words) {
 
 // [summary, polynomials]: the reports that read an option.
 std::string Readers(const TOptionSpec& option) {
+    if (option.ReadBy == TReadBy::Every) return {};
     std::string list;
-    for (const TTraceAction action : option.ReadBy) {
-        std::string name = ReaderName(action);
+    for (const TReportSpec* report : ReadersOf(option)) {
+        std::string name = ReaderName(*report);
         if (name.starts_with("--")) name = name.substr(2);
         else if (name.starts_with("the ")) name = name.substr(4);
         list += (list.empty() ? "" : ", ") + name;
     }
-    return list.empty() ? list : " [" + list + "]";
+    return " [" + list + "]";
 }
 
 std::string Head(const TOptionSpec& option) {
@@ -63,13 +64,13 @@ std::string TraceUsage() {
         "and the comparator's output.\n"
         "\n"
         "Reports, one at a time:\n";
-    for (const TReportSpec& report : ReportSpecs()) text += Entry(std::string(report.Option), report.Help);
+    for (const TReportSpec* report : ReportSpecs()) text += Entry(std::string(report->Option), report->Help);
     text += "\nThe generator:\n";
     for (const TOptionSpec& option : OptionSpecs())
-        if (option.Generator) text += Entry(Head(option), std::string(option.Help) + Readers(option));
+        if (option.Generator) text += Entry(Head(option), OptionHelp(option) + Readers(option));
     text += "\nReport options, each for the reports named in brackets:\n";
     for (const TOptionSpec& option : OptionSpecs())
-        if (!option.Generator) text += Entry(Head(option), std::string(option.Help) + Readers(option));
+        if (!option.Generator) text += Entry(Head(option), OptionHelp(option) + Readers(option));
     text += "\n";
     text += Entry("--help", "display this help and exit");
     text += Entry("--version", "output version information and exit");

@@ -8,6 +8,7 @@
 //
 // Input: two bytes, where standard output fails (little-endian; 0xFFFF: it
 // never fails); a byte choosing the errno; then the arguments, split at NUL.
+#include "cli/interface.h"
 #include "cli/trace_command.h"
 #include "cli/trace_options.h"
 #include "cli/usage.h"
@@ -136,50 +137,39 @@ struct TPlainArguments {
     std::set<std::string> Flags;
 };
 
-const std::vector<std::string> ReportNames = {"--summary", "--polynomials", "--verilog",   "--vhdl", "--testbench",
-                                              "--vcd",     "--accuracy",    "--correlate", "--pair", "--search"};
-const std::set<std::string> FlagNames = {"--maximal",   "--invert2", "--load-port",
-                                         "--seed-port", "--square",  "--shared"};
+// Which reports and options there are, which reports read each option, and
+// each report's formats come from the interface table, so that none is
+// missed here; how each is read and what each report prints are this file's
+// and plain_reports.h's own.
+const std::vector<std::string> ReportNames = [] {
+    std::vector<std::string> names;
+    for (const TReportSpec* report : ReportSpecs()) names.emplace_back(report->Option);
+    return names;
+}();
+const std::set<std::string> FlagNames = [] {
+    std::set<std::string> names;
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Of.Kind == TValueKind::Flag) names.emplace(option.Name);
+    return names;
+}();
 // Every option in the order --help lists them, with the reports that read it (none: all of them).
-const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = {
-    {"--start", {}},
-    {"--poly", {}},
-    {"--seed", {}},
-    {"--compare", {}},
-    {"--cycles", {"the listing", "--testbench", "--vcd", "--pair", "--search"}},
-    {"--format", {"--summary", "--polynomials", "--accuracy", "--correlate", "--pair", "--search"}},
-    {"--width", {"--polynomials", "--search"}},
-    {"--maximal", {"--polynomials"}},
-    {"--load-port", {"--verilog", "--vhdl", "--testbench"}},
-    {"--seed-port", {"--verilog", "--vhdl", "--testbench"}},
-    {"--module-name", {"--verilog", "--vhdl", "--testbench"}},
-    {"--reset", {"--verilog", "--vhdl", "--testbench"}},
-    {"--reset-active", {"--verilog", "--vhdl", "--testbench"}},
-    {"--target", {"--accuracy"}},
-    {"--tolerance", {"--accuracy"}},
-    {"--seed2", {"--correlate"}},
-    {"--compare2", {"--correlate"}},
-    {"--invert2", {"--correlate"}},
-    {"--poly2", {"--correlate", "--pair"}},
-    {"--start2", {"--correlate", "--pair"}},
-    {"--op", {"--pair", "--search"}},
-    {"--source", {"--pair"}},
-    {"--source2", {"--pair"}},
-    {"--source3", {"--pair", "--search"}},
-    {"--poly3", {"--pair", "--search"}},
-    {"--start3", {"--pair"}},
-    {"--square", {"--pair", "--search"}},
-    {"--delay", {"--pair"}},
-    {"--shared", {"--search"}},
-    {"--sobol-skip", {"--pair", "--search"}},
-    {"--search-polynomials", {"--search"}},
-    {"--by", {"--search"}},
-    {"--top", {"--search"}},
-    {"--jobs", {"--search"}},
-};
-const std::map<std::string, std::string> Formats = {{"summary", "text, json"},       {"polynomials", "text, json"},
-                                                    {"accuracy", "text, csv, json"}, {"correlate", "text, json"},
-                                                    {"pair", "text, json, csv"},     {"search", "text, json, csv"}};
+const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames = [] {
+    std::vector<std::pair<std::string, std::vector<std::string>>> options;
+    for (const TOptionSpec& option : OptionSpecs()) {
+        std::vector<std::string> readers;
+        if (option.ReadBy != TReadBy::Every)
+            for (const TReportSpec* report : ReadersOf(option)) readers.push_back(ReaderName(*report));
+        options.emplace_back(option.Name, readers);
+    }
+    return options;
+}();
+// The formats of each report that has a choice of them, as the error line lists them.
+const std::map<std::string, std::string> Formats = [] {
+    std::map<std::string, std::string> formats;
+    for (const TReportSpec* report : ReportSpecs())
+        if (report->Formats.size() > 1) formats[std::string(report->Option.substr(2))] = FormatList(*report);
+    return formats;
+}();
 // The options that take one of a list of names, and the list.
 const std::map<std::string, std::vector<std::string>> NamedValues = {
     {"--op", {"and", "or", "xor", "xnor", "mux"}},
@@ -189,6 +179,23 @@ const std::map<std::string, std::vector<std::string>> NamedValues = {
     {"--by", {"mae", "rmse", "max", "scc"}},
     {"--reset", {"sync", "async"}},
     {"--reset-active", {"high", "low"}}};
+
+// Every report's plain reading, by its name: the hardware and its waveform
+// are the simulators' to judge, in make test.
+const std::map<std::string, plain::TPlainReport> PlainReports = [] {
+    std::map<std::string, plain::TPlainReport> reports = plain::SequenceReports();
+    reports.merge(plain::PairReports());
+    const auto unjudged = [](const plain::TAsked&, std::size_t) { return plain::TExpected{{}, false}; };
+    for (const std::string name : {"verilog", "vhdl"}) reports[name] = {0, 0, unjudged};
+    reports["testbench"] = {1, 65536, unjudged};
+    reports["vcd"] = {0, 4294967295ULL, [](const plain::TAsked& a, std::size_t fail_at) {
+                          // A long waveform is run only where its output fails early.
+                          plain::TExpected expected{{}, false};
+                          expected.Skipped = a.Cycles > 400 && fail_at > 12000;
+                          return expected;
+                      }};
+    return reports;
+}();
 
 // Verilog-2005's and SystemVerilog's keywords and VHDL-2008's reserved words
 // (the benches are read as SystemVerilog), and what the VHDL names from its
@@ -573,6 +580,77 @@ std::string OneOf(const std::vector<std::string>& names) {
     return list;
 }
 
+// What is wrong with an option's value, as the error line says it: "" for
+// nothing; none for an option this reading does not know.
+std::optional<std::string> ValueFault(const std::string& option, const std::string& value,
+                                      const TPlainArguments& plain) {
+    const auto fault = [](const std::string& message) { return std::optional<std::string>(message); };
+    const std::set<std::string> registers = {"--start", "--poly",   "--seed",  "--seed2",
+                                             "--poly2", "--start2", "--poly3", "--start3"};
+    if (registers.count(option)) {
+        const std::size_t n = Characters(value).size();
+        if (n != 8)
+            return fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
+                         "; a register needs 8 characters of 0 and 1");
+    } else if (option == "--compare" || option == "--compare2") {
+        if (!CompareNamed(value)) return fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
+    } else if (option == "--cycles") {
+        // The unit counts --pair's streams.
+        const plain::TPlainReport& report = PlainReports.at(plain.Unit ? "pair" : plain.Action);
+        const std::uint64_t low = report.CyclesLow, high = report.CyclesHigh;
+        if (!WholeWithin(value, low, high))
+            return fault(option + " " + Quoted(value) + " is not a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high));
+    } else if (option == "--source2") {
+        // A source's name, or the first register rotated by K places or reversed.
+        const std::vector<std::string> names = {"lfsr", "sobol", "counter", "rotate:K", "reverse"};
+        // rotate:K with K digits that an int holds; its range is a rule between options.
+        const bool rotation = value.rfind("rotate:", 0) == 0 && WholeWithin(value.substr(7), 0, 2147483647);
+        if (!rotation && (std::find(names.begin(), names.end(), value) == names.end() || value == "rotate:K"))
+            return fault(option + " " + Quoted(value) + " is not one of lfsr, sobol, counter, rotate:K, reverse");
+    } else if (option == "--delay") {
+        if (!WholeWithin(value, 1, 65535))
+            return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 65535");
+    } else if (option == "--sobol-skip") {
+        if (!WholeWithin(value, 0, 65535))
+            return fault(option + " " + Quoted(value) + " is not a whole number from 0 to 65535");
+    } else if (NamedValues.count(option)) {
+        const std::vector<std::string>& names = NamedValues.at(option);
+        if (std::find(names.begin(), names.end(), value) == names.end()) {
+            std::string list;
+            for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+            return fault(option + " " + Quoted(value) + " is not one of " + list);
+        }
+    } else if (option == "--module-name") {
+        if (!ModuleNamed(value))
+            return fault(
+                option + " " + Quoted(value) +
+                " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
+                "and no keyword");
+    } else if (option == "--top") {
+        if (!WholeWithin(value, 1, 1000000))
+            return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
+    } else if (option == "--jobs") {
+        if (!WholeWithin(value, 1, 1024))
+            return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
+    } else if (option == "--width") {
+        if (!WholeWithin(value, 1, 8))
+            return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
+    } else if (option == "--target" || option == "--tolerance") {
+        if (!Fraction(value)) return fault(option + " " + Quoted(value) + " is not a decimal from 0 to 1");
+        else if (DecimalPlaces(value) > 15)
+            return fault(option + " " + Quoted(value) + " has more than 15 decimal places");
+    } else if (option == "--format") {
+        const std::string& formats = Formats.at(plain.Action);
+        if (value.empty() || value.find(',') != std::string::npos || value.find(' ') != std::string::npos ||
+            formats.find(value) == std::string::npos || (value != "text" && value != "json" && value != "csv"))
+            return fault("--format " + Quoted(value) + " is not one of " + formats);
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
 TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     TPlainArguments plain;
     std::string report;
@@ -656,73 +734,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             continue;
         }
         if (plain.Flags.count(option)) continue;
-        const std::string& value = plain.Values.at(option);
-        if (option == "--start" || option == "--poly" || option == "--seed" || option == "--seed2") {
-            const std::size_t n = Characters(value).size();
-            if (n != 8)
-                fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
-                      "; a register needs 8 characters of 0 and 1");
-        } else if (option == "--compare" || option == "--compare2") {
-            if (!CompareNamed(value)) fault(option + " " + Quoted(value) + " is not one of equal, less-equal, less");
-        } else if (option == "--cycles") {
-            const std::uint64_t low =
-                plain.Unit || plain.Action == "testbench" || plain.Action == "pair" || plain.Action == "search" ? 1 : 0;
-            const std::uint64_t high = plain.Unit                                                ? 16777216
-                                       : plain.Action == "testbench" || plain.Action == "search" ? 65536
-                                       : plain.Action == "pair"                                  ? 16777216
-                                                                                                 : 4294967295ULL;
-            if (!WholeWithin(value, low, high))
-                fault(option + " " + Quoted(value) + " is not a whole number from " + std::to_string(low) + " to " +
-                      std::to_string(high));
-        } else if (option == "--source2") {
-            // A source's name, or the first register rotated by K places or reversed.
-            const std::vector<std::string> names = {"lfsr", "sobol", "counter", "rotate:K", "reverse"};
-            // rotate:K with K digits that an int holds; its range is a rule between options.
-            const bool rotation = value.rfind("rotate:", 0) == 0 && WholeWithin(value.substr(7), 0, 2147483647);
-            if (!rotation && (std::find(names.begin(), names.end(), value) == names.end() || value == "rotate:K"))
-                fault(option + " " + Quoted(value) + " is not one of lfsr, sobol, counter, rotate:K, reverse");
-        } else if (option == "--delay") {
-            if (!WholeWithin(value, 1, 65535))
-                fault(option + " " + Quoted(value) + " is not a whole number from 1 to 65535");
-        } else if (option == "--sobol-skip") {
-            if (!WholeWithin(value, 0, 65535))
-                fault(option + " " + Quoted(value) + " is not a whole number from 0 to 65535");
-        } else if (option == "--poly2" || option == "--start2" || option == "--poly3" || option == "--start3") {
-            const std::size_t n = Characters(value).size();
-            if (n != 8)
-                fault(option + " holds " + std::to_string(n) + (n == 1 ? " character" : " characters") +
-                      "; a register needs 8 characters of 0 and 1");
-        } else if (NamedValues.count(option)) {
-            const std::vector<std::string>& names = NamedValues.at(option);
-            if (std::find(names.begin(), names.end(), value) == names.end()) {
-                std::string list;
-                for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-                fault(option + " " + Quoted(value) + " is not one of " + list);
-            }
-        } else if (option == "--module-name") {
-            if (!ModuleNamed(value))
-                fault(
-                    option + " " + Quoted(value) +
-                    " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
-                    "and no keyword");
-        } else if (option == "--top") {
-            if (!WholeWithin(value, 1, 1000000))
-                fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
-        } else if (option == "--jobs") {
-            if (!WholeWithin(value, 1, 1024))
-                fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1024");
-        } else if (option == "--width") {
-            if (!WholeWithin(value, 1, 8)) fault(option + " " + Quoted(value) + " is not a whole number from 1 to 8");
-        } else if (option == "--target" || option == "--tolerance") {
-            if (!Fraction(value)) fault(option + " " + Quoted(value) + " is not a decimal from 0 to 1");
-            else if (DecimalPlaces(value) > 15)
-                fault(option + " " + Quoted(value) + " has more than 15 decimal places");
-        } else if (option == "--format") {
-            const std::string& formats = Formats.at(plain.Action);
-            if (value.empty() || value.find(',') != std::string::npos || value.find(' ') != std::string::npos ||
-                formats.find(value) == std::string::npos || (value != "text" && value != "json" && value != "csv"))
-                fault("--format " + Quoted(value) + " is not one of " + formats);
-        }
+        const std::optional<std::string> value_fault = ValueFault(option, plain.Values.at(option), plain);
+        Require(value_fault.has_value());  // an option this reading does not know
+        if (!value_fault->empty()) fault(*value_fault);
     }
     if (plain.Action == "correlate" && !plain.Values.count("--seed2")) fault("--correlate needs --seed2");
     if ((plain.Action == "pair" || plain.Action == "search") && !plain.Values.count("--op"))
@@ -866,21 +880,11 @@ plain::TAsked Asked(const TPlainArguments& p) {
 
 // What the reader's options must be.
 void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
-    const std::map<std::string, TTraceAction> actions = {{"listing", TTraceAction::Listing},
-                                                         {"summary", TTraceAction::Summary},
-                                                         {"polynomials", TTraceAction::Polynomials},
-                                                         {"verilog", TTraceAction::Verilog},
-                                                         {"vhdl", TTraceAction::Vhdl},
-                                                         {"testbench", TTraceAction::Testbench},
-                                                         {"vcd", TTraceAction::Vcd},
-                                                         {"pair", TTraceAction::Pair},
-                                                         {"search", TTraceAction::Search},
-                                                         {"accuracy", TTraceAction::Accuracy},
-                                                         {"correlate", TTraceAction::Correlate},
-                                                         {"help", TTraceAction::Help},
-                                                         {"version", TTraceAction::Version}};
-    Require(o.Action == actions.at(a.Report));
-    if (a.Report == "help" || a.Report == "version") return;
+    if (a.Report == "help" || a.Report == "version") {
+        Require(o.Action == (a.Report == "help" ? TTraceAction::Help : TTraceAction::Version));
+        return;
+    }
+    Require(o.Action == TTraceAction::Report && o.Report->Option == (a.Report == "listing" ? "" : "--" + a.Report));
     Require(o.Generator.Seed == a.Seed && o.Generator.Start == a.Start && o.Generator.Polynomial == a.Polynomial);
     Require(static_cast<int>(o.Generator.CompareType) == a.Compare && o.Cycles == a.Cycles);
     Require((a.Format == "text" && o.Format == TReportFormat::Text) ||
@@ -933,9 +937,25 @@ private:
 
 constexpr int Errors[] = {ENOSPC, EIO, EPIPE, EBADF, EFBIG, EDQUOT, EAGAIN, EINVAL};
 
+// Every report and option of the table has its plain reading here: a missing
+// one stops the fuzzer at its first input, whatever the input.
+bool EveryReportAndOptionIsReadPlainly() {
+    Require(PlainReports.count("listing") == 1);
+    for (const std::string& name : ReportNames) Require(PlainReports.count(name.substr(2)) == 1);
+    for (const auto& [option, readers] : OptionNames) {
+        if (FlagNames.count(option)) continue;
+        TPlainArguments probe;
+        if (!readers.empty() && readers.front() != "the listing") probe.Action = readers.front().substr(2);
+        Require(ValueFault(option, "", probe).has_value());
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    static const bool read_plainly = EveryReportAndOptionIsReadPlainly();
+    (void)read_plainly;
     if (Size < 3) return 0;
     const std::size_t fail_at = Data[0] | (Data[1] << 8);
     const bool fails = fail_at != 0xFFFF;
@@ -960,60 +980,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     RequireSameMeaning(asked, *parse.Options);
 
     // What the run must print, as far as it is looked at.
-    std::string expected;
-    bool whole = true;  // false: only a prefix is known
-    // false: a figure worked out another way may differ in its last place,
-    // and so in its length: the bytes before a failed write are not known.
-    bool exact = true;
-    if (asked.Report == "listing") {
-        // A long listing is looked at only up to where its output fails.
-        if (asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;
-        expected = plain::ListingPrefix(asked, asked.Cycles > 400 ? fail_at + 1 : SIZE_MAX);
-        whole = asked.Cycles <= 400;
-    } else if (asked.Report == "help") {
-        expected = TraceUsage() + "\n" + std::string(release::BugReports);
+    plain::TExpected expected;
+    if (asked.Report == "help") {
+        expected.Text = TraceUsage() + "\n" + std::string(release::BugReports);
     } else if (asked.Report == "version") {
-        expected = "kavrel-trace (Kavrel Model) " + std::string(release::Version) + "\n" + std::string(release::Notice);
-    } else if (asked.Report == "summary") {
-        expected = plain::SummaryReport(asked);
-    } else if (asked.Report == "polynomials") {
-        expected = plain::PolynomialsReport(asked);
-    } else if (asked.Report == "accuracy") {
-        bool decided = true;
-        expected = plain::AccuracyReport(asked, decided);
-        whole = decided;
-    } else if (asked.Report == "correlate") {
-        expected = plain::CorrelationReport(asked);
-        exact = asked.Format != "json";
-    } else if (asked.Report == "pair") {
-        // A direct count over every pair of references, where that stays cheap;
-        // the text form is the JSON's figures with their words, left to the tests.
-        if (plain::PairCost(plain::PairSetupOf(asked)) > (1u << 20)) return 0;
-        if (asked.Format == "text") whole = false;
-        else expected = plain::PairReport(asked);
-        exact = asked.Format == "csv";
-    } else if (asked.Report == "search") {
-        // The best by brute force over every configuration, at small widths.
-        if (plain::SearchCost(asked) > (1u << 22)) return 0;
-        if (asked.Format == "csv") expected = plain::SearchCsv(asked);
-        else whole = false;
+        expected.Text =
+            "kavrel-trace (Kavrel Model) " + std::string(release::Version) + "\n" + std::string(release::Notice);
     } else {
-        // The hardware and its waveform: the simulators' to judge, in make test.
-        if (asked.Report == "vcd" && asked.Cycles > 400 && (!fails || fail_at > 12000)) return 0;
-        whole = false;
+        expected = PlainReports.at(asked.Report).Expect(asked, fails ? fail_at : SIZE_MAX);
+        if (expected.Skipped) return 0;
     }
+    const bool whole = expected.Whole, exact = expected.Exact;
 
     TFailingOutput out(fails ? fail_at : SIZE_MAX, error), err(0xFFFF, 0);
     const int exit_code = RunTraceCommand(args, out, err);
-    const bool known = (whole && exact) || asked.Report == "listing";
-    if (whole && exact) Require(out.Failed == (fails && expected.size() > fail_at));
+    const bool known = (whole && exact) || expected.Prefix;
+    if (whole && exact) Require(out.Failed == (fails && expected.Text.size() > fail_at));
     if (!out.Failed) {
         Require(exit_code == 0 && err.Text.empty() && !out.Text.empty() && out.Text.back() == '\n');
-        if (whole) Require(plain::SameReport(out.Text, expected));
+        if (whole) Require(plain::SameReport(out.Text, expected.Text));
         return 0;
     }
     Require(out.Text.size() == fail_at);
-    if (known) Require(expected.size() >= fail_at && plain::SameReport(out.Text, expected.substr(0, fail_at)));
+    if (known)
+        Require(expected.Text.size() >= fail_at && plain::SameReport(out.Text, expected.Text.substr(0, fail_at)));
     if (error == EPIPE) {
         Require(exit_code == 128 + 13 && err.Text.empty());  // a reader that left: quietly
     } else {

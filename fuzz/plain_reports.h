@@ -8,8 +8,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -468,6 +470,61 @@ inline bool SameReport(const std::string& got, const std::string& expected) {
         if (got[i++] != expected[j++]) return false;
     }
     return i == got.size() && j == expected.size();
+}
+
+// --- Each report's plain reading ---------------------------------------------------
+
+// What a report must print for what was asked, as far as a plain reading knows it.
+struct TExpected {
+    std::string Text;
+    bool Whole = true;  // false: only a prefix, or nothing, is known
+    // false: a figure worked out another way may differ in its last place,
+    // and so in its length: the bytes before a failed write are not known.
+    bool Exact = true;
+    bool Prefix = false;   // Text is the output's start, to the byte
+    bool Skipped = false;  // too costly to work out for this input
+};
+
+// A report's reading: the --cycles it takes (none: it reads none), and what
+// it prints when standard output fails at byte `fail_at` (SIZE_MAX: never).
+struct TPlainReport {
+    std::uint64_t CyclesLow = 0, CyclesHigh = 0;
+    TExpected (*Expect)(const TAsked& a, std::size_t fail_at) = nullptr;
+};
+
+// The reports of one sequence, by name.
+inline std::map<std::string, TPlainReport> SequenceReports() {
+    return {
+        {"listing",
+         {0, 4294967295ULL,
+          [](const TAsked& a, std::size_t fail_at) {
+              // A long listing is looked at only up to where its output fails.
+              TExpected expected;
+              expected.Skipped = a.Cycles > 400 && fail_at > 12000;
+              if (expected.Skipped) return expected;
+              expected.Text = ListingPrefix(a, a.Cycles > 400 ? fail_at + 1 : SIZE_MAX);
+              expected.Whole = a.Cycles <= 400;
+              expected.Prefix = true;
+              return expected;
+          }}},
+        {"summary", {0, 0, [](const TAsked& a, std::size_t) { return TExpected{SummaryReport(a)}; }}},
+        {"polynomials", {0, 0, [](const TAsked& a, std::size_t) { return TExpected{PolynomialsReport(a)}; }}},
+        {"accuracy",
+         {0, 0,
+          [](const TAsked& a, std::size_t) {
+              bool decided = true;
+              TExpected expected{AccuracyReport(a, decided)};
+              expected.Whole = decided;
+              return expected;
+          }}},
+        {"correlate",
+         {0, 0,
+          [](const TAsked& a, std::size_t) {
+              TExpected expected{CorrelationReport(a)};
+              expected.Exact = a.Format != "json";
+              return expected;
+          }}},
+    };
 }
 
 }  // namespace plain

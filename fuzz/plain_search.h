@@ -8,6 +8,7 @@
 #include "tests/plain_pair.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -249,6 +250,36 @@ inline std::string SearchCsv(const TAsked& a) {
                 (f.SccDefined ? Six(f.MeanScc) : "") + "," + (f.SccDefined ? Six(f.MeanAbsScc) : "") + "\n";
     }
     return text;
+}
+
+// --pair and --search, by name.
+inline std::map<std::string, TPlainReport> PairReports() {
+    return {
+        {"pair",
+         {1, 16777216,
+          [](const TAsked& a, std::size_t) {
+              // A direct count over every pair of references, where that stays cheap;
+              // the text form is the JSON's figures with their words, left to the tests.
+              TExpected expected;
+              expected.Skipped = PairCost(PairSetupOf(a)) > (1u << 20);
+              if (expected.Skipped) return expected;
+              if (a.Format == "text") expected.Whole = false;
+              else expected.Text = PairReport(a);
+              expected.Exact = a.Format == "csv";
+              return expected;
+          }}},
+        {"search",
+         {1, 65536,
+          [](const TAsked& a, std::size_t) {
+              // The best by brute force over every configuration, at small widths.
+              TExpected expected;
+              expected.Skipped = SearchCost(a) > (1u << 22);
+              if (expected.Skipped) return expected;
+              if (a.Format == "csv") expected.Text = SearchCsv(a);
+              else expected.Whole = false;
+              return expected;
+          }}},
+    };
 }
 
 }  // namespace plain

@@ -1,8 +1,8 @@
 // Every JSON report parsed and each of its keys held to the text report (or
 // the CSV) of the same options: a figure that one form gets wrong, or a key
 // that goes unread, fails here. The text forms are checked by hand elsewhere.
+#include "cli/interface.h"
 #include "cli/interface_files.h"
-#include "cli/reference.h"
 #include "command.h"
 #include "model/codec.h"
 #include "model/pairs/pair.h"
@@ -445,44 +445,40 @@ bool Names(std::string_view documented, std::string_view actual) {
     return true;
 }
 
-// The manual's reference (kavrel-trace(1), made from cli/reference.cpp) names
-// every JSON key and CSV column the reports write, and each of them is written.
+// The reference (kavrel-trace(1) and the guide, made from the reports' rows)
+// names every JSON key and CSV column the reports write, and each of them is
+// written: each report's examples are run in each of its formats.
 TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
-    const std::vector<std::pair<TTraceAction, std::vector<std::string>>> runs = {
-        {TTraceAction::Summary, {"--summary", "--poly", "10111000"}},
-        {TTraceAction::Polynomials, {"--polynomials", "--width", "3"}},
-        {TTraceAction::Accuracy, {"--accuracy", "--poly", "00001001"}},
-        {TTraceAction::Correlate, {"--correlate", "--seed2", "00000011"}},
-        {TTraceAction::Pair, {"--pair", "--op", "xnor", "--poly", "00001001"}},
-        {TTraceAction::Pair, {"--pair", "--op", "mux", "--poly", "00001001", "--source3", "counter"}},
-        {TTraceAction::Search, {"--search", "--op", "and", "--poly", "00001001"}},
-        {TTraceAction::Search, {"--search", "--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"}},
-        {TTraceAction::Search, {"--search", "--square", "--op", "and", "--poly", "00001001", "--top", "2"}},
-        {TTraceAction::Search, {"--search", "--shared", "--op", "and", "--poly", "00001001", "--top", "2"}}};
-    std::map<std::pair<TTraceAction, TReportFormat>, std::set<std::string>> written;
-    for (const auto& [report, args] : runs) {
-        SCOPED_TRACE(Joined(args));
-        Paths(Json(args), "", written[{report, TReportFormat::Json}]);
-        if (report == TTraceAction::Accuracy || report == TTraceAction::Pair || report == TTraceAction::Search) {
-            std::istringstream csv(Output(args, {"--format", "csv"}));
-            std::string header, column;
-            std::getline(csv, header);
-            std::istringstream columns(header);
-            while (std::getline(columns, column, ',')) written[{report, TReportFormat::Csv}].insert(column);
+    for (const TReportSpec* report : ReportSpecs()) {
+        SCOPED_TRACE(std::string(report->Option));
+        std::map<TReportFormat, std::set<std::string>> written;
+        for (const auto& example : report->Examples) {
+            std::vector<std::string> args = {std::string(report->Option)};
+            args.insert(args.end(), example.begin(), example.end());
+            SCOPED_TRACE(Joined(args));
+            for (const TReportFormat format : report->Formats) {
+                if (format == TReportFormat::Json) Paths(Json(args), "", written[format]);
+                if (format != TReportFormat::Csv) continue;
+                std::istringstream csv(Output(args, {"--format", "csv"}));
+                std::string header, column;
+                std::getline(csv, header);
+                std::istringstream columns(header);
+                while (std::getline(columns, column, ',')) written[format].insert(column);
+            }
         }
-    }
-    for (const auto& [where, paths] : written)
-        for (const std::string& path : paths) {
-            const bool documented = std::any_of(FieldSpecs().begin(), FieldSpecs().end(), [&](const TFieldSpec& field) {
-                return field.Report == where.first && field.Format == where.second && Names(field.Name, path);
-            });
-            EXPECT_TRUE(documented) << path << " is written but not in the reference";
+        for (const auto& [format, paths] : written)
+            for (const std::string& path : paths) {
+                const bool documented = std::any_of(
+                    report->Fields.begin(), report->Fields.end(),
+                    [&](const TFieldSpec& field) { return field.Format == format && Names(field.Name, path); });
+                EXPECT_TRUE(documented) << path << " is written but not in the reference";
+            }
+        for (const TFieldSpec& field : report->Fields) {
+            const auto& paths = written[field.Format];
+            EXPECT_TRUE(std::any_of(paths.begin(), paths.end(),
+                                    [&](const std::string& path) { return Names(field.Name, path); }))
+                << field.Name << " is in the reference but no example writes it";
         }
-    for (const TFieldSpec& field : FieldSpecs()) {
-        const auto& paths = written[{field.Report, field.Format}];
-        EXPECT_TRUE(
-            std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return Names(field.Name, path); }))
-            << field.Name << " is in the reference but no report writes it";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "cli/interface.h"
 #include "command.h"
 #include "default_listing.h"
 #include "model/generator.h"
@@ -21,6 +22,20 @@ std::string Joined(const std::vector<std::string>& args) {
 }
 
 TProcessResult Trace(const std::vector<std::string>& args) { return RunProcess(KAVREL_TRACE_PATH, args); }
+
+// What an option given where nothing reads it is told: the reports (and the
+// listing) the table says read it, "A, B or C".
+std::string GoesWith(std::string_view name) {
+    const TOptionSpec* option = FindOption(name);
+    if (option == nullptr) return "no option " + std::string(name) + " in the table";
+    std::vector<std::string> readers;
+    for (const TReportSpec* report : ReadersOf(*option))
+        readers.push_back(report->Option.empty() ? "the listing" : std::string(report->Option));
+    std::string list;
+    for (std::size_t i = 0; i < readers.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == readers.size() ? " or " : ", ") + readers[i];
+    return std::string(name) + " goes with " + list;
+}
 
 std::string ExpectedListing(TRegister start, TRegister polynomial, TRegister seed, TCompareType compare_type,
                             int cycles) {
@@ -236,20 +251,18 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
         {{"--summary", "--format="}, "--format \"\" is not one of text, json"},
         {{"--summary", "--format", "csv"}, "--format \"csv\" is not one of text, json"},
-        {{"--format", "json"},
-         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
-        {{"--format", ""}, "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
-        {{"--verilog", "--format", "text"},
-         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--format", "json"}, GoesWith("--format")},
+        {{"--format", ""}, GoesWith("--format")},
+        {{"--verilog", "--format", "text"}, GoesWith("--format")},
         {{"--summary", "--format"}, "--format needs a value"},
         {{"--summary", "--verilog"}, "--summary and --verilog are two reports; give one of them"},
         {{"--polynomials", "--cycles", "3", "--accuracy"},
          "--polynomials and --accuracy are two reports; give one of them"},
-        {{"--width", "3"}, "--width goes with --polynomials or --search"},
-        {{"--summary", "--maximal"}, "--maximal goes with --polynomials"},
+        {{"--width", "3"}, GoesWith("--width")},
+        {{"--summary", "--maximal"}, GoesWith("--maximal")},
         {{"--polynomials", "--width", "0"}, "--width \"0\" is not a whole number from 1 to 8"},
         {{"--polynomials", "--width", "9"}, "--width \"9\" is not a whole number from 1 to 8"},
-        {{"--target", "0.5"}, "--target goes with --accuracy"},
+        {{"--target", "0.5"}, GoesWith("--target")},
         {{"--accuracy", "--target", "1.5"}, "--target \"1.5\" is not a decimal from 0 to 1"},
         {{"--accuracy", "--target", "nan"}, "--target \"nan\" is not a decimal from 0 to 1"},
         {{"--accuracy", "--tolerance", "-0.1"}, "--tolerance \"-0.1\" is not a decimal from 0 to 1"},
@@ -258,8 +271,8 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--accuracy", "--tolerance", "0.E44"}, "--tolerance \"0.E44\" is not a decimal from 0 to 1"},
         {{"--accuracy", "--target", "1.0000000000000001"},
          "--target \"1.0000000000000001\" is not a decimal from 0 to 1"},
-        {{"--seed2", "00000001"}, "--seed2 goes with --correlate"},
-        {{"--summary", "--invert2"}, "--invert2 goes with --correlate"},
+        {{"--seed2", "00000001"}, GoesWith("--seed2")},
+        {{"--summary", "--invert2"}, GoesWith("--invert2")},
         {{"--correlate"}, "--correlate needs --seed2"},
         {{"--correlate", "--seed2", "0101"}, "--seed2 holds 4 characters; a register needs 8 characters of 0 and 1"},
         {{"--correlate", "--seed2", "00000001", "--compare2", "more"},
@@ -285,23 +298,25 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
     }
 }
 
+// Every report (the table's examples, in each format), --help and --version.
 TEST(TraceReports, EveryReportReportsAFailedWrite) {
+    std::vector<std::vector<std::string>> runs = {{"--cycles", "100000"}, {"--help"}, {"--version"}};
+    for (const TReportSpec* report : ReaderSpecs())
+        for (const TReportFormat format : report->Formats) {
+            std::vector<std::string> args(report->Examples.front().begin(), report->Examples.front().end());
+            if (!report->Option.empty()) args.insert(args.begin(), std::string(report->Option));
+            if (report->Formats.size() > 1) args.insert(args.end(), {"--format", std::string(FormatName(format))});
+            runs.push_back(args);
+        }
     for (const TStandardOutput destination : {TStandardOutput::DevFull, TStandardOutput::Closed})
-        for (const std::string args : {"", "--cycles 100000", "--help", "--version", "--summary", "--polynomials",
-                                       "--verilog", "--accuracy --format csv", "--correlate --seed2 00000011"}) {
+        for (const std::vector<std::string>& args : runs) {
             TProcessOptions options;
             options.Stdout = destination;
-            std::vector<std::string> words;
-            for (std::size_t from = 0; from < args.size();) {
-                const std::size_t space = std::min(args.find(' ', from), args.size());
-                words.push_back(args.substr(from, space - from));
-                from = space + 1;
-            }
-            const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, words, options);
-            EXPECT_EQ(result.ExitCode, 1) << args;
+            const TProcessResult result = RunProcess(KAVREL_TRACE_PATH, args, options);
+            EXPECT_EQ(result.ExitCode, 1) << Joined(args);
             const std::string reason =
                 destination == TStandardOutput::Closed ? "Bad file descriptor" : "No space left on device";
-            EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: " + reason + "\n") << args;
+            EXPECT_EQ(result.Err, "kavrel-trace: cannot write to standard output: " + reason + "\n") << Joined(args);
         }
 }
 
@@ -422,10 +437,9 @@ TEST(TraceHardware, RefusesWhatTheHardwareReportsCannotTake) {
         {{"--vhdl", "--testbench", "--summary"}, "--testbench and --summary are two reports; give one of them"},
         {{"--testbench", "--cycles", "0"}, "--cycles \"0\" is not a whole number from 1 to 65536"},
         {{"--testbench", "--cycles", "65537"}, "--cycles \"65537\" is not a whole number from 1 to 65536"},
-        {{"--load-port"}, "--load-port goes with --verilog, --vhdl or --testbench"},
-        {{"--vcd", "--seed-port"}, "--seed-port goes with --verilog, --vhdl or --testbench"},
-        {{"--vcd", "--format", "json"},
-         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--load-port"}, GoesWith("--load-port")},
+        {{"--vcd", "--seed-port"}, GoesWith("--seed-port")},
+        {{"--vcd", "--format", "json"}, GoesWith("--format")},
     };
     for (const auto& [args, message] : cases) {
         const TProcessResult result = Trace(args);
@@ -455,8 +469,8 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--pair"}, "--pair needs --op"},
         {{"--search"}, "--search needs --op"},
-        {{"--search", "--op", "and", "--seed2", "00000001"}, "--seed2 goes with --correlate"},
-        {{"--search", "--op", "and", "--start2", "00000001"}, "--start2 goes with --correlate or --pair"},
+        {{"--search", "--op", "and", "--seed2", "00000001"}, GoesWith("--seed2")},
+        {{"--search", "--op", "and", "--start2", "00000001"}, GoesWith("--start2")},
         {{"--pair", "--op", "and", "--source2", "sobol", "--start2", "00000011"},
          "--start2 names a register, which --source2 sobol has not"},
         {{"--pair", "--op", "and", "--source", "counter", "--poly", "10111000"},
@@ -468,7 +482,7 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--search", "--op", "or", "--jobs", "0"}, "--jobs \"0\" is not a whole number from 1 to 1024"},
         {{"--search", "--op", "or", "--search-polynomials", "all"},
          "--search-polynomials \"all\" is not one of given, same, maximal"},
-        {{"--op", "and"}, "--op goes with --pair or --search"},
+        {{"--op", "and"}, GoesWith("--op")},
         {{"--accuracy", "--target", "0.1234567890123456"},
          "--target \"0.1234567890123456\" has more than 15 decimal places"},
         // The circuits' combinations.
@@ -506,15 +520,15 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--width goes with --search-polynomials same or maximal: the given polynomials have their own"},
         {{"--search", "--op", "and", "--search-polynomials", "given", "--poly", "00000101", "--width", "3"},
          "--width goes with --search-polynomials same or maximal: the given polynomials have their own"},
-        {{"--search", "--op", "mux", "--source3", "lfsr", "--start3", "00000011"}, "--start3 goes with --pair"},
-        {{"--search", "--op", "and", "--delay", "2"}, "--delay goes with --pair"},
-        {{"--pair", "--op", "and", "--shared"}, "--shared goes with --search"},
+        {{"--search", "--op", "mux", "--source3", "lfsr", "--start3", "00000011"}, GoesWith("--start3")},
+        {{"--search", "--op", "and", "--delay", "2"}, GoesWith("--delay")},
+        {{"--pair", "--op", "and", "--shared"}, GoesWith("--shared")},
         {{"--search", "--op", "and", "--cycles", "0"}, "--cycles \"0\" is not a whole number from 1 to 65536"},
         // --cycles where no report reads it.
-        {{"--summary", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
-        {{"--polynomials", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
-        {{"--verilog", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
-        {{"--accuracy", "--cycles", "3"}, "--cycles goes with the listing, --testbench, --vcd, --pair or --search"},
+        {{"--summary", "--cycles", "3"}, GoesWith("--cycles")},
+        {{"--polynomials", "--cycles", "3"}, GoesWith("--cycles")},
+        {{"--verilog", "--cycles", "3"}, GoesWith("--cycles")},
+        {{"--accuracy", "--cycles", "3"}, GoesWith("--cycles")},
         // -- ends the options, and the command takes no other arguments.
         {{"--", "--summary"}, "unexpected argument \"--summary\"; see --help"},
         {{"--summary", "--", "x"}, "unexpected argument \"x\"; see --help"},
@@ -538,15 +552,14 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "single underscores, and no keyword"},
         {{"--verilog", "--reset", "both"}, "--reset \"both\" is not one of sync, async"},
         {{"--vhdl", "--reset-active", "0"}, "--reset-active \"0\" is not one of high, low"},
-        {{"--summary", "--module-name", "g"}, "--module-name goes with --verilog, --vhdl or --testbench"},
+        {{"--summary", "--module-name", "g"}, GoesWith("--module-name")},
         // The stochastic unit.
         {{"--verilog", "--pair"}, "--verilog --pair needs --op"},
         {{"--pair", "--vhdl", "--op", "and", "--load-port"}, "--load-port is not built by --vhdl --pair"},
         {{"--verilog", "--pair", "--op", "and", "--square"}, "--square is not built by --verilog --pair"},
         {{"--testbench", "--pair", "--op", "and", "--source2", "sobol"},
          "--source2 sobol is not built by --testbench --pair: it holds registers"},
-        {{"--testbench", "--pair", "--op", "and", "--format", "json"},
-         "--format goes with --summary, --polynomials, --accuracy, --correlate, --pair or --search"},
+        {{"--testbench", "--pair", "--op", "and", "--format", "json"}, GoesWith("--format")},
         {{"--verilog", "--pair", "--summary"}, "--verilog and --summary are two reports; give one of them"},
         {{"--pair", "--verilog", "--op", "mux"}, "--op mux needs its select stream: --source3"},
     };
