@@ -44,10 +44,10 @@ model @ model/analysis/polynomials.cpp @ "x^" + std::to_string(tap) @ "x^" + std
 model @ model/analysis/streams.cpp @ ones += Compare(type, state.Register, seed); @ ones += state.CompareOut;
 model @ model/analysis/streams.cpp @ const std::uint64_t end = cycle.Transient + cycle.Period; @ const std::uint64_t end = cycle.Period;
 model @ model/analysis/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a + b, a + c)
-trace_arguments @ cli/trace_options.cpp @ if (!given.Has("--start")) options.Generator.Start = options.Generator.Seed; @ options.Generator.Start = options.Generator.Seed;
+trace_arguments @ cli/trace_options.cpp @ if (option.Follow && !given.Options.Has(option.Name)) option.Follow(options); @ if (option.Follow) option.Follow(options);
 trace_arguments @ cli/interface.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
-trace_arguments @ cli/interface.cpp @ : std::numeric_limits<std::uint32_t>::max(); @ : std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1};
-trace_arguments @ cli/interface.cpp @             if (format == text) { @             if (!format.empty()) {
+trace_arguments @ cli/listing_report.cpp @ .Cycles = {0, std::numeric_limits<std::uint32_t>::max(), "clock @ .Cycles = {0, std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1}, "clock
+trace_arguments @ cli/interface.cpp @ if (FormatName(format) == text) { @ if (!FormatName(format).empty()) {
 trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
 trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Rmse: return sign(A.Squared, B.Squared); @     case TSearchOrder::Rmse: return sign(A.Absolute, B.Absolute);
 trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Max: return sign(A.Largest, B.Largest); @     case TSearchOrder::Max: return sign(A.Absolute, B.Absolute);
@@ -69,7 +69,7 @@ trace_arguments @ model/analysis/streams.cpp @ } else if (c == '.' && !point) { 
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Jobs, 1, 1024> @ Whole<&TTraceOptions::Jobs, 0, 1024>
 trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
-trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>}, @ Whole<&TTraceOptions::Top, 2, 1000000>},
+trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>()}, @ Whole<&TTraceOptions::Top, 2, 1000000>()},
 trace_arguments @ cli/argument_text.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;
 trace_arguments @ model/codec.cpp @ const std::size_t length = Utf8SequenceLength(text); @ const std::size_t length = Utf8SequenceLength(text) * 0;
 trace_arguments @ model/codec.cpp @     if (lead >= 0xC2 && lead <= 0xDF) length = 2; @     if (lead >= 0xC0 && lead <= 0xDF) length = 2;
