@@ -86,7 +86,7 @@ LIST
 )
 
 fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails when it finds something
-  local target=$1 corpus
+  local target=$1
   corpus=$(mktemp -d -p "$copy")
   cp fuzz/corpus/"$target"/* "$corpus"/
   [[ $target == form_description ]] && cp ui/Unit1.form tests/forms/TTestForm.form "$corpus"/
@@ -114,6 +114,7 @@ else
   for target in model trace_arguments form_description; do
     cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
     if ! fuzz "$target"; then
+      grep -v '^#' "$corpus.log" | tail -n 30 >&2
       echo "fuzz_$target fails on the clean tree; no fault can be judged" >&2
       exit 1
     fi
