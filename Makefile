@@ -45,6 +45,7 @@ bench: build
 	$(RELEASE)/bench/go_vs_floor
 	$(RELEASE)/bench/pair_search_bench
 	bench/window-bench.py $(RELEASE)
+	bench/python-vs-trace.py $(RELEASE)
 
 # The .deb and its -dbgsym, built by Debian's tools from debian/.
 package:

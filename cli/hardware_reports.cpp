@@ -184,7 +184,7 @@ const TReportSpec& UnitSpec() {
     // It counts --pair's streams, in registers.
     static const TReportSpec spec = {
         .Option = "--pair",
-        .Cycles = {PairSpec().Cycles.Low, PairSpec().Cycles.High, {}},
+        .Cycles = {PairSpec().Cycles.Low, PairSpec().Cycles.High, {}, true},
         .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
                     "--square"},
         .Needs = {"--op"},

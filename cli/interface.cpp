@@ -177,14 +177,29 @@ TValueSpec Whole(TValueKind kind = TValueKind::Number, std::vector<std::string_v
             [](const TTraceOptions& o) { return std::optional(std::to_string(o.*Field)); }};
 }
 
+// 0 where it is not given: none of its own (every width, every core).
+template <auto Field, std::uint64_t Low, std::uint64_t High>
+TValueSpec WholeOrNone(TValueKind kind = TValueKind::Number, std::vector<std::string_view> names = {}) {
+    TValueSpec value = Whole<Field, Low, High>(kind, std::move(names));
+    value.Written = [](const TTraceOptions& o) {
+        return o.*Field == 0 ? std::nullopt : std::optional(std::to_string(o.*Field));
+    };
+    return value;
+}
+
 // A register's or the second register's part given: the second (or the
-// select) register is its own, not the first's.
-template <auto Field, auto Given>
+// select) register is its own, not the first's. In `Own`'s report a part not
+// given is none: --correlate's second comparator reads the first register,
+// and a search's select follows each polynomial searched.
+template <auto Field, auto Given, const TReportSpec& (*Own)()>
 TValueSpec RegisterBits() {
     TValueSpec value = Bits<Field>();
     value.Read = [](TReading& r, std::string_view option, std::string_view text) {
         Bits<Field>().Read(r, option, text);
         r.Options.*Given = true;
+    };
+    value.Written = [](const TTraceOptions& o) {
+        return o.*Given || o.Report != &Own() ? std::optional(IntToBinStr(o.*Field)) : std::nullopt;
     };
     return value;
 }
@@ -308,14 +323,18 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          nullptr, true},
         {"--cycles", "N", Cycles, {}, "clock cycles",
          {TValueKind::Number, {}, ReadCycles,
-          [](const TTraceOptions& o) { return std::optional(std::to_string(o.Cycles)); }},
+          [](const TTraceOptions& o) -> std::optional<std::string> {
+              const TReportSpec* reader = o.Unit ? &UnitSpec() : o.Report;
+              if (!o.CyclesGiven && reader && reader->Cycles.Period) return std::nullopt;
+              return std::to_string(o.Cycles);
+          }},
          nullptr, true},
         // The reports' own.
         {"--format", "FORMAT", Formats, {}, "the report's format",
          {TValueKind::Format, FormatNames(), ReadFormat,
           [](const TTraceOptions& o) { return std::optional(std::string(FormatName(o.Format))); }}},
         {"--width", "W", Named, "only the polynomials of width W, 1 to 8; --search: the width searched (same or maximal), default 8",
-         "the polynomials' width", Whole<&TTraceOptions::Width, 1, RegisterTextLength>(TValueKind::Name, WidthNames()),
+         "the polynomials' width", WholeOrNone<&TTraceOptions::Width, 1, RegisterTextLength>(TValueKind::Name, WidthNames()),
          [](TTraceOptions& o) { if (o.Report == &SearchSpec()) o.Width = 8; }},
         {"--maximal", "", Named, "only the maximal-length polynomials", "only the maximal-length polynomials",
          Flag<&TTraceOptions::MaximalOnly>()},
@@ -344,10 +363,10 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--invert2", "", Named, "it compares the register's complement", "it compares the complement",
          Flag<&TTraceOptions::Invert2>()},
         {"--poly2", "BITS", Named, "a second register's polynomial (default: the first's)",
-         "a second register's polynomial", RegisterBits<&TTraceOptions::Polynomial2, &TTraceOptions::SecondRegister>(),
+         "a second register's polynomial", RegisterBits<&TTraceOptions::Polynomial2, &TTraceOptions::SecondRegister, CorrelateSpec>(),
          [](TTraceOptions& o) { o.Polynomial2 = o.Generator.Polynomial; }},
         {"--start2", "BITS", Named, "its start (default: the first's)", "its start",
-         RegisterBits<&TTraceOptions::Start2, &TTraceOptions::SecondRegister>(),
+         RegisterBits<&TTraceOptions::Start2, &TTraceOptions::SecondRegister, CorrelateSpec>(),
          [](TTraceOptions& o) { o.Start2 = o.Generator.Start; }},
         {"--op", "GATE", Named,
          "and, or, xor, xnor (bipolar multiplication) or mux (scaled addition, its select from --source3)", "the gate",
@@ -362,7 +381,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "a multiplexer's select stream: lfsr, sobol or counter, compared with half its range",
          "the select stream's values", OneOf<&TTraceOptions::Source3, SourceNames>()},
         {"--poly3", "BITS", Named, "the select register's polynomial (default: the first's)",
-         "the select register's polynomial", RegisterBits<&TTraceOptions::Polynomial3, &TTraceOptions::Poly3Given>(),
+         "the select register's polynomial", RegisterBits<&TTraceOptions::Polynomial3, &TTraceOptions::Poly3Given, SearchSpec>(),
          [](TTraceOptions& o) { o.Polynomial3 = o.Generator.Polynomial; }},
         {"--start3", "BITS", Named, "its start (default: the first's)", "the select register's start",
          Bits<&TTraceOptions::Start3>(), [](TTraceOptions& o) { o.Start3 = o.Generator.Start; }},
@@ -384,7 +403,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--top", "K", Named, "the best K (default 10)", "how many of the best",
          Whole<&TTraceOptions::Top, 1, 1000000>()},
         {"--jobs", "N", Named, "computing threads (default: every core)", "computing threads",
-         Whole<&TTraceOptions::Jobs, 1, 1024>()},
+         WholeOrNone<&TTraceOptions::Jobs, 1, 1024>()},
     };
     // clang-format on
     return options;
@@ -494,7 +513,7 @@ std::string CyclesHelp() {
 // other format with the reports that take it.
 std::string FormatHelp() {
     std::vector<const TReportSpec*> choosing;
-    for (const TReportSpec* report : ReportSpecs())
+    for (const TReportSpec* report : ReaderSpecs())
         if (report->Formats.size() > 1) choosing.push_back(report);
     const auto takes = [](const TReportSpec* report, TReportFormat format) {
         return std::find(report->Formats.begin(), report->Formats.end(), format) != report->Formats.end();
@@ -504,7 +523,7 @@ std::string FormatHelp() {
     for (const TReportFormat format : AllFormats) {
         std::vector<std::string> takers;
         for (const TReportSpec* report : choosing)
-            if (takes(report, format)) takers.push_back(std::string(report->Option));
+            if (takes(report, format)) takers.push_back(ReaderName(*report));
         if (format == TReportFormat::Text) continue;
         if (takers.size() == choosing.size()) everywhere.push_back(std::string(FormatName(format)));
         else if (!takers.empty())
@@ -525,6 +544,57 @@ std::string OptionWords(const TOptionSpec& option, const TTraceOptions& options)
     const std::optional<std::string> value = option.Of.Written(options);
     if (!value) return {};
     return std::string(option.Name) + (option.Of.Kind == TValueKind::Flag ? "" : " " + *value);
+}
+
+std::string KeywordOf(const TOptionSpec& option) {
+    std::string keyword(option.Name.substr(2));
+    std::replace(keyword.begin(), keyword.end(), '-', '_');
+    return keyword;
+}
+
+const TFieldSpec OptionsField = {
+    TReportFormat::Json, "options.KEYWORD",
+    "what made the report: each option it reads, by its keyword (the long option without -- and with - as _: "
+    "--sobol-skip is sobol_skip), with the value given or its default, a register as its text; null where the run "
+    "takes none (--delay without --square) or the report works the default out (--cycles of a pair: one period; "
+    "--jobs: every core). Given back as options, they make the same report"};
+
+namespace {
+
+// Whether a rule refuses the option where the options stand.
+bool Refused(const TOptionSpec& option, const TTraceOptions& options, const std::optional<std::string>& value) {
+    for (const TRuleSpec& rule : RuleSpecs()) {
+        if (rule.Kind != TRuleKind::Refuses || !rule.Holds(options)) continue;
+        if (std::find(rule.Options.begin(), rule.Options.end(), option.Name) == rule.Options.end()) continue;
+        if (rule.Values.empty() ||
+            (value && std::find(rule.Values.begin(), rule.Values.end(), *value) != rule.Values.end()))
+            return true;
+    }
+    return false;
+}
+
+// A value's text as JSON: a register, a name or a module's name as text, a number as a number.
+std::string JsonValue(TValueKind kind, const std::string& text) {
+    const bool number = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
+    if (kind == TValueKind::Number || (kind == TValueKind::Name && number)) return text;
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+std::string OptionsJson(const TTraceOptions& options) {
+    std::string text;
+    for (const TOptionSpec& option : OptionSpecs()) {
+        if (option.Of.Kind == TValueKind::Format) continue;  // how it is written, not what made it
+        if (!Reads(*options.Report, option) && !(options.Unit && Reads(UnitSpec(), option))) continue;
+        std::optional<std::string> value = option.Of.Written(options);
+        if (Refused(option, options, value)) value.reset();
+        const std::string shown = option.Of.Kind == TValueKind::Flag ? (value ? "true" : "false")
+                                  : value                            ? JsonValue(option.Of.Kind, *value)
+                                                                     : "null";
+        text += (text.empty() ? "\"" : ",\"") + KeywordOf(option) + "\":" + shown;
+    }
+    return "{" + text + "}";
 }
 
 std::string_view CompareOptionName(TCompareType type) {

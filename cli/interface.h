@@ -46,6 +46,8 @@ struct TCyclesSpec {
     // Its part of --cycles' words in --help, "{range}" standing for "Low to
     // High"; empty: it says nothing of its own.
     std::string_view Help;
+    // Without --cycles it runs one joint period, and holds no count of its own.
+    bool Period = false;
 };
 
 // Runs a report: writes on `out` what the options ask for, and on `err` how
@@ -176,6 +178,18 @@ std::string OptionHelp(const TOptionSpec& option);
 // An option as a command line gives the value the options hold: "--poly
 // 10111000", "--load-port"; empty where it holds none.
 std::string OptionWords(const TOptionSpec& option, const TTraceOptions& options);
+
+// An option as a program names it: --sobol-skip is sobol_skip.
+std::string KeywordOf(const TOptionSpec& option);
+
+// What made a report, as JSON: each option it reads (beside a hardware
+// report, the unit's too) by its keyword, with the value the run takes, a
+// register as its text and a number as a number; null where the options
+// hold none (the report works it out) or a rule refuses the option there
+// (--delay without --square), so that the options given back make the same
+// report. Every JSON report begins with it (OptionsField).
+std::string OptionsJson(const TTraceOptions& options);
+extern const TFieldSpec OptionsField;
 
 // The names --compare and --op take.
 std::string_view CompareOptionName(TCompareType type);

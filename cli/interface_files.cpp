@@ -195,11 +195,12 @@ std::string FishCompletion() {
         "end\n"
         "\n"
         "function __kavrel_trace_formats\n"
-        "    switch (__kavrel_trace_report)\n";
-    for (const TReportSpec* report : ReportSpecs())
+        "    set -l report (__kavrel_trace_report); or set report listing\n"
+        "    switch $report\n";
+    for (const TReportSpec* report : ReaderSpecs())
         if (!FormatsOf(*report).empty())
-            text += "        case " + std::string(report->Option) + "\n            printf '%s\\n' " +
-                    Joined(FormatsOf(*report)) + "\n";
+            text += "        case " + (report->Option.empty() ? std::string("listing") : std::string(report->Option)) +
+                    "\n            printf '%s\\n' " + Joined(FormatsOf(*report)) + "\n";
     text +=
         "    end\n"
         "end\n"
@@ -278,18 +279,19 @@ std::optional<std::string> ManualInclude(std::string_view Template) {
         reports += ".TP\n.B " + Roff(report->Option) + "\n" + std::string(report->Manual) + "\n";
     std::string fields =
         "[JSON AND CSV]\n" + Filled(
-                                 "Every JSON report is one object (\\fB\\-\\-polynomials\\fR: one array) on one line; "
-                                 "numbers are written as the shortest decimal that reads back as the same double. "
+                                 "Every JSON report is one object on one line, and begins with the options that "
+                                 "made it; numbers are written as the shortest decimal that reads back as the same "
+                                 "double, and CSV's numbers keep the same digits. "
                                  "A key path a.b is b inside object a, [] an array's members, and an upper-case word a "
                                  "key that varies. CSV has a header line.");
-    for (const TReportSpec* report : ReportSpecs()) {
+    for (const TReportSpec* report : ReaderSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
             for (const TFieldSpec& field : report->Fields) {
                 if (field.Format != format) continue;
                 if (first)
-                    fields +=
-                        ".SS \"" + Roff(report->Option) + (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
+                    fields += ".SS \"" + (report->Option.empty() ? std::string("The listing") : Roff(report->Option)) +
+                              (format == TReportFormat::Json ? " JSON" : " CSV") + "\"\n";
                 first = false;
                 fields += ".TP\n.B " + Roff(field.Name) + "\n" + Filled(Roff(field.Meaning));
             }
@@ -312,18 +314,23 @@ std::string OutputReference() {
     std::string text =
         "# kavrel-trace's JSON and CSV\n\n"
         "Made from the program's own table by `kavrel-trace-interface markdown`; a test holds this file to it.\n\n"
-        "Every JSON report is one object (`--polynomials`: one array) on one line; numbers are written as the shortest "
-        "decimal that reads back as the same double, and a figure that does not exist is null. A key path `a.b` is `b` "
-        "inside object `a`, `[]` an array's members, and an upper-case word a key that varies. CSV has a header "
-        "line.\n";
-    for (const TReportSpec* report : ReportSpecs()) {
+        "Every JSON report is one object on one line, and begins with the options that made it; numbers are "
+        "written as the shortest decimal that reads back as the same double, and a figure that does not exist is "
+        "null. A key path `a.b` is `b` inside object `a`, `[]` an array's members, and an upper-case word a key that "
+        "varies. CSV has a header line, and its numbers keep every digit the JSON's do. A register in CSV is a "
+        "number (the listing's `shift_register`, a search's `NAME_value`) or, in the columns that held its text, "
+        "`0b` and its bits (`0b01000101`): spreadsheets and pandas keep that as text where they would read a plain "
+        "`01000101` as the number 1000101, and `int(x, 0)` or `int(x, 2)` reads it.\n";
+    for (const TReportSpec* report : ReaderSpecs()) {
         for (const TReportFormat format : {TReportFormat::Json, TReportFormat::Csv}) {
             bool first = true;
             for (const TFieldSpec& field : report->Fields) {
                 if (field.Format != format) continue;
                 if (first) {
-                    text += "\n## `" + std::string(report->Option) +
-                            (format == TReportFormat::Json ? "` JSON" : "` CSV") + "\n\n";
+                    text += "\n## " +
+                            (report->Option.empty() ? std::string("The listing")
+                                                    : "`" + std::string(report->Option) + "`") +
+                            (format == TReportFormat::Json ? " JSON" : " CSV") + "\n\n";
                     text += format == TReportFormat::Json ? "| key | what it holds |\n|---|---|\n"
                                                           : "| column | what it holds |\n|---|---|\n";
                 }

@@ -3,6 +3,7 @@
 
 #include "cli/trace_request.h"
 
+#include <cstdint>
 #include <string_view>
 
 // A destination for the command's bytes.
@@ -13,6 +14,10 @@ public:
     virtual int Write(std::string_view bytes) = 0;
     // Whether a person watches it: a terminal.
     virtual bool Terminal() const { return false; }
+    // Hears how far a long report (a search) has got, now and then, from the
+    // thread that runs it; what it throws stops the report and goes on to the
+    // caller.
+    virtual void Progress(std::uint64_t /*Done*/, std::uint64_t /*Total*/) {}
 };
 
 // A file descriptor, written until every byte is taken.

@@ -32,7 +32,13 @@ std::string Thousands(std::uint64_t n) {
 
 std::string Signed(const std::optional<double>& value) { return value ? Printed("%+.6f", *value) : "undefined"; }
 std::string Unsigned(const std::optional<double>& value) { return value ? Decimal(*value) : "undefined"; }
-std::string CsvNumber(const std::optional<double>& value) { return value ? Decimal(*value) : ""; }
+// CSV keeps every digit the JSON does.
+std::string CsvNumber(double value) { return JsonDouble(value); }
+std::string CsvNumber(const std::optional<double>& value) { return value ? JsonDouble(*value) : ""; }
+
+// A register in CSV: 0b and its bits, which spreadsheets and pandas keep as
+// text (a plain 01000101 they read as the number 1000101) and int(x, 0) reads.
+std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); }
 
 // The second stream read from the first register: "rotate:3" or "reverse".
 std::string ReadingName(const TSource& source) {
@@ -83,20 +89,20 @@ std::string PairReport(const TTraceOptions& o) {
     const TPairSetup setup = PairSetupOf(o);
     if (o.Format == TReportFormat::Csv) {
         std::string text = "a,b,ones,estimate,exact,error,scc\n";
-        for (const TPairCell& cell : PairGrid(setup))
+        for (const TPairCell& cell : PairCells(o))
             text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
-                    Decimal(cell.Estimate) + "," + Decimal(cell.Exact) + "," + Decimal(cell.Error) + "," +
+                    CsvNumber(cell.Estimate) + "," + CsvNumber(cell.Exact) + "," + CsvNumber(cell.Error) + "," +
                     CsvNumber(cell.Scc) + "\n";
         return text;
     }
     const TPairFigures f = PairFigures(setup);
     const bool mux = o.Gate == TGate::Mux, xnor = o.Gate == TGate::Xnor;
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"op\":" + JsonText(GateOptionName(o.Gate)) + ",\"length\":" + std::to_string(f.Length) +
-                           "," + FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) +
-                           ",\"b\":" + std::to_string(f.MaxErrorB) +
-                           "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) +
-                           ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
+        std::string text =
+            "{\"options\":" + OptionsJson(o) + ",\"op\":" + JsonText(GateOptionName(o.Gate)) +
+            ",\"length\":" + std::to_string(f.Length) + "," + FiguresJson(f) +
+            ",\"max_error_at\":{\"a\":" + std::to_string(f.MaxErrorA) + ",\"b\":" + std::to_string(f.MaxErrorB) +
+            "},\"bernoulli\":{\"mae\":" + JsonDouble(f.BernoulliMae) + ",\"rmse\":" + JsonDouble(f.BernoulliRmse) + "}";
         if (xnor)
             text += ",\"bipolar\":{\"mae\":" + JsonDouble(2 * f.Mae) + ",\"rmse\":" + JsonDouble(2 * f.Rmse) +
                     ",\"max_error\":" + JsonDouble(2 * f.MaxError) + "}";
@@ -169,7 +175,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"length\":" + std::to_string(outcome.Length) +
+        std::string text = "{\"options\":" + OptionsJson(o) + ",\"length\":" + std::to_string(outcome.Length) +
                            ",\"width\":" + std::to_string(outcome.Width) +
                            ",\"searched\":" + std::to_string(outcome.Searched) +
                            ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
@@ -197,41 +203,50 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         return text + "]}\n";
     }
 
-    // The columns that say which configuration a row is.
-    const auto configuration_columns = [&](bool csv) -> std::string {
-        switch (kind) {
-            case TSearchKind::Pair: return csv ? "polynomial,start,polynomial2,start2,offset" : "";
-            case TSearchKind::Mux:
-                return std::string(csv ? "polynomial,start,start2,offset" : "") +
-                       (select_register && csv ? ",select_start" : "");
-            case TSearchKind::Square: return csv ? "polynomial,start,delay" : "";
-            case TSearchKind::Shared: return csv ? "polynomial,start,reading" : "";
-        }
-        return {};
-    };
-    const auto configuration = [&](const TSearchResult& r, const char* separator) {
-        const std::string s = separator;
-        std::string text = IntToBinStr(r.Polynomial) + s + IntToBinStr(r.Start);
-        switch (kind) {
-            case TSearchKind::Pair:
-                text += s + IntToBinStr(r.Polynomial2) + s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-                break;
-            case TSearchKind::Mux:
-                text += s + IntToBinStr(r.Start2) + s + std::to_string(r.Offset);
-                if (select_register) text += s + IntToBinStr(r.Select.Start);
-                break;
-            case TSearchKind::Square: text += s + std::to_string(r.Delay); break;
-            case TSearchKind::Shared: text += s + ReadingName(r.Second); break;
-        }
-        return text;
-    };
     if (o.Format == TReportFormat::Csv) {
-        std::string text = "rank," + configuration_columns(true) + ",mae,rmse,max_error,mean_scc,mean_abs_scc\n";
+        // The columns that say which configuration a row is, each a register
+        // or a number or name; each register's value as a number follows the
+        // figures (NAME_value), where a column added keeps every other in place.
+        struct TColumn {
+            std::string_view Name;
+            std::optional<TRegister> Register;
+            std::string Text;
+        };
+        const auto configuration = [&](const TSearchResult& r) {
+            std::vector<TColumn> columns = {{"polynomial", r.Polynomial, {}}, {"start", r.Start, {}}};
+            switch (kind) {
+                case TSearchKind::Pair:
+                    columns.insert(columns.end(), {{"polynomial2", r.Polynomial2, {}},
+                                                   {"start2", r.Start2, {}},
+                                                   {"offset", std::nullopt, std::to_string(r.Offset)}});
+                    break;
+                case TSearchKind::Mux:
+                    columns.insert(columns.end(),
+                                   {{"start2", r.Start2, {}}, {"offset", std::nullopt, std::to_string(r.Offset)}});
+                    if (select_register) columns.push_back({"select_start", r.Select.Start, {}});
+                    break;
+                case TSearchKind::Square: columns.push_back({"delay", std::nullopt, std::to_string(r.Delay)}); break;
+                case TSearchKind::Shared: columns.push_back({"reading", std::nullopt, ReadingName(r.Second)}); break;
+            }
+            return columns;
+        };
+        std::string text = "rank", values;
+        for (const TColumn& column : configuration({})) {
+            text += "," + std::string(column.Name);
+            if (column.Register) values += "," + std::string(column.Name) + "_value";
+        }
+        text += ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values + "\n";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
-            text += std::to_string(i + 1) + "," + configuration(r, ",") + "," + Decimal(r.Figures.Mae) + "," +
-                    Decimal(r.Figures.Rmse) + "," + Decimal(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) +
-                    "," + CsvNumber(r.Figures.MeanAbsScc) + "\n";
+            text += std::to_string(i + 1);
+            values.clear();
+            for (const TColumn& column : configuration(r)) {
+                text += "," + (column.Register ? CsvRegister(*column.Register) : column.Text);
+                if (column.Register) values += "," + std::to_string(static_cast<std::uint8_t>(*column.Register));
+            }
+            text += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
+                    CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
+                    CsvNumber(r.Figures.MeanAbsScc) + values + "\n";
         }
         return text;
     }
@@ -340,6 +355,8 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
 
 }  // namespace
 
+std::vector<TPairCell> PairCells(const TTraceOptions& o) { return PairGrid(PairSetupOf(o)); }
+
 const TReportSpec& PairSpec() {
     using enum TReportFormat;
     // One row, as the table reads: laid out by hand.
@@ -348,7 +365,7 @@ const TReportSpec& PairSpec() {
         .Option = "--pair",
         .Run = WrittenWhole<PairReport>,
         .Formats = {Text, Json, Csv},
-        .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}"},
+        .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}", true},
         .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
                     "--square", "--delay", "--sobol-skip"},
         .Needs = {"--op"},
@@ -371,6 +388,7 @@ ratio of whole numbers, worked out exactly. The comparators see the whole
 register, bits above the mask included while they move out, as the listing's
 8 bits do not show. Text, JSON or CSV (the whole grid).)roff",
         .Fields = {
+            OptionsField,
             {Json, "op", "the gate"},
             {Json, "length", "the streams' cycles"},
             {Json, "mae",
@@ -416,7 +434,8 @@ const TReportSpec& SearchSpec() {
             return out.Write(SearchReport(o, SearchProgress(err)));
         },
         .Formats = {Text, Json, Csv},
-        .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)"},
+        .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)",
+                   true},
         .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip",
                     "--search-polynomials", "--by", "--top", "--jobs"},
         .Needs = {"--op"},
@@ -434,6 +453,7 @@ streams swapped) are counted once; ties go by polynomial, start, polynomial2,
 start2. Beside them, the Bernoulli yardstick and the Sobol sequence at the
 same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)roff",
         .Fields = {
+            OptionsField,
             {Json, "length", "each configuration's streams, in cycles"},
             {Json, "width", "the registers' width"},
             {Json, "searched", "the distinct configurations searched"},
@@ -462,12 +482,13 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Json, "results[].error_percentiles.p95", "as --pair's"},
             {Json, "results[].error_percentiles.p99", "as --pair's"},
             {Csv, "rank", "1 for the best"},
-            {Csv, "polynomial", "the first register's polynomial"},
-            {Csv, "start", "its start"},
-            {Csv, "polynomial2", "the second register's polynomial"},
-            {Csv, "start2", "the second register's start, at cycle 0"},
+            {Csv, "polynomial", "the first register's polynomial, as 0b and its bits (0b10111000), which "
+             "spreadsheets and pandas keep as text and int(x, 0) reads; its number is polynomial_value"},
+            {Csv, "start", "its start, as 0b and its bits; its number is start_value"},
+            {Csv, "polynomial2", "the second register's polynomial, as 0b and its bits"},
+            {Csv, "start2", "the second register's start, at cycle 0, as 0b and its bits"},
             {Csv, "offset", "the second start's steps along its ring"},
-            {Csv, "select_start", "--op mux with --source3 lfsr: the select register's start"},
+            {Csv, "select_start", "--op mux with --source3 lfsr: the select register's start, as 0b and its bits"},
             {Csv, "delay", "--square: the copy's delay"},
             {Csv, "reading", "--shared: rotate:K or reverse"},
             {Csv, "mae", "as --pair's"},
@@ -475,6 +496,11 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Csv, "max_error", "as --pair's"},
             {Csv, "mean_scc", "as --pair's; empty where undefined"},
             {Csv, "mean_abs_scc", "as --pair's; empty where undefined"},
+            {Csv, "polynomial_value", "the polynomial as a number, 0 to 255, after the figures"},
+            {Csv, "start_value", "the start as a number"},
+            {Csv, "polynomial2_value", "the second polynomial as a number"},
+            {Csv, "start2_value", "the second start as a number"},
+            {Csv, "select_start_value", "the select register's start as a number"},
         },
         .Examples = {{"--op", "and", "--poly", "00001001"},
                      {"--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2"},

@@ -26,21 +26,21 @@ std::string Table(const std::vector<TPolynomialEntry>& table) {
     return text;
 }
 
-std::string Json(const std::vector<TPolynomialEntry>& table) {
-    std::string text = "[";
+std::string Json(const TTraceOptions& o, const std::vector<TPolynomialEntry>& table) {
+    std::string text;
     for (const TPolynomialEntry& entry : table) {
-        if (text.size() > 1) text += ",";
+        if (!text.empty()) text += ",";
         text += "{\"polynomial\":" + JsonText(IntToBinStr(entry.Polynomial)) +
                 ",\"width\":" + std::to_string(entry.Width) + ",\"characteristic\":" + JsonText(entry.Characteristic) +
                 ",\"taps\":[" + TapList(entry.Taps, ",") + "],\"period\":" + std::to_string(entry.Period) +
                 ",\"maximal_length\":" + (entry.MaximalLength ? "true" : "false") + "}";
     }
-    return text + "]\n";
+    return "{\"options\":" + OptionsJson(o) + ",\"polynomials\":[" + text + "]}\n";
 }
 
 std::string PolynomialsReport(const TTraceOptions& o) {
     const std::vector<TPolynomialEntry> table = PolynomialTable(o.Width, o.MaximalOnly);
-    return o.Format == TReportFormat::Json ? Json(table) : Table(table);
+    return o.Format == TReportFormat::Json ? Json(o, table) : Table(table);
 }
 
 }  // namespace
@@ -61,12 +61,13 @@ maximal-length ones with \fB\-\-maximal\fR) with its characteristic
 polynomial Q(x) = x^w + ... + 1 (Q = 2p + 1), its taps, its period from start
 00000001 and whether it is maximal-length. Text or JSON.)roff",
         .Fields = {
-            {Json, "[].polynomial", "the polynomial register"},
-            {Json, "[].width", "its width"},
-            {Json, "[].characteristic", "its characteristic polynomial Q(x) = 2p + 1, as x^w + ... + 1"},
-            {Json, "[].taps", "Q's exponents above 0, highest first"},
-            {Json, "[].period", "the period from start 00000001"},
-            {Json, "[].maximal_length", "whether Q is primitive: period 2^w - 1 from every non-zero start"},
+            OptionsField,
+            {Json, "polynomials[].polynomial", "the polynomial register"},
+            {Json, "polynomials[].width", "its width"},
+            {Json, "polynomials[].characteristic", "its characteristic polynomial Q(x) = 2p + 1, as x^w + ... + 1"},
+            {Json, "polynomials[].taps", "Q's exponents above 0, highest first"},
+            {Json, "polynomials[].period", "the period from start 00000001"},
+            {Json, "polynomials[].maximal_length", "whether Q is primitive: period 2^w - 1 from every non-zero start"},
         },
         .Examples = {{"--width", "3"}},
     };

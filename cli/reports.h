@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 const TReportSpec& ListingSpec();      // listing_report.cpp
 const TReportSpec& SummarySpec();      // summary_report.cpp
@@ -24,12 +25,15 @@ const TReportSpec& SearchSpec();
 // no word asks for alone; what it reads and needs (hardware_reports.cpp).
 const TReportSpec& UnitSpec();
 
+// --pair's grid, a over b, as its CSV holds it (pair_reports.cpp).
+std::vector<TPairCell> PairCells(const TTraceOptions& options);
+
 // A report written whole: its text made, then written at once.
 template <std::string (*Make)(const TTraceOptions&)>
 int WrittenWhole(const TTraceOptions& options, TOutput& out, TOutput&) {
     return out.Write(Make(options));
 }
 
-// How far a search has got, now and then, for a person watching `err`; none
-// where nobody is (trace_command.cpp).
+// How far a search has got, now and then, for `err` to hear and, on a
+// terminal, for a person to watch (trace_command.cpp).
 std::function<void(std::uint64_t Done, std::uint64_t Total)> SearchProgress(TOutput& err);

@@ -43,17 +43,18 @@ std::string AccuracyText(const TTraceOptions& o, const TStreamAccuracy& a) {
 std::string AccuracyCsv(const TStreamAccuracy& a) {
     std::string text = "n,ones,estimate,error\n";
     for (const TAccuracyPoint& point : a.Points)
-        text += std::to_string(point.Length) + "," + std::to_string(point.Ones) + "," + Decimal(point.Estimate) + "," +
-                Decimal(point.Error) + "\n";
+        text += std::to_string(point.Length) + "," + std::to_string(point.Ones) + "," + JsonDouble(point.Estimate) +
+                "," + JsonDouble(point.Error) + "\n";
     return text;
 }
 
-std::string AccuracyJson(const TStreamAccuracy& a) {
-    std::string text =
-        "{\"target\":" + JsonDouble(a.Target.Value()) + ",\"tolerance\":" + JsonDouble(a.Tolerance.Value()) +
-        ",\"transient\":" + std::to_string(a.Transient) + ",\"period\":" + std::to_string(a.Period) +
-        ",\"max_error\":" + JsonDouble(a.MaxError) + ",\"error_at_period\":" + JsonDouble(a.ErrorAtPeriod) +
-        ",\"settles_at\":" + (a.SettlesAt ? LongCountText(*a.SettlesAt) : "null") + ",\"points\":[";
+std::string AccuracyJson(const TTraceOptions& o, const TStreamAccuracy& a) {
+    std::string text = "{\"options\":" + OptionsJson(o) + ",\"target\":" + JsonDouble(a.Target.Value()) +
+                       ",\"tolerance\":" + JsonDouble(a.Tolerance.Value()) +
+                       ",\"transient\":" + std::to_string(a.Transient) + ",\"period\":" + std::to_string(a.Period) +
+                       ",\"max_error\":" + JsonDouble(a.MaxError) +
+                       ",\"error_at_period\":" + JsonDouble(a.ErrorAtPeriod) +
+                       ",\"settles_at\":" + (a.SettlesAt ? LongCountText(*a.SettlesAt) : "null") + ",\"points\":[";
     for (const TAccuracyPoint& point : a.Points)
         text += std::string(point.Length == 1 ? "" : ",") + "{\"n\":" + std::to_string(point.Length) +
                 ",\"ones\":" + std::to_string(point.Ones) + ",\"estimate\":" + JsonDouble(point.Estimate) +
@@ -65,7 +66,7 @@ std::string AccuracyReport(const TTraceOptions& o) {
     const TStreamAccuracy accuracy = StreamAccuracy(o.Generator, o.Target, o.Tolerance);
     switch (o.Format) {
         case TReportFormat::Csv: return AccuracyCsv(accuracy);
-        case TReportFormat::Json: return AccuracyJson(accuracy);
+        case TReportFormat::Json: return AccuracyJson(o, accuracy);
         case TReportFormat::Text: break;
     }
     return AccuracyText(o, accuracy);
@@ -76,9 +77,10 @@ std::string CorrelationReport(const TTraceOptions& o) {
     const TStreamCorrelation c = o.SecondRegister ? CorrelateRegisters(o.Generator, o.Start2, o.Polynomial2, second)
                                                   : CorrelateStreams(o.Generator, second);
     if (o.Format == TReportFormat::Json)
-        return "{\"period\":" + std::to_string(c.Period) + ",\"both\":" + std::to_string(c.Both) +
-               ",\"first_only\":" + std::to_string(c.FirstOnly) + ",\"second_only\":" + std::to_string(c.SecondOnly) +
-               ",\"neither\":" + std::to_string(c.Neither) + ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
+        return "{\"options\":" + OptionsJson(o) + ",\"period\":" + std::to_string(c.Period) +
+               ",\"both\":" + std::to_string(c.Both) + ",\"first_only\":" + std::to_string(c.FirstOnly) +
+               ",\"second_only\":" + std::to_string(c.SecondOnly) + ",\"neither\":" + std::to_string(c.Neither) +
+               ",\"scc\":" + JsonNumber(c.Scc) + "}\n";
     std::string text = "start " + IntToBinStr(o.Generator.Start) + ", polynomial " +
                        IntToBinStr(o.Generator.Polynomial) +
                        (o.SecondRegister ? "; second register: start " + IntToBinStr(o.Start2) + ", polynomial " +
@@ -115,6 +117,7 @@ the error at the end and the length from which it stays within
 \fB\-\-tolerance\fR (by default half the quantum) for every longer stream,
 decided exactly. Text, CSV or JSON.)roff",
         .Fields = {
+            OptionsField,
             {Json, "target", "the probability the stream is judged against"},
             {Json, "tolerance", "the error it must settle within"},
             {Json, "transient", "the register's transient, in cycles"},
@@ -155,6 +158,7 @@ complement), or with \fB\-\-poly2\fR or \fB\-\-start2\fR on a second register
 over one joint period: the four overlap counts and the stochastic
 cross-correlation SCC, undefined where a stream is constant. Text or JSON.)roff",
         .Fields = {
+            OptionsField,
             {Json, "period", "the cycles counted: one period, or one joint period of two registers"},
             {Json, "both", "cycles where both comparators give 1"},
             {Json, "first_only", "cycles where only the first does"},

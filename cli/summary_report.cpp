@@ -94,7 +94,7 @@ std::string SummaryTable(const TTraceOptions& o, const TSequenceSummary& s) {
 std::string SummaryJson(const TTraceOptions& o, const TSequenceSummary& s) {
     const auto number = [](std::uint64_t value) { return std::to_string(value); };
     const auto fraction = [&](std::uint64_t count) { return JsonDouble(Fraction(count, s.Period)); };
-    std::string text = "{";
+    std::string text = "{\"options\":" + OptionsJson(o) + ",";
     text += "\"start\":" + JsonText(IntToBinStr(o.Generator.Start)) +
             ",\"polynomial\":" + JsonText(IntToBinStr(o.Generator.Polynomial)) +
             ",\"seed\":" + JsonText(IntToBinStr(o.Generator.Seed)) + ",";
@@ -140,6 +140,7 @@ one period, the runs of 0s and 1s read as a ring, the smallest and largest
 periodic autocorrelation in the +1/\-1 form and the linear complexity
 (Berlekamp\-Massey). Text or JSON.)roff",
         .Fields = {
+            OptionsField,
             {Json, "start", "the shift register at cycle 0, as a register text"},
             {Json, "polynomial", "the polynomial register"},
             {Json, "seed", "the seed register"},

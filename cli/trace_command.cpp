@@ -45,16 +45,18 @@ void EndProgressLineOnSignals() {
 
 }  // namespace
 
-// A search that runs longer than a second shows how far it has got, on a
-// terminal only.
+// `err` hears how far a search has got; one that runs longer than a second
+// shows it too, on a terminal only.
 std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
-    if (!err.Terminal()) return {};
-    EndProgressLineOnSignals();
+    const bool terminal = err.Terminal();
+    if (terminal) EndProgressLineOnSignals();
     const auto started = std::chrono::steady_clock::now();
-    return [&err, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
-        if (std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
+    return [&err, terminal, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
+        err.Progress(done, total);
+        if (!terminal || std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
         if (done == total) {
             if (shown) (void)err.Write("\r" + std::string(60, ' ') + "\r");
+            shown = false;
             ProgressLineOpen = 0;
             return;
         }

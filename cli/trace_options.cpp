@@ -26,13 +26,16 @@ struct TGiven {
 
 TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " + error}; }
 
+// The reports that take another beside them: a hardware report the pair (the
+// stochastic unit), a bench its language.
+bool Language(const TReportSpec* report) { return report == &VerilogSpec() || report == &VhdlSpec(); }
+bool Hardware(const TReportSpec* report) { return Language(report) || report == &TestbenchSpec(); }
+
 // The words, left to right: options, values, reports. A fault here is in the
 // word itself and ends the reading at once; --help and --version answer at
 // once too, and -- ends the options.
 std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> args) {
     TGiven given;
-    const auto language = [](const TReportSpec* report) { return report == &VerilogSpec() || report == &VhdlSpec(); };
-    const auto hardware = [&](const TReportSpec* report) { return language(report) || report == &TestbenchSpec(); };
     const TReportSpec* const pair = &PairSpec();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -52,25 +55,25 @@ std::variant<TGiven, TTraceParse> SortWords(std::span<const std::string_view> ar
             std::find_if(reports.begin(), reports.end(), [&](const TReportSpec* r) { return r->Option == arg; });
         if (found != reports.end()) {
             const TReportSpec* report = *found;
-            if (given.Report && report == pair && hardware(given.Report)) {
+            if (given.Report && report == pair && Hardware(given.Report)) {
                 given.Unit = true;  // --verilog --pair
                 continue;
             }
-            if (given.Report == pair && hardware(report) && !given.Unit) {
+            if (given.Report == pair && Hardware(report) && !given.Unit) {
                 given.Unit = true;  // --pair --verilog
                 given.Report = report;
                 continue;
             }
             if (given.Report == nullptr || given.Report == report) {
                 given.Report = report;
-            } else if (given.Report == &TestbenchSpec() && language(report) &&
+            } else if (given.Report == &TestbenchSpec() && Language(report) &&
                        (given.BenchLanguage == nullptr || given.BenchLanguage == report)) {
                 given.BenchLanguage = report;  // --testbench --vhdl
-            } else if (report == &TestbenchSpec() && language(given.Report) && given.BenchLanguage == nullptr) {
+            } else if (report == &TestbenchSpec() && Language(given.Report) && given.BenchLanguage == nullptr) {
                 given.BenchLanguage = given.Report;  // --vhdl --testbench
                 given.Report = report;
             } else {
-                const TReportSpec* first = given.BenchLanguage && language(report) ? given.BenchLanguage : given.Report;
+                const TReportSpec* first = given.BenchLanguage && Language(report) ? given.BenchLanguage : given.Report;
                 return Refuse(std::string(first->Option) + " and " + std::string(report->Option) +
                               " are two reports; give one of them");
             }
@@ -175,6 +178,13 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
 }
 
 }  // namespace
+
+std::vector<const TReportSpec*> CompanionsOf(const TReportSpec& report) {
+    std::vector<const TReportSpec*> companions;
+    if (&report == &TestbenchSpec()) companions = {&VerilogSpec(), &VhdlSpec()};
+    if (Hardware(&report)) companions.push_back(&PairSpec());
+    return companions;
+}
 
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     auto words = SortWords(args);

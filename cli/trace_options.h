@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Either options, or the one line that says what is wrong with the arguments.
 struct TTraceParse {
@@ -16,3 +17,8 @@ struct TTraceParse {
 
 // `args` excludes the program name.
 TTraceParse ParseTraceArguments(std::span<const std::string_view> args);
+
+// The reports that may stand beside a report, it staying the report: beside
+// a hardware report --pair (the stochastic unit, UnitSpec), beside
+// --testbench its language.
+std::vector<const TReportSpec*> CompanionsOf(const TReportSpec& report);

@@ -46,7 +46,7 @@ model @ model/analysis/streams.cpp @ const std::uint64_t end = cycle.Transient +
 model @ model/analysis/streams.cpp @ total * std::min(a + b, a + c) @ total * std::max(a + b, a + c)
 trace_arguments @ cli/trace_options.cpp @ if (option.Follow && !given.Options.Has(option.Name)) option.Follow(options); @ if (option.Follow) option.Follow(options);
 trace_arguments @ cli/interface.cpp @ {"less", ctLessThan}}}; @ {"less", ctLessOrEqual}}};
-trace_arguments @ cli/listing_report.cpp @ .Cycles = {0, std::numeric_limits<std::uint32_t>::max(), "clock @ .Cycles = {0, std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1}, "clock
+trace_arguments @ cli/listing_report.cpp @ std::numeric_limits<std::uint32_t>::max(), "clock cycles @ std::numeric_limits<std::uint32_t>::max() + std::uint64_t{1}, "clock cycles
 trace_arguments @ cli/interface.cpp @ if (FormatName(format) == text) { @ if (!FormatName(format).empty()) {
 trace_arguments @ cli/trace_options.cpp @ " needs a value" @ " takes a value"
 trace_arguments @ model/pairs/pair_search.cpp @     case TSearchOrder::Rmse: return sign(A.Squared, B.Squared); @     case TSearchOrder::Rmse: return sign(A.Absolute, B.Absolute);
@@ -66,7 +66,7 @@ trace_arguments @ model/pairs/pair_sources.cpp @ if (!Setup.Delay) join(Setup.Se
 trace_arguments @ model/pairs/pair_search.cpp @ return sign(A.SccDefined == 0, B.SccDefined == 0); @ return sign(B.SccDefined == 0, A.SccDefined == 0);
 trace_arguments @ model/pairs/pair_search.cpp @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1, @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 2 : 1,
 trace_arguments @ model/analysis/streams.cpp @ } else if (c == '.' && !point) { @ } else if ((c == '.' && !point) || c == 'e' || c == 'E') {
-trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Jobs, 1, 1024> @ Whole<&TTraceOptions::Jobs, 0, 1024>
+trace_arguments @ cli/interface.cpp @ &TTraceOptions::Jobs, 1, 1024> @ &TTraceOptions::Jobs, 0, 1024>
 trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>()}, @ Whole<&TTraceOptions::Top, 2, 1000000>()},
@@ -80,6 +80,9 @@ trace_arguments @ cli/summary_report.cpp @ number(s.LongestZeros) + ",\"longest_
 trace_arguments @ cli/report_text.h @ (count == 1 ? "" : "s") @ (count == 0 ? "" : "s")
 trace_arguments @ cli/stream_reports.cpp @ " at N = " + std::to_string(a.MaxErrorAt) @ " at N = " + std::to_string(a.MaxErrorAt + 1)
 trace_arguments @ cli/stream_reports.cpp @ Row("first only", Count(c.FirstOnly, "cycle")) @ Row("first only", Count(c.SecondOnly, "cycle"))
+trace_arguments @ cli/listing_report.cpp @ end[-4] = static_cast<char>('0' + outputs[i]); @ end[-4] = static_cast<char>('0' + compares[i]);
+trace_arguments @ cli/interface.cpp @ if (Refused(option, options, value)) value.reset(); @ if (Refused(option, options, value) && false) value.reset();
+trace_arguments @ cli/pair_reports.cpp @ std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); } @ std::string CsvRegister(TRegister value) { return IntToBinStr(value); }
 form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
 form_description @ toolkit/src/form_description.cpp @                 ++line_; @                 line_ += at_ > 0 && text_[at_ - 1] == '}' ? 2 : 1;
 LIST

@@ -166,8 +166,9 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> OptionNames 
 // The formats of each report that has a choice of them, as the error line lists them.
 const std::map<std::string, std::string> Formats = [] {
     std::map<std::string, std::string> formats;
-    for (const TReportSpec* report : ReportSpecs())
-        if (report->Formats.size() > 1) formats[std::string(report->Option.substr(2))] = FormatList(*report);
+    for (const TReportSpec* report : ReaderSpecs())
+        if (report->Formats.size() > 1)
+            formats[report->Option.empty() ? "listing" : std::string(report->Option.substr(2))] = FormatList(*report);
     return formats;
 }();
 // The options that take one of a list of names, and the list.

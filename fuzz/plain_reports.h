@@ -96,18 +96,118 @@ inline std::string Counted(std::uint64_t n, const std::string& unit) {
 
 inline const char* CompareOption(int type) { return type == 0 ? "equal" : type == 1 ? "less-equal" : "less"; }
 
-// The listing's first rows, enough for `bytes` bytes of it.
+// A decimal as given ("00.250", ".5", "1.0"), as the fewest digits that hold it: 0.25, 0.5, 1.
+inline std::string PlainDecimalText(const std::string& given) {
+    const std::size_t point = given.find('.');
+    std::string whole = given.substr(0, point), places = point == std::string::npos ? "" : given.substr(point + 1);
+    while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+    if (whole.empty()) whole = "0";
+    while (!places.empty() && places.back() == '0') places.pop_back();
+    return places.empty() ? whole : whole + "." + places;
+}
+
+// What made a JSON report: each option the report reads, in --help's order,
+// as --sobol-skip is sobol_skip, with the value the run takes: null where it
+// takes none (a part of a register a source has not, --delay without
+// --square, a search's select polynomial that follows each polynomial) or
+// the report works it out (a pair's one period, every core).
+inline std::string PlainOptions(const TAsked& a) {
+    const std::string& r = a.Report;
+    const bool pair = r == "pair", search = r == "search", mux = a.Gate == 4;
+    const auto bits = [](std::int32_t value) { return "\"" + RegisterText(value) + "\""; };
+    const auto text = [](const std::string& value) { return "\"" + value + "\""; };
+    const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    const auto source = [&](int kind) {
+        return text(kind == 0 ? "lfsr" : kind == 1 ? "sobol" : kind == 2 ? "counter" : "");
+    };
+    const auto reference = [](int kind) { return kind == 1 || kind == 2; };
+    const std::string null = "null";
+    std::vector<std::pair<std::string, std::string>> o;
+    const bool first_register = !pair || a.Source == 0;
+    o.push_back({"start", first_register ? bits(a.Start) : null});
+    o.push_back({"poly", first_register ? bits(a.Polynomial) : null});
+    o.push_back({"seed", bits(a.Seed)});
+    o.push_back({"compare", text(CompareOption(a.Compare))});
+    if (r == "listing" || pair || search)
+        o.push_back({"cycles", a.CyclesGiven || r == "listing" ? std::to_string(a.Cycles) : null});
+    if (r == "polynomials" || search) o.push_back({"width", a.Width == 0 ? null : std::to_string(a.Width)});
+    if (r == "polynomials") o.push_back({"maximal", flag(a.Maximal)});
+    if (r == "accuracy") {
+        o.push_back({"target", a.Target ? PlainDecimalText(a.TargetText) : null});
+        o.push_back({"tolerance", a.Tolerance ? PlainDecimalText(a.ToleranceText) : null});
+    }
+    if (r == "correlate") {
+        o.push_back({"seed2", bits(a.Seed2)});
+        o.push_back({"compare2", text(CompareOption(a.Compare2))});
+        o.push_back({"invert2", flag(a.Invert2)});
+    }
+    if (r == "correlate" || pair) {
+        const bool second = r == "correlate" ? a.SecondRegister : !a.Square && a.Source2 == 0;
+        o.push_back({"poly2", second ? bits(a.Polynomial2) : null});
+        o.push_back({"start2", second ? bits(a.Start2) : null});
+    }
+    const char* gates[] = {"and", "or", "xor", "xnor", "mux"};
+    if (pair || search) o.push_back({"op", text(gates[a.Gate])});
+    if (pair) {
+        o.push_back({"source", source(a.Source)});
+        o.push_back({"source2", a.Square         ? null
+                                : a.Source2 == 3 ? text("rotate:" + std::to_string(a.Rotation2))
+                                : a.Source2 == 4 ? text("reverse")
+                                                 : source(a.Source2)});
+    }
+    if (pair || search) {
+        o.push_back({"source3", mux ? source(a.Source3) : null});
+        const bool select_register = mux && a.Source3 == 0;
+        o.push_back({"poly3", select_register && (pair || a.Poly3Given) ? bits(a.Polynomial3) : null});
+    }
+    if (pair) o.push_back({"start3", mux && a.Source3 == 0 ? bits(a.Start3) : null});
+    if (pair || search) o.push_back({"square", flag(a.Square)});
+    if (pair) o.push_back({"delay", a.Square ? std::to_string(a.Delay) : null});
+    if (search) o.push_back({"shared", flag(a.Shared)});
+    if (pair || search) {
+        const bool sobol =
+            search || reference(a.Source) || (!a.Square && reference(a.Source2)) || (mux && reference(a.Source3));
+        o.push_back({"sobol_skip", sobol ? std::to_string(a.SobolSkip) : null});
+    }
+    if (search) {
+        const char* polynomials[] = {"given", "same", "maximal"};
+        const char* orders[] = {"mae", "rmse", "max", "scc"};
+        o.push_back({"search_polynomials", text(polynomials[a.SearchPolynomials])});
+        o.push_back({"by", text(orders[a.Order])});
+        o.push_back({"top", std::to_string(a.Top)});
+        o.push_back({"jobs", a.Jobs == 0 ? null : std::to_string(a.Jobs)});
+    }
+    std::string json;
+    for (const auto& [keyword, value] : o) json += (json.empty() ? "\"" : ",\"") + keyword + "\":" + value;
+    return "{\"options\":{" + json + "},";
+}
+
+// The listing's first rows, enough for `bytes` bytes of it: as text, or each
+// row's cycle, register (its lowest 8 bits), output bit and compare out as
+// CSV or JSON.
 inline std::string ListingPrefix(const TAsked& a, std::size_t bytes) {
-    std::string text = "ShiftRegister  OutputBS CompareOut\n";
+    std::string text = a.Format == "csv"    ? "cycle,shift_register,output_bit,compare_out\n"
+                       : a.Format == "json" ? PlainOptions(a) + "\"rows\":["
+                                            : "ShiftRegister  OutputBS CompareOut\n";
     const int mask_bit = PlainMaskBit(a.Polynomial);
     std::int32_t value = a.Start;
     bool carried = false;
     for (std::uint64_t cycle = 0; cycle < a.Cycles && text.size() < bytes; ++cycle) {
-        AppendPlainRow(text, {static_cast<std::uint32_t>(cycle), value, PlainOutput(value, mask_bit), carried});
-        text += '\n';
+        const TPlainRow row{static_cast<std::uint32_t>(cycle), value, PlainOutput(value, mask_bit), carried};
+        const unsigned low = static_cast<unsigned>(value) & 0xFFu;
+        if (a.Format == "csv") {
+            text += Format("%llu,%u,%d,%d\n", (unsigned long long)cycle, low, row.Output, row.Compare);
+        } else if (a.Format == "json") {
+            text += Format("%s{\"cycle\":%llu,\"shift_register\":%u,\"output_bit\":%d,\"compare_out\":%d}",
+                           cycle == 0 ? "" : ",", (unsigned long long)cycle, low, row.Output, row.Compare);
+        } else {
+            AppendPlainRow(text, row);
+            text += '\n';
+        }
         carried = PlainCompare(a.Compare, value, a.Seed);
         value = PlainStep(value, a.Polynomial, mask_bit);
     }
+    if (a.Format == "json" && text.size() < bytes) text += "]}\n";
     return text;
 }
 
@@ -141,8 +241,8 @@ inline std::string SummaryReport(const TAsked& a) {
     const auto fraction = [&](std::uint64_t count) { return static_cast<double>(count) / static_cast<double>(n); };
 
     if (a.Format == "json") {
-        std::string j = "{\"start\":\"" + RegisterText(a.Start) + "\",\"polynomial\":\"" + RegisterText(a.Polynomial) +
-                        "\",\"seed\":\"" + RegisterText(a.Seed) + "\",";
+        std::string j = PlainOptions(a) + "\"start\":\"" + RegisterText(a.Start) + "\",\"polynomial\":\"" +
+                        RegisterText(a.Polynomial) + "\",\"seed\":\"" + RegisterText(a.Seed) + "\",";
         j += Format("\"width\":%d,\"transient\":%llu,\"period\":%llu,\"maximal_length\":%s,", width,
                     (unsigned long long)cycle.Transient, (unsigned long long)n, maximal ? "true" : "false");
         j += Format("\"output_ones\":%llu,\"output_ones_fraction\":", (unsigned long long)ones) +
@@ -228,7 +328,7 @@ inline std::string SummaryReport(const TAsked& a) {
 inline std::string PolynomialsReport(const TAsked& a) {
     std::string text =
         a.Format == "json"
-            ? "["
+            ? PlainOptions(a) + "\"polynomials\":["
             : "polynomial: the register text; Q(x): the characteristic polynomial, 2p + 1; taps: its exponents; "
               "period: from start 00000001\n" +
                   Format("%-10s  %5s  %-45s  %-24s  %6s  %s\n", "polynomial", "width", "Q(x)", "taps", "period",
@@ -257,7 +357,7 @@ inline std::string PolynomialsReport(const TAsked& a) {
                            ("(" + taps + ")").c_str(), (unsigned long long)period, PlainMaximal(p) ? "yes" : "no");
         first = false;
     }
-    return a.Format == "json" ? text + "]\n" : text;
+    return a.Format == "json" ? text + "]}\n" : text;
 }
 
 // --- --accuracy and --correlate ---------------------------------------------------
@@ -334,12 +434,13 @@ inline std::string AccuracyReport(const TAsked& a, bool& decided) {
     if (a.Format == "csv") {
         std::string text = "n,ones,estimate,error\n";
         for (std::uint64_t n = 1; n <= end; ++n)
-            text += Format("%llu,%llu,%.6f,%.6f\n", (unsigned long long)n, (unsigned long long)ones[n], estimate[n],
-                           error[n]);
+            text += Format("%llu,%llu,", (unsigned long long)n, (unsigned long long)ones[n]) + JsonNumber(estimate[n]) +
+                    "," + JsonNumber(error[n]) + "\n";
         return text;
     }
     if (a.Format == "json") {
-        std::string text = "{\"target\":" + JsonNumber(target) + ",\"tolerance\":" + JsonNumber(tolerance) +
+        std::string text = PlainOptions(a) + "\"target\":" + JsonNumber(target) +
+                           ",\"tolerance\":" + JsonNumber(tolerance) +
                            Format(",\"transient\":%llu,\"period\":%llu,", (unsigned long long)cycle.Transient,
                                   (unsigned long long)cycle.Period) +
                            "\"max_error\":" + JsonNumber(error[largest_at]) +
@@ -416,8 +517,9 @@ inline std::string CorrelationReport(const TAsked& a) {
     const std::uint64_t n = values.size();
     const std::optional<double> scc = PlainScc(both, first, second, n);
     if (a.Format == "json")
-        return Format(
-                   "{\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":",
+        return PlainOptions(a) +
+               Format(
+                   "\"period\":%llu,\"both\":%llu,\"first_only\":%llu,\"second_only\":%llu,\"neither\":%llu,\"scc\":",
                    (unsigned long long)n, (unsigned long long)both, (unsigned long long)first,
                    (unsigned long long)second, (unsigned long long)neither) +
                (scc ? JsonNumber(*scc) : std::string("null")) + "}\n";

@@ -77,14 +77,18 @@ inline std::string PairReport(const TAsked& a) {
         for (const TCell& cell : f.Cells) {
             const double estimate = static_cast<double>(cell.Ones) / n;
             const double error = static_cast<double>(cell.Num < 0 ? -cell.Num : cell.Num) / unit;
-            const double exact = estimate - static_cast<double>(cell.Num) / unit;
+            // The exact value as a ratio of whole numbers, so that it rounds once.
+            const double exact =
+                (static_cast<double>(cell.Ones) * std::ldexp(1.0, wa + wb + 1) - static_cast<double>(cell.Num)) / unit;
             text += std::to_string(cell.A) + "," + std::to_string(cell.B) + "," + std::to_string(cell.Ones) + "," +
-                    Six(estimate) + "," + Six(exact) + "," + Six(error) + "," + (cell.Scc ? Six(*cell.Scc) : "") + "\n";
+                    JsonNumber(estimate) + "," + JsonNumber(exact) + "," + JsonNumber(error) + "," +
+                    (cell.Scc ? JsonNumber(*cell.Scc) : "") + "\n";
         }
         return text;
     }
-    std::string text = "{\"op\":\"" + std::string(GateName(a.Gate)) + "\",\"length\":" + std::to_string(f.Length) +
-                       "," + FiguresJson(f) + ",\"max_error_at\":{\"a\":" + std::to_string(f.LargestA) +
+    std::string text = PlainOptions(a) + "\"op\":\"" + std::string(GateName(a.Gate)) +
+                       "\",\"length\":" + std::to_string(f.Length) + "," + FiguresJson(f) +
+                       ",\"max_error_at\":{\"a\":" + std::to_string(f.LargestA) +
                        ",\"b\":" + std::to_string(f.LargestB) + "},\"bernoulli\":{\"mae\":" + Number(f.BernoulliMae) +
                        ",\"rmse\":" + Number(f.BernoulliRmse) + "}";
     if (a.Gate == 3)
@@ -227,27 +231,38 @@ inline std::string SearchCsv(const TAsked& a) {
         const TLong v = a.Order == 0 ? g.Absolute : a.Order == 1 ? g.Squared : g.Largest;
         return u != v ? u < v : x.Key() < y.Key();
     });
+    // Registers as 0b and their bits, their numbers after the figures.
     std::string text = "rank,";
     text += kind == 0   ? "polynomial,start,polynomial2,start2,offset"
             : kind == 3 ? std::string("polynomial,start,start2,offset") + (a.Source3 == 0 ? ",select_start" : "")
             : kind == 1 ? "polynomial,start,delay"
                         : "polynomial,start,reading";
-    text += ",mae,rmse,max_error,mean_scc,mean_abs_scc\n";
+    text += ",mae,rmse,max_error,mean_scc,mean_abs_scc";
+    text += kind == 0   ? ",polynomial_value,start_value,polynomial2_value,start2_value"
+            : kind == 3 ? std::string(",polynomial_value,start_value,start2_value") +
+                              (a.Source3 == 0 ? ",select_start_value" : "")
+                        : ",polynomial_value,start_value";
+    text += "\n";
+    const auto bits = [](std::int32_t value) { return "0b" + RegisterText(value); };
+    const auto number = [](std::int32_t value) { return "," + std::to_string(value & 0xFF); };
     for (std::size_t i = 0; i < distinct.size() && i < a.Top; ++i) {
         const TConfiguration& c = distinct[i];
         const int w = Width(c.Polynomial);
-        text += std::to_string(i + 1) + "," + RegisterText(c.Polynomial) + "," + RegisterText(a.Start);
-        if (kind == 0)
-            text += "," + RegisterText(c.Polynomial2) + "," + RegisterText(c.Start2) + "," + std::to_string(c.Offset);
+        text += std::to_string(i + 1) + "," + bits(c.Polynomial) + "," + bits(a.Start);
+        if (kind == 0) text += "," + bits(c.Polynomial2) + "," + bits(c.Start2) + "," + std::to_string(c.Offset);
         if (kind == 3) {
-            text += "," + RegisterText(c.Start2) + "," + std::to_string(c.Offset);
-            if (a.Source3 == 0) text += "," + RegisterText(c.Select);
+            text += "," + bits(c.Start2) + "," + std::to_string(c.Offset);
+            if (a.Source3 == 0) text += "," + bits(c.Select);
         }
         if (kind == 1) text += "," + std::to_string(c.Delay);
         if (kind == 2) text += "," + (c.Reading < w ? "rotate:" + std::to_string(c.Reading) : std::string("reverse"));
         const TFigures& f = c.Figures;
-        text += "," + Six(f.Mae) + "," + Six(f.Rmse) + "," + Six(f.MaxError) + "," +
-                (f.SccDefined ? Six(f.MeanScc) : "") + "," + (f.SccDefined ? Six(f.MeanAbsScc) : "") + "\n";
+        text += "," + JsonNumber(f.Mae) + "," + JsonNumber(f.Rmse) + "," + JsonNumber(f.MaxError) + "," +
+                (f.SccDefined ? JsonNumber(f.MeanScc) : "") + "," + (f.SccDefined ? JsonNumber(f.MeanAbsScc) : "");
+        text += number(c.Polynomial) + number(a.Start);
+        if (kind == 0) text += number(c.Polynomial2) + number(c.Start2);
+        if (kind == 3) text += number(c.Start2) + (a.Source3 == 0 ? number(c.Select) : "");
+        text += "\n";
     }
     return text;
 }
@@ -265,7 +280,8 @@ inline std::map<std::string, TPlainReport> PairReports() {
               if (expected.Skipped) return expected;
               if (a.Format == "text") expected.Whole = false;
               else expected.Text = PairReport(a);
-              expected.Exact = a.Format == "csv";
+              // Every digit of a figure worked out another way may differ in the last, and so in length.
+              expected.Exact = false;
               return expected;
           }}},
         {"search",
@@ -277,6 +293,7 @@ inline std::map<std::string, TPlainReport> PairReports() {
               if (expected.Skipped) return expected;
               if (a.Format == "csv") expected.Text = SearchCsv(a);
               else expected.Whole = false;
+              expected.Exact = false;
               return expected;
           }}},
     };

@@ -1,5 +1,6 @@
 #include "model/generator.h"
 
+#include <array>
 #include <bit>
 
 TRegister HighestBitMask(TRegister polynomial) {
@@ -12,6 +13,48 @@ TGenerator MakeGenerator(TRegister polynomial, TRegister seed, TCompareType comp
 }
 
 TGeneratorState StartState(TRegister start) { return {0, start, false}; }
+
+namespace {
+
+// A linear map of 32-bit registers over GF(2): column j is the image of bit j.
+using TBitMatrix = std::array<std::uint32_t, 32>;
+
+std::uint32_t Applied(const TBitMatrix& map, std::uint32_t value) {
+    std::uint32_t image = 0;
+    for (int bit = 0; bit < 32; ++bit)
+        if ((value >> bit) & 1u) image ^= map[static_cast<std::size_t>(bit)];
+    return image;
+}
+
+// `first`, then `second`.
+TBitMatrix Then(const TBitMatrix& first, const TBitMatrix& second) {
+    TBitMatrix map{};
+    for (std::size_t bit = 0; bit < 32; ++bit) map[bit] = Applied(second, first[bit]);
+    return map;
+}
+
+// The register `count` steps on.
+TRegister Stepped(const TGenerator& generator, TRegister value, std::uint64_t count) {
+    TBitMatrix step{}, power{};
+    for (std::size_t bit = 0; bit < 32; ++bit) {
+        step[bit] = static_cast<std::uint32_t>(
+            StepRegister(static_cast<TRegister>(std::uint32_t{1} << bit), generator.Polynomial, generator.Mask));
+        power[bit] = std::uint32_t{1} << bit;
+    }
+    for (; count > 0; count >>= 1, step = Then(step, step))
+        if (count & 1) power = Then(power, step);
+    return static_cast<TRegister>(Applied(power, static_cast<std::uint32_t>(value)));
+}
+
+}  // namespace
+
+TGeneratorState JumpAhead(const TGenerator& generator, const TGeneratorState& state, std::uint64_t count) {
+    if (count == 0) return state;
+    // The verdict is on the cycle before: one step short, then the last.
+    const TRegister before = Stepped(generator, state.Register, count - 1);
+    return {state.Cycle + static_cast<std::uint32_t>(count), StepRegister(before, generator.Polynomial, generator.Mask),
+            Compare(generator.CompareType, before, generator.Seed)};
+}
 
 TTraceRow CurrentRow(const TGenerator& generator, const TGeneratorState& state) {
     return {state.Cycle, state.Register, (state.Register & generator.Mask) != 0, state.CompareOut};

@@ -49,6 +49,11 @@ TGeneratorState StartState(TRegister start);
 TTraceRow CurrentRow(const TGenerator& generator, const TGeneratorState& state);
 TGeneratorState Step(const TGenerator& generator, const TGeneratorState& state);
 
+// The state `count` clock cycles later, reached at once: the step is linear
+// over GF(2) (a shift, and the feedback word XORed in where the mask bit is
+// set), a 32 x 32 bit matrix raised to the count by squaring.
+TGeneratorState JumpAhead(const TGenerator& generator, const TGeneratorState& state, std::uint64_t count);
+
 // The comparator's verdict on `value`, as signed 32-bit integers.
 constexpr bool Compare(TCompareType compare_type, TRegister value, TRegister seed) {
     switch (compare_type) {

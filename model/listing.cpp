@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -92,31 +95,88 @@ char* WriteLines(char* out, TCycleText& cycle, std::size_t count, TNextRow&& nex
     return out;
 }
 
-template <TCompareType Type>
-char* WriteLinesOf(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
-                   std::size_t count) noexcept {
+// A run's rows from `state` on, one a call, by the step every writer of the
+// sequence takes; with the compare type fixed at compile time the step stays
+// branch-free. `use` gets the row maker; `state` then moves on by `count`.
+template <TCompareType Type, typename TUse>
+auto WithRowsOf(const TGenerator& generator, TGeneratorState& state, std::size_t count, TUse&& use) noexcept {
     TRegister value = state.Register;
     bool compare_out = state.CompareOut;
-    out = WriteLines(out, cycle, count, [&] {
-        const TTraceRow row{0, value, (value & generator.Mask) != 0, compare_out};
-        compare_out = Compare(Type, value, generator.Seed);
-        value = StepRegister(value, generator.Polynomial, generator.Mask);
+    // Held apart from the generator, so that no byte written can change them.
+    const TRegister polynomial = generator.Polynomial, mask = generator.Mask, seed = generator.Seed;
+    const auto next_row = [&] {
+        const TTraceRow row{0, value, (value & mask) != 0, compare_out};
+        compare_out = Compare(Type, value, seed);
+        value = StepRegister(value, polynomial, mask);
         return row;
-    });
+    };
+    const auto result = use(next_row);
     state = {state.Cycle + static_cast<std::uint32_t>(count), value, compare_out};
-    return out;
+    return result;
+}
+
+template <typename TUse>
+auto WithRows(const TGenerator& generator, TGeneratorState& state, std::size_t count, TUse&& use) noexcept {
+    switch (generator.CompareType) {
+        case ctLessOrEqual: return WithRowsOf<ctLessOrEqual>(generator, state, count, use);
+        case ctLessThan: return WithRowsOf<ctLessThan>(generator, state, count, use);
+        case ctEqualTo: break;
+    }
+    return WithRowsOf<ctEqualTo>(generator, state, count, use);
 }
 
 }  // namespace
 
 char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
                       std::size_t count) noexcept {
-    switch (generator.CompareType) {
-        case ctEqualTo: return WriteLinesOf<ctEqualTo>(out, generator, state, cycle, count);
-        case ctLessOrEqual: return WriteLinesOf<ctLessOrEqual>(out, generator, state, cycle, count);
-        case ctLessThan: return WriteLinesOf<ctLessThan>(out, generator, state, cycle, count);
+    return WithRows(generator, state, count, [&](auto& next_row) { return WriteLines(out, cycle, count, next_row); });
+}
+
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count) noexcept {
+    const std::uint32_t first = state.Cycle;
+    std::uint32_t* const cycles = columns.Cycle;
+    std::uint8_t *const registers = columns.Register, *const outputs = columns.OutputBit,
+                        *const compares = columns.CompareOut;
+    WithRows(generator, state, count, [&](auto& next_row) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TTraceRow row = next_row();
+            cycles[i] = first + static_cast<std::uint32_t>(i);
+            registers[i] = static_cast<std::uint8_t>(row.Register);
+            outputs[i] = row.OutputBit;
+            compares[i] = row.CompareOut;
+        }
+        return count;
+    });
+}
+
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count, unsigned jobs) {
+    // Below this many rows a part costs more to start than it saves.
+    constexpr std::size_t PartRows = std::size_t{1} << 16;
+    const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>(jobs, count / PartRows));
+    const std::size_t size = (count + parts - 1) / parts;
+    std::vector<TGeneratorState> starts(parts);
+    const auto fill = [&](std::size_t part) {
+        const std::size_t from = part * size, rows = std::min(size, count - std::min(count, from));
+        starts[part] = part == 0 ? state : JumpAhead(generator, state, from);
+        FillTraceColumns(
+            generator, starts[part],
+            {columns.Cycle + from, columns.Register + from, columns.OutputBit + from, columns.CompareOut + from}, rows);
+    };
+    std::vector<std::thread> workers;
+    std::size_t part = 1;
+    for (; part < parts; ++part) {
+        try {
+            workers.emplace_back(fill, part);
+        } catch (const std::system_error&) {
+            break;  // the rest on this thread
+        }
     }
-    return out;
+    fill(0);
+    for (std::size_t rest = part; rest < parts; ++rest) fill(rest);
+    for (std::thread& worker : workers) worker.join();
+    state = parts == 1 ? starts[0] : JumpAhead(generator, state, count);
 }
 
 char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> rows) noexcept {

@@ -40,3 +40,24 @@ char* WriteTraceRows(char* out, TCycleText& cycle, std::span<const TTraceRow> ro
 // `state` and `cycle` move on by `count` cycles.
 char* WriteTraceLines(char* out, const TGenerator& generator, TGeneratorState& state, TCycleText& cycle,
                       std::size_t count) noexcept;
+
+// The listing's rows as columns, for programs: the cycle, the register as the
+// row shows it (its lowest 8 bits), the output bit and the compare out, each
+// with room for the rows asked for.
+struct TTraceColumns {
+    std::uint32_t* Cycle = nullptr;
+    std::uint8_t* Register = nullptr;
+    std::uint8_t* OutputBit = nullptr;
+    std::uint8_t* CompareOut = nullptr;
+};
+
+// `count` rows from `state` on, by the same step as the lines above; `state`
+// moves on by `count` cycles.
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count) noexcept;
+
+// The same rows in parts on up to `jobs` threads, the calling one among them,
+// each part from its own first row reached at once (JumpAhead); a thread
+// that cannot start leaves its part to the calling one.
+void FillTraceColumns(const TGenerator& generator, TGeneratorState& state, const TTraceColumns& columns,
+                      std::size_t count, unsigned jobs);

@@ -2,7 +2,8 @@
 # Builds the Debian packages with Debian's own tools (debian/, dh), from a copy
 # of the source tree under build/deb, where dpkg-buildpackage also leaves its
 # output: it writes beside the tree it builds, and nothing is to land outside
-# the project. Prints the binary package's path.
+# the project. Prints the binary packages' paths: kavrel-model, then
+# python3-kavrel.
 #   packaging/build-deb.sh        (DEB_BUILD_OPTIONS is passed on; nocheck by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,4 +21,4 @@ if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$log" 2>&1; then
   echo "build-deb: dpkg-buildpackage failed; the whole log is $log" >&2
   exit 1
 fi
-realpath "$out"/kavrel-model_"${version}"_*.deb
+realpath "$out"/kavrel-model_"${version}"_*.deb "$out"/python3-kavrel_"${version}"_*.deb

@@ -14,8 +14,8 @@ trace=$build/cli/kavrel-trace
 
 # polynomial (its row, in increasing order), offset, MAE
 "$trace" --search --op and --compare less --search-polynomials same --top 4080 --format csv | tail -n +2 >"$work/same.csv"
-cut -d, -f2 "$work/same.csv" | sort -u | awk '{ print $1, NR - 1 }' >"$work/rows"
-awk -F, 'NR == FNR { split($0, f, " "); row[f[1]] = f[2]; next } { print row[$2], $6, $7, $2 }' "$work/rows" "$work/same.csv" |
+cut -d, -f2 "$work/same.csv" | sed 's/^0b//' | sort -u | awk '{ print $1, NR - 1 }' >"$work/rows"
+awk -F, 'NR == FNR { split($0, f, " "); row[f[1]] = f[2]; next } { sub(/^0b/, "", $2); print row[$2], $6, $7, $2 }' "$work/rows" "$work/same.csv" |
   sort -n -k1,1 -k2,2 >"$work/same.dat"
 awk '{ print $1, $4 }' "$work/same.dat" | sort -u -n | awk '{ printf "%s\"%s\" %d", (NR > 1 ? ", " : ""), $2, $1 }' >"$work/labels"
 gnuplot -e "set terminal pngcairo size 900,420; set output '$doc/pair-search-heatmap.png';

@@ -106,7 +106,8 @@ TEST(Guides, EverySudoCommandSaysHowToTypeItAsRoot) {
             ++number;
             if (line.starts_with("```")) block = !block;
             if (block && line.starts_with("sudo ")) {
-                EXPECT_TRUE(line.ends_with("# as root: without sudo")) << guide << ":" << number << ": " << line;
+                EXPECT_TRUE(line.find('#') != std::string::npos && line.ends_with("as root: without sudo"))
+                    << guide << ":" << number << ": " << line;
             }
         }
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Includes point one way: app -> ui -> toolkit, model; cli -> model. Inside
+# Includes point one way: app -> ui -> toolkit, model; python -> cli -> model. Inside
 # model/, the generator at the top comes first, then analysis/, pairs/,
 # hardware/, each building only on what comes before it. Only toolkit/ names
 # Qt, and model/ names no header outside the standard library and itself.
@@ -17,13 +17,14 @@ declare -A allowed=(
   [ui]='ui toolkit model'
   [app]='app ui toolkit model'
   [cli]='cli model model/analysis model/pairs model/hardware'
+  [python]='python cli model model/analysis model/pairs model/hardware'
 )
 place_of() { # the folder of a file or an included path, as the table names it
   local path=$1 dir
   dir=$(dirname "$path")
   case $dir in
     model/*) echo "$dir" ;;
-    model | toolkit* | ui* | app* | cli*) echo "${dir%%/*}" ;;
+    model | toolkit* | ui* | app* | cli* | python*) echo "${dir%%/*}" ;;
     *) echo "$dir" ;;
   esac
 }
@@ -49,6 +50,6 @@ while IFS= read -r file; do
       faults=$((faults + 1))
     fi
   done < <(grep -n '^#include' "$file" || true)
-done < <(git ls-files 'model/*' 'toolkit/*' 'ui/*' 'app/*' 'cli/*' | grep -E '\.(h|cpp|h\.in)$')
+done < <(git ls-files 'model/*' 'toolkit/*' 'ui/*' 'app/*' 'cli/*' 'python/*' | grep -E '\.(h|cpp|h\.in)$')
 [[ $faults -eq 0 ]] || exit 1
 echo "layers-check: every include points the way the layout says"

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,66 @@ TEST_P(FastListing, LongRunMatchesStepAndFormatRowByRow) {
     EXPECT_EQ(state.Cycle, expected.Cycle);
     EXPECT_EQ(state.Register, expected.Register);
     EXPECT_EQ(state.CompareOut, expected.CompareOut);
+}
+
+TEST_P(FastListing, ColumnsMatchStepRowByRowInPieces) {
+    const RunCase& c = GetParam();
+    constexpr std::size_t Rows = 5000;
+    const TGenerator generator = MakeGenerator(c.polynomial, c.seed, c.type);
+    std::vector<std::uint32_t> cycles(Rows);
+    std::vector<std::uint8_t> registers(Rows), outputs(Rows), compares(Rows);
+    TGeneratorState state = StartState(c.start);
+    for (std::size_t done = 0, piece = 1; done < Rows; done += piece, piece = piece * 7 % 600 + 1) {
+        piece = std::min(piece, Rows - done);
+        FillTraceColumns(generator, state, {&cycles[done], &registers[done], &outputs[done], &compares[done]}, piece);
+    }
+    TGeneratorState expected = StartState(c.start);
+    for (std::size_t i = 0; i < Rows; ++i, expected = Step(generator, expected)) {
+        const TTraceRow row = CurrentRow(generator, expected);
+        ASSERT_EQ(cycles[i], row.Cycle);
+        ASSERT_EQ(registers[i], static_cast<std::uint8_t>(row.Register)) << "row " << i;
+        ASSERT_EQ(outputs[i], row.OutputBit) << "row " << i;
+        ASSERT_EQ(compares[i], row.CompareOut) << "row " << i;
+    }
+    EXPECT_EQ(state.Register, expected.Register);
+    EXPECT_EQ(state.CompareOut, expected.CompareOut);
+}
+
+TEST_P(FastListing, JumpAheadIsSteppingThatManyCycles) {
+    const RunCase& c = GetParam();
+    const TGenerator generator = MakeGenerator(c.polynomial, c.seed, c.type);
+    TGeneratorState stepped = StartState(c.start);
+    for (std::uint64_t count = 0; count <= 700; ++count, stepped = Step(generator, stepped)) {
+        const TGeneratorState jumped = JumpAhead(generator, StartState(c.start), count);
+        ASSERT_EQ(jumped.Cycle, stepped.Cycle);
+        ASSERT_EQ(jumped.Register, stepped.Register) << count << " cycles";
+        ASSERT_EQ(jumped.CompareOut, stepped.CompareOut) << count << " cycles";
+    }
+    // From a state met on the way, as a part of a long listing starts.
+    const TGeneratorState middle = JumpAhead(generator, StartState(c.start), 12345);
+    EXPECT_EQ(JumpAhead(generator, middle, 54321).Register,
+              JumpAhead(generator, StartState(c.start), 12345 + 54321).Register);
+}
+
+TEST_P(FastListing, ColumnsOnThreadsAreTheColumnsOfOneThread) {
+    const RunCase& c = GetParam();
+    const TGenerator generator = MakeGenerator(c.polynomial, c.seed, c.type);
+    for (const std::size_t rows : {std::size_t{5}, std::size_t{1} << 16, (std::size_t{1} << 18) + 7})
+        for (const unsigned jobs : {1u, 3u, 16u}) {
+            std::vector<std::uint32_t> cycles(rows), cycles1(rows);
+            std::vector<std::uint8_t> registers(rows), outputs(rows), compares(rows), registers1(rows), outputs1(rows),
+                compares1(rows);
+            TGeneratorState state = StartState(c.start), state1 = StartState(c.start);
+            FillTraceColumns(generator, state, {cycles.data(), registers.data(), outputs.data(), compares.data()}, rows,
+                             jobs);
+            FillTraceColumns(generator, state1, {cycles1.data(), registers1.data(), outputs1.data(), compares1.data()},
+                             rows);
+            ASSERT_TRUE(cycles == cycles1 && registers == registers1 && outputs == outputs1 && compares == compares1)
+                << rows << " rows on " << jobs << " threads";
+            EXPECT_EQ(state.Register, state1.Register);
+            EXPECT_EQ(state.CompareOut, state1.CompareOut);
+            EXPECT_EQ(state.Cycle, state1.Cycle);
+        }
 }
 
 TEST(WriteTraceRows, NumbersMadeRowsFromItsOwnCount) {

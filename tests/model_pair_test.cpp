@@ -488,4 +488,21 @@ TEST(SearchPairs, HearsProgressFromTheCallingThreadInConfigurationsSearched) {
     EXPECT_EQ(last_done, last_total) << "the end, once the listed results are worked out too";
 }
 
+TEST(SearchPairs, StopsWhenProgressThrowsWithEveryThreadJoined) {
+    TSearchSetup setup;
+    setup.Generator.Start = 0x01;
+    setup.Polynomials = TSearchPolynomials::Maximal;
+    setup.Cycles = 4096;  // minutes of work on one core; stopped at the first word
+    setup.Jobs = 4;
+    struct TStop {};
+    std::uint64_t heard = 0;
+    EXPECT_THROW(SearchPairs(setup,
+                             [&](std::uint64_t, std::uint64_t) {
+                                 ++heard;
+                                 throw TStop{};
+                             }),
+                 TStop);
+    EXPECT_EQ(heard, 1u) << "nothing more is heard once the search has stopped";
+}
+
 }  // namespace

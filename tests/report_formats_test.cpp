@@ -111,6 +111,35 @@ const std::vector<std::vector<std::string>> Generators = {
     {"--start", "10011001", "--poly", "00010110", "--seed", "11111111", "--compare", "less"},
 };
 
+TEST(ReportFormats, ListingCsvAndJsonHoldWhatTheTextSays) {
+    for (const auto& generator : Generators) {
+        std::vector<std::string> args = {"--cycles", "300"};
+        args.insert(args.end(), generator.begin(), generator.end());
+        SCOPED_TRACE(Joined(args));
+        std::istringstream text(Output(args)), csv(Output(args, {"--format", "csv"}));
+        const json j = Json(args);
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "rows"}));
+        std::string line, row;
+        std::getline(text, line);
+        std::getline(csv, row);
+        EXPECT_EQ(row, "cycle,shift_register,output_bit,compare_out");
+        ASSERT_EQ(j["rows"].size(), 300u);
+        for (const json& entry : j["rows"]) {
+            ASSERT_TRUE(std::getline(text, line) && std::getline(csv, row));
+            std::istringstream words(line);
+            std::string cycle, bits, output, compare;
+            words >> cycle >> bits >> output >> compare;
+            const std::string value = std::to_string(BinStrToInt(bits));
+            EXPECT_EQ(row, cycle + "," + value + "," + output + "," + compare);
+            EXPECT_EQ(entry, (json{{"cycle", std::stoul(cycle)},
+                                   {"shift_register", std::stoi(value)},
+                                   {"output_bit", std::stoi(output)},
+                                   {"compare_out", std::stoi(compare)}}));
+        }
+        EXPECT_FALSE(std::getline(csv, row)) << "a CSV row more than the text's";
+    }
+}
+
 TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
     const std::vector<std::string> names = {
         "register width",     "transient",  "period",     "maximal-length",  "output bit 1",      "longest run of 0s",
@@ -122,8 +151,8 @@ TEST(ReportFormats, SummaryJsonHoldsWhatTheTableSays) {
         args.insert(args.end(), generator.begin(), generator.end());
         const TTextReport text = ReadText(Output(args), names);
         const json j = Json(args);
-        EXPECT_EQ(Keys(j), (std::set<std::string>{"start", "polynomial", "seed", "width", "transient", "period",
-                                                  "maximal_length", "output_ones", "output_ones_fraction",
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "start", "polynomial", "seed", "width", "transient",
+                                                  "period", "maximal_length", "output_ones", "output_ones_fraction",
                                                   "longest_run_zeros", "longest_run_ones", "runs", "autocorrelation",
                                                   "linear_complexity", "comparator"}));
         EXPECT_EQ(text.First, "start " + j["start"].get<std::string>() + ", polynomial " +
@@ -194,8 +223,8 @@ TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
             SCOPED_TRACE(Joined(args));
             const TTextReport text = ReadText(Output(args), names);
             const json j = Json(args);
-            EXPECT_EQ(Keys(j), (std::set<std::string>{"target", "tolerance", "transient", "period", "max_error",
-                                                      "error_at_period", "settles_at", "points"}));
+            EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "target", "tolerance", "transient", "period",
+                                                      "max_error", "error_at_period", "settles_at", "points"}));
             const auto& rows = text.Rows;
             EXPECT_EQ(Six(j["target"]), Word(rows.at("target")));
             EXPECT_EQ(Six(j["tolerance"]), Word(rows.at("tolerance")));
@@ -221,7 +250,10 @@ TEST(ReportFormats, AccuracyJsonHoldsWhatTheTextAndTheCsvSay) {
                 EXPECT_EQ(Keys(point), (std::set<std::string>{"n", "ones", "estimate", "error"}));
                 std::ostringstream row;
                 row << point["n"].get<std::uint64_t>() << "," << point["ones"].get<std::uint64_t>() << ",";
-                EXPECT_EQ(line, row.str() + Six(point["estimate"]) + "," + Six(point["error"]));
+                ASSERT_TRUE(line.starts_with(row.str())) << line;
+                const std::string figures = line.substr(row.str().size());
+                EXPECT_EQ(std::stod(figures), point["estimate"].get<double>()) << "every digit: " << line;
+                EXPECT_EQ(std::stod(figures.substr(figures.find(',') + 1)), point["error"].get<double>()) << line;
                 EXPECT_EQ(point["estimate"].get<double>(),
                           double(point["ones"].get<std::uint64_t>()) / double(point["n"].get<std::uint64_t>()))
                     << "the same double";
@@ -251,8 +283,8 @@ TEST(ReportFormats, CorrelationJsonHoldsWhatTheTextSays) {
             const std::string report = Output(args);
             const TTextReport text = ReadText(report, names);
             const json j = Json(args);
-            EXPECT_EQ(Keys(j),
-                      (std::set<std::string>{"period", "both", "first_only", "second_only", "neither", "scc"}));
+            EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "period", "both", "first_only", "second_only",
+                                                      "neither", "scc"}));
             EXPECT_EQ(j["period"], FirstNumber(text.First.substr(text.First.find("over"))));
             EXPECT_EQ(j["both"], FirstNumber(text.Rows.at("both give 1")));
             EXPECT_EQ(j["first_only"], FirstNumber(text.Rows.at("first only")));
@@ -274,7 +306,8 @@ TEST(ReportFormats, PolynomialsJsonHoldsWhatTheTableSays) {
         std::string line;
         std::getline(table, line);  // the legend
         std::getline(table, line);  // the heading
-        for (const json& entry : j) {
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "polynomials"}));
+        for (const json& entry : j["polynomials"]) {
             ASSERT_TRUE(std::getline(table, line));
             EXPECT_EQ(Keys(entry), (std::set<std::string>{"polynomial", "width", "characteristic", "taps", "period",
                                                           "maximal_length"}));
@@ -315,9 +348,8 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
         const TTextReport text =
             ReadText(report, {"MAE", "RMSE", "largest error", "|error| percentiles", "mean SCC", "mean |SCC|"});
         const json j = Json(args);
-        std::set<std::string> keys = {"op",       "length",       "mae",
-                                      "rmse",     "max_error",    "max_error_at",
-                                      "mean_scc", "mean_abs_scc", "error_percentiles",
+        std::set<std::string> keys = {"options",   "op",           "length",   "mae",          "rmse",
+                                      "max_error", "max_error_at", "mean_scc", "mean_abs_scc", "error_percentiles",
                                       "bernoulli"};
         if (args[2] == "xnor") keys.insert("bipolar");
         if (args[2] == "mux") keys.insert("select_ones_fraction");
@@ -376,15 +408,22 @@ TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
     for (const auto& [args, columns] : searches) {
         SCOPED_TRACE(Joined(args));
         const json j = Json(args);
-        EXPECT_EQ(Keys(j), (std::set<std::string>{"length", "width", "searched", "mirrors_folded", "bernoulli", "sobol",
-                                                  "results"}));
+        EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "length", "width", "searched", "mirrors_folded",
+                                                  "bernoulli", "sobol", "results"}));
         EXPECT_EQ(Keys(j["sobol"]), (std::set<std::string>{"mae", "rmse", "points", "first_index"}));
         EXPECT_EQ(j["sobol"]["points"], j["length"]);
         std::istringstream csv(Output(args, {"--format", "csv"}));
-        std::string line, header = "rank";
-        for (const std::string& column : columns) header += "," + column;
+        // A register's column holds 0b and its bits, and its number follows the figures.
+        const auto is_register = [](const std::string& column) {
+            return column != "offset" && column != "delay" && column != "reading";
+        };
+        std::string line, header = "rank", values;
+        for (const std::string& column : columns) {
+            header += "," + column;
+            if (is_register(column)) values += "," + column + "_value";
+        }
         std::getline(csv, line);
-        EXPECT_EQ(line, header + ",mae,rmse,max_error,mean_scc,mean_abs_scc");
+        EXPECT_EQ(line, header + ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values);
         int rank = 0;
         for (const json& r : j["results"]) {
             ASSERT_TRUE(std::getline(csv, line));
@@ -397,15 +436,24 @@ TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
             for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
             ASSERT_GE(cells.size(), columns.size() + 5) << line;
             EXPECT_EQ(cells[0], std::to_string(++rank));
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                EXPECT_EQ(r[columns[c]].is_string() ? r[columns[c]].get<std::string>()
-                                                    : std::to_string(r[columns[c]].get<int>()),
-                          cells[c + 1])
-                    << columns[c];
+            std::size_t value_at = columns.size() + 6;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const json& cell = r[columns[c]];
+                if (is_register(columns[c])) {
+                    EXPECT_EQ("0b" + cell.get<std::string>(), cells[c + 1]) << columns[c];
+                    ASSERT_LT(value_at, cells.size()) << line;
+                    EXPECT_EQ(std::to_string(BinStrToInt(cell.get<std::string>())), cells[value_at++]) << columns[c];
+                } else {
+                    EXPECT_EQ(cell.is_string() ? cell.get<std::string>() : std::to_string(cell.get<int>()),
+                              cells[c + 1])
+                        << columns[c];
+                }
+            }
+            EXPECT_EQ(value_at, cells.size()) << line;
             const std::size_t at = columns.size() + 1;
-            EXPECT_EQ(Six(r["mae"]), cells[at]);
-            EXPECT_EQ(Six(r["rmse"]), cells[at + 1]);
-            EXPECT_EQ(Six(r["max_error"]), cells[at + 2]);
+            EXPECT_EQ(std::stod(cells[at]), r["mae"].get<double>()) << "every digit";
+            EXPECT_EQ(std::stod(cells[at + 1]), r["rmse"].get<double>());
+            EXPECT_EQ(std::stod(cells[at + 2]), r["max_error"].get<double>());
         }
         EXPECT_FALSE(std::getline(csv, line)) << "a CSV row more than the JSON's results";
     }
@@ -449,11 +497,12 @@ bool Names(std::string_view documented, std::string_view actual) {
 // names every JSON key and CSV column the reports write, and each of them is
 // written: each report's examples are run in each of its formats.
 TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
-    for (const TReportSpec* report : ReportSpecs()) {
-        SCOPED_TRACE(std::string(report->Option));
+    for (const TReportSpec* report : ReaderSpecs()) {
+        SCOPED_TRACE(ReaderName(*report));
         std::map<TReportFormat, std::set<std::string>> written;
         for (const auto& example : report->Examples) {
-            std::vector<std::string> args = {std::string(report->Option)};
+            std::vector<std::string> args;
+            if (!report->Option.empty()) args.push_back(std::string(report->Option));
             args.insert(args.end(), example.begin(), example.end());
             SCOPED_TRACE(Joined(args));
             for (const TReportFormat format : report->Formats) {
@@ -478,6 +527,51 @@ TEST(ReportFormats, TheReferenceNamesEveryKeyAndColumnAndNoOther) {
             EXPECT_TRUE(std::any_of(paths.begin(), paths.end(),
                                     [&](const std::string& path) { return Names(field.Name, path); }))
                 << field.Name << " is in the reference but no example writes it";
+        }
+    }
+}
+
+// A JSON report's "options" make it again: each option as the command line
+// takes it (null: left to its default) gives the very same report.
+TEST(ReportFormats, EveryJsonReportsOptionsMakeItAgain) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--cycles", "3", "--poly", "10111000", "--compare", "less"},
+        {"--summary", "--start", "11010100", "--poly", "10001110"},
+        {"--polynomials", "--maximal"},
+        {"--accuracy", "--poly", "00001001", "--target", "0.3", "--tolerance", ".050"},
+        {"--accuracy", "--poly", "00001001"},
+        {"--correlate", "--seed2", "00000011", "--invert2", "--start2", "00000101"},
+        {"--pair", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"},
+        {"--pair", "--op", "mux", "--poly", "00001001", "--source3", "counter", "--sobol-skip", "3", "--cycles", "40"},
+        {"--pair", "--op", "and", "--square", "--delay", "3", "--poly", "00010010"},
+        {"--search", "--op", "mux", "--poly", "00001001", "--source3", "lfsr", "--top", "2", "--jobs", "2"},
+        {"--search", "--shared", "--op", "or", "--poly", "00010010", "--by", "rmse"}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(Joined(args));
+        const json j = Json(args);
+        ASSERT_TRUE(j["options"].is_object());
+        std::vector<std::string> again;
+        if (args[0] != "--cycles") again.push_back(args[0]);
+        for (const auto& [keyword, value] : j["options"].items()) {
+            std::string option = "--" + keyword;
+            std::replace(option.begin(), option.end(), '_', '-');
+            if (value.is_boolean()) {
+                if (value.get<bool>()) again.push_back(option);
+            } else if (!value.is_null()) {
+                again.push_back(option);
+                again.push_back(value.is_string() ? value.get<std::string>() : value.dump());
+            }
+        }
+        EXPECT_EQ(Json(again), j) << Joined(again);
+        // What was given is there as it was given.
+        for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+            if (!args[i].starts_with("--") || args[i + 1].starts_with("--")) continue;
+            std::string keyword = args[i].substr(2);
+            std::replace(keyword.begin(), keyword.end(), '-', '_');
+            const json& value = j["options"][keyword];
+            EXPECT_EQ(value.is_string() ? value.get<std::string>() : value.dump(),
+                      args[i + 1] == ".050" ? "0.05" : args[i + 1])
+                << keyword;
         }
     }
 }

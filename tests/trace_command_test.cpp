@@ -223,15 +223,18 @@ TEST_P(TraceSummaryJson, GivesTheHandCheckedFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TraceSummaryJson,
-    testing::Values(JsonCase{{}, "\"width\":4,\"transient\":0,\"period\":4,\"maximal_length\":false,"},
-                    JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
-                             "\"width\":8,\"transient\":0,\"period\":255,\"maximal_length\":true,\"output_ones\":128,"},
-                    JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
-                             "\"less\":{\"ones\":63,\"fraction\":0.24705882352941178,\"chosen\":true}"},
-                    JsonCase{{"--start", "11111111"}, "\"transient\":28,\"period\":1,"},
-                    JsonCase{{"--poly", "00000000"}, "\"width\":0,\"transient\":32,\"period\":1,"},
-                    JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
-                    JsonCase{{}, "{\"start\":\"00000001\",\"polynomial\":\"00001000\",\"seed\":\"00000001\","}));
+    testing::Values(
+        JsonCase{{}, "\"width\":4,\"transient\":0,\"period\":4,\"maximal_length\":false,"},
+        JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
+                 "\"width\":8,\"transient\":0,\"period\":255,\"maximal_length\":true,\"output_ones\":128,"},
+        JsonCase{{"--poly", "10111000", "--seed", "01000000", "--compare", "less"},
+                 "\"less\":{\"ones\":63,\"fraction\":0.24705882352941178,\"chosen\":true}"},
+        JsonCase{{"--start", "11111111"}, "\"transient\":28,\"period\":1,"},
+        JsonCase{{"--poly", "00000000"}, "\"width\":0,\"transient\":32,\"period\":1,"},
+        JsonCase{{"--start", "00000000"}, "\"transient\":0,\"period\":1,"},
+        JsonCase{{},
+                 "{\"options\":{\"start\":\"00000001\",\"poly\":\"00001000\",\"seed\":\"00000001\","
+                 "\"compare\":\"equal\"},\"start\":\"00000001\",\"polynomial\":\"00001000\",\"seed\":\"00000001\","}));
 
 TEST(TraceSummary, ClassicPropertiesOfAMaximalSequenceInJson) {
     const TProcessResult result = Trace({"--summary", "--format", "json", "--poly", "10111000"});
@@ -251,8 +254,8 @@ TEST(TraceReports, RefuseBadOptionsAndCombinations) {
         {{"--summary", "--format", "xml"}, "--format \"xml\" is not one of text, json"},
         {{"--summary", "--format="}, "--format \"\" is not one of text, json"},
         {{"--summary", "--format", "csv"}, "--format \"csv\" is not one of text, json"},
-        {{"--format", "json"}, GoesWith("--format")},
-        {{"--format", ""}, GoesWith("--format")},
+        {{"--format", "xml"}, "--format \"xml\" is not one of text, csv, json"},
+        {{"--format", ""}, "--format \"\" is not one of text, csv, json"},
         {{"--verilog", "--format", "text"}, GoesWith("--format")},
         {{"--summary", "--format"}, "--format needs a value"},
         {{"--summary", "--verilog"}, "--summary and --verilog are two reports; give one of them"},
@@ -362,11 +365,12 @@ TEST(TracePolynomials, ListsTheMaximalOnesOfWidthEight) {
               std::string::npos)
         << result.Out;
     const TProcessResult json = Trace({"--polynomials", "--width", "4", "--format", "json"});
-    EXPECT_TRUE(
-        json.Out.starts_with("[{\"polynomial\":\"00001000\",\"width\":4,\"characteristic\":\"x^4 + 1\","
-                             "\"taps\":[4],\"period\":4,\"maximal_length\":false},"))
+    EXPECT_TRUE(json.Out.starts_with(
+        "{\"options\":{\"start\":\"00000001\",\"poly\":\"00001000\",\"seed\":\"00000001\",\"compare\":\"equal\","
+        "\"width\":4,\"maximal\":false},\"polynomials\":[{\"polynomial\":\"00001000\",\"width\":4,"
+        "\"characteristic\":\"x^4 + 1\",\"taps\":[4],\"period\":4,\"maximal_length\":false},"))
         << json.Out;
-    EXPECT_EQ(std::count(json.Out.begin(), json.Out.end(), '{'), 8) << "the 8 polynomials of width 4";
+    EXPECT_EQ(std::count(json.Out.begin(), json.Out.end(), '{'), 2 + 8) << "the 8 polynomials of width 4";
 }
 
 TEST(TraceStreams, AccuracyAndCorrelationGiveTheKnownAnswers) {
@@ -377,20 +381,29 @@ TEST(TraceStreams, AccuracyAndCorrelationGiveTheKnownAnswers) {
     };
     const TProcessResult csv = with({"--accuracy", "--format", "csv"});
     ASSERT_EQ(csv.ExitCode, 0) << csv.Err;
-    EXPECT_TRUE(csv.Out.starts_with("n,ones,estimate,error\n1,0,0.000000,0.250000\n")) << csv.Out.substr(0, 80);
-    EXPECT_TRUE(csv.Out.ends_with("\n255,63,0.247059,0.002941\n"));
+    EXPECT_NE(csv.Out.find("\n5,0,0,0.25\n6,1,0.16666666666666666,0.08333333333333334\n"), std::string::npos)
+        << csv.Out.substr(0, 80);
+    EXPECT_TRUE(csv.Out.ends_with("\n255,63,0.24705882352941178,0.002941176470588225\n")) << "every digit";
     EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 256);
     const TProcessResult json = with({"--accuracy", "--format", "json", "--target", "0.25", "--tolerance", "0.01"});
     EXPECT_TRUE(
-        json.Out.starts_with("{\"target\":0.25,\"tolerance\":0.01,\"transient\":0,\"period\":255,"
+        json.Out.starts_with("{\"options\":{\"start\":\"01000000\",\"poly\":\"10111000\",\"seed\":\"01000000\","
+                             "\"compare\":\"less\",\"target\":0.25,\"tolerance\":0.01},"
+                             "\"target\":0.25,\"tolerance\":0.01,\"transient\":0,\"period\":255,"
                              "\"max_error\":0.25,\"error_at_period\":0.002941176470588225,\"settles_at\":"))
         << json.Out.substr(0, 200);
     EXPECT_NE(json.Out.find("\"points\":[{\"n\":1,\"ones\":0,\"estimate\":0,\"error\":0.25},"), std::string::npos);
 
     EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--format", "json"}).Out,
-              "{\"period\":255,\"both\":63,\"first_only\":0,\"second_only\":96,\"neither\":96,\"scc\":1}\n");
+              "{\"options\":{\"start\":\"01000000\",\"poly\":\"10111000\",\"seed\":\"01000000\",\"compare\":\"less\","
+              "\"seed2\":\"10100000\",\"compare2\":\"less\",\"invert2\":false,\"poly2\":null,"
+              "\"start2\":null},\"period\":255,\"both\":63,\"first_only\":0,\"second_only\":96,\"neither\":96,"
+              "\"scc\":1}\n");
     EXPECT_EQ(with({"--correlate", "--seed2", "10100000", "--invert2", "--format", "json"}).Out,
-              "{\"period\":255,\"both\":0,\"first_only\":63,\"second_only\":160,\"neither\":32,\"scc\":-1}\n");
+              "{\"options\":{\"start\":\"01000000\",\"poly\":\"10111000\",\"seed\":\"01000000\",\"compare\":\"less\","
+              "\"seed2\":\"10100000\",\"compare2\":\"less\",\"invert2\":true,\"poly2\":null,"
+              "\"start2\":null},\"period\":255,\"both\":0,\"first_only\":63,\"second_only\":160,"
+              "\"neither\":32,\"scc\":-1}\n");
     const TProcessResult text = with({"--correlate", "--seed2", "10100000", "--compare2", "less-equal"});
     EXPECT_NE(text.Out.find("  second comparator    register less-equal 10100000\n"), std::string::npos) << text.Out;
 }
@@ -456,8 +469,9 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
     const TCommandRun run = RunCommand({"--pair", "--op", "and", "--poly", "10111000", "--start", "00000001", "--poly2",
                                         "10111000", "--start2", "01000101", "--compare", "less", "--format", "json"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_TRUE(run.Out.starts_with(
-        "{\"op\":\"and\",\"length\":255,\"mae\":0.0024645851778925636,\"rmse\":0.0030529857297625883,"))
+    EXPECT_NE(
+        run.Out.find("},\"op\":\"and\",\"length\":255,\"mae\":0.0024645851778925636,\"rmse\":0.0030529857297625883,"),
+        std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find(",\"bernoulli\":{\"mae\":0.017316139233418484,"), std::string::npos) << run.Out;
 
@@ -668,8 +682,9 @@ TEST(TraceSearch, CountsTheDistinctPairsAndAgreesWithItsCsvAndAnyJobs) {
     const TCommandRun one = with({"--jobs", "1", "--format", "csv"}), many = with({"--jobs", "9", "--format", "csv"});
     EXPECT_EQ(one.Out, many.Out);
     EXPECT_EQ(std::count(one.Out.begin(), one.Out.end(), '\n'), 4);
-    EXPECT_TRUE(with({"--format", "json"})
-                    .Out.starts_with("{\"length\":31,\"width\":5,\"searched\":96,\"mirrors_folded\":true,"));
+    EXPECT_NE(
+        with({"--format", "json"}).Out.find("},\"length\":31,\"width\":5,\"searched\":96,\"mirrors_folded\":true,"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -205,8 +205,10 @@ TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, in
                           std::uint64_t Skip);
 
 // `Progress` (if any) hears how many of the configurations searched are done,
-// now and then, from the calling thread, and (Searched, Searched) once the
-// listed results are worked out too. The outcome is the same
-// for any number of jobs; a thread that cannot start is done without.
+// now and then, from the calling thread: (Searched, Searched) while the listed
+// results are worked out and once more at the end. What it throws stops the
+// search within a configuration's time and goes on to the caller. The outcome
+// is the same for any number of jobs; a thread that cannot start is done
+// without.
 TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                            const std::function<void(std::uint64_t Done, std::uint64_t Total)>& Progress = {});

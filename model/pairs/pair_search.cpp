@@ -72,6 +72,8 @@ int CompareCriteria(const TCriterion& A, const TCriterion& B, TSearchOrder Order
 // Runs task(i) for i in 0..Count-1 on up to Jobs threads, the calling one
 // among them (it also tells Progress how far they have got, now and then).
 // A thread that cannot start is done without. Returns the threads that ran.
+// What the calling thread throws (a Progress that stops the search) ends
+// the run: the others finish the task in hand and take no more.
 template <class TTask>
 unsigned OnThreads(unsigned Jobs, std::size_t Count, TTask&& Task,
                    const std::function<void(std::uint64_t, std::uint64_t)>& Progress) {
@@ -98,7 +100,13 @@ unsigned OnThreads(unsigned Jobs, std::size_t Count, TTask&& Task,
             break;  // fewer threads, the same answer
         }
     }
-    work(true);
+    try {
+        work(true);
+    } catch (...) {
+        next = Count;
+        for (std::thread& worker : workers) worker.join();
+        throw;
+    }
     for (std::thread& worker : workers) worker.join();
     return static_cast<unsigned>(workers.size()) + 1;
 }
@@ -355,6 +363,10 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
     if (top > 0) AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
     outcome.Results.resize(top);
+    // The listed results are not counted again: the search is done, and is heard to be.
+    const auto listing = [&](std::uint64_t, std::uint64_t) {
+        if (Progress) Progress(count, count);
+    };
     OnThreads(
         Setup.Jobs, top,
         [&](std::size_t i) {
@@ -401,7 +413,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                     break;
             }
         },
-        nullptr);  // (the listed results are not counted)
+        listing);
     if (Progress) Progress(count, count);
 
     outcome.Length = plan.Length;
