@@ -44,6 +44,7 @@ bench: build
 	$(RELEASE)/bench/model_bench
 	$(RELEASE)/bench/go_vs_floor
 	$(RELEASE)/bench/pair_search_bench
+	bench/search-costs.sh $(RELEASE)/cli/kavrel-trace
 	bench/window-bench.py $(RELEASE)
 	bench/python-vs-trace.py $(RELEASE)
 

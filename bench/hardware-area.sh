@@ -124,7 +124,7 @@ unit() {  # NAME GATE COMPARE POLY START POLY2 START2 [POLY3 START3]
   local w n cw
   w=$(grep -o 'input wire \[[0-9]*:0\] a' "$dir/u.v" | grep -o '[0-9]*' | head -1)
   w=$((w + 1))
-  n=$(grep -o 'run.s [0-9]* verdicts' "$dir/u.v" | grep -o '[0-9]*')
+  n=$(grep -o 'run.s [0-9]* counted bits' "$dir/u.v" | grep -o '[0-9]*')
   cw=$(grep -o 'output reg \[[0-9]*:0\] count' "$dir/u.v" | grep -o '[0-9]*' | head -1)
   cw=$((cw + 1))
   sed -E "s/(parameter W = )[0-9]+/\1$w/; s/(POLY1 = )8'b[01]+/\18'b$p/; s/(START1 = )8'b[01]+/\18'b$s/; \

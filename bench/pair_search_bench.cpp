@@ -1,10 +1,13 @@
 // The full cross search (every ordered pair of the 16 maximal polynomials of
-// width 8, every phase: 65,280 configurations x 65,536 pairs of references,
-// AND, "Less Than") against the plain bit-parallel count it is measured by:
-// each reference's 255-cycle stream as four 64-bit words, and for each pair
-// an AND and a popcount, on one core. The yardstick runs on every 64th
-// configuration and is scaled to all of them; the two alternate, round by
-// round, and the medians are compared.
+// width 8, every phase, mirrors folded: 32,648 configurations x 65,536 pairs
+// of references, AND, "Less Than") against the plain bit-parallel count it is
+// measured by: each reference's 255-cycle stream as four 64-bit words, and
+// for each pair an AND and a popcount, on one core (run on every 64th of the
+// 65,280 ordered configurations and scaled to all of them). Then what the
+// search costs a configuration on one core, on each fused kernel, and what
+// --cycles 65536, ranking by SCC and listing every configuration cost
+// against the plain search. Each pair of commands alternates, round by
+// round; the figures are medians.
 //   bench/pair_search_bench [ROUNDS]
 #include "model/analysis/analysis.h"
 #include "model/analysis/streams.h"
@@ -17,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,11 +63,29 @@ __attribute__((target("popcnt"))) double PlainMae(const std::vector<TStream>& Fi
     return sum / 65536;
 }
 
-double Seconds(std::chrono::steady_clock::duration Duration) { return std::chrono::duration<double>(Duration).count(); }
-
 double Median(std::vector<double> Values) {
     std::sort(Values.begin(), Values.end());
     return Values[Values.size() / 2];
+}
+
+double Seconds(const std::function<void()>& Run) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct TVs {
+    double A = 0, B = 0, Ratio = 0;  // medians: A's time, B's, and of A / B round by round
+};
+
+TVs Alternate(int Rounds, const std::function<void()>& A, const std::function<void()>& B) {
+    std::vector<double> a, b, ratio;
+    for (int round = 0; round < Rounds; ++round) {
+        a.push_back(Seconds(A));
+        b.push_back(Seconds(B));
+        ratio.push_back(a.back() / b.back());
+    }
+    return {Median(a), Median(b), Median(ratio)};
 }
 
 }  // namespace
@@ -82,14 +105,14 @@ int main(int argc, char** argv) {
     setup.Generator.CompareType = ctLessThan;
     setup.Gate = TGate::And;
     setup.Jobs = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = setup.Jobs;
+    const auto search = [](TSearchSetup s) { return [s] { (void)SearchPairs(s); }; };
 
     constexpr std::size_t Sample = 64;
-    std::vector<double> plain_times, search_times;
-    double best_plain = 1, best_search = 1;
-    for (int round = 0; round < rounds; ++round) {
-        // The yardstick: every 64th configuration, one core.
-        const auto t0 = std::chrono::steady_clock::now();
+    double best_plain = 1;
+    const auto plain = [&] {
         std::size_t configuration = 0, counted = 0;
+        const auto t0 = std::chrono::steady_clock::now();
         for (const auto& first : rings) {
             const std::vector<TStream> x = Streams(first);
             for (const auto& second : rings)
@@ -101,19 +124,53 @@ int main(int argc, char** argv) {
                     ++counted;
                 }
         }
-        const auto t1 = std::chrono::steady_clock::now();
-        plain_times.push_back(Seconds(t1 - t0) * static_cast<double>(configuration) / static_cast<double>(counted));
-        const TSearchOutcome outcome = SearchPairs(setup);
-        const auto t2 = std::chrono::steady_clock::now();
-        search_times.push_back(Seconds(t2 - t1));
-        best_search = outcome.Results.front().Figures.Mae;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return seconds * static_cast<double>(configuration) / static_cast<double>(counted);
+    };
+    std::vector<double> plain_times, search_times, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        plain_times.push_back(plain());
+        search_times.push_back(Seconds(search(setup)));
+        ratios.push_back(search_times.back() / plain_times.back());
     }
-    const double plain = Median(plain_times), search = Median(search_times);
-    std::printf("full cross search, 65,280 configurations x 65,536 pairs, AND, Less Than; %d alternating rounds\n",
-                rounds);
-    std::printf("  plain bit-parallel count, one core (every %zuth configuration, scaled): %.2f s\n", Sample, plain);
-    std::printf("  kavrel search, %u jobs: %.3f s (best MAE %.6f; the yardstick's sample best %.6f)\n", setup.Jobs,
-                search, best_search, best_plain);
-    std::printf("  ratio: %.4f (target at most 1/40 = 0.025)\n", search / plain);
+    const TSearchOutcome outcome = SearchPairs(setup);
+    std::printf(
+        "full cross search, 32,648 configurations x 65,536 pairs, AND, Less Than; %d alternating rounds, %u cores\n",
+        rounds, cores);
+    std::printf("  plain bit-parallel count, one core (every %zuth of 65,280 configurations, scaled): %.2f s\n", Sample,
+                Median(plain_times));
+    std::printf("  the search, %u jobs: %.4f s (best MAE %.6f; the yardstick's sample best %.6f)\n", cores,
+                Median(search_times), outcome.Results.front().Figures.Mae, best_plain);
+    std::printf("  ratio: %.5f = 1/%.0f (target at most 1/200 = 0.005)\n", Median(ratios), 1 / Median(ratios));
+
+    // A configuration's CPU: one job, each fused kernel.
+    TSearchSetup one = setup;
+    one.Jobs = 1;
+    one.Top = 1;
+    std::vector<TKernel> kernels = AvailableKernels();
+    kernels.push_back(TKernel::Generic);
+    for (const TKernel kernel : kernels) {
+        one.Kernel = kernel;
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) times.push_back(Seconds(search(one)));
+        std::printf("  one job, %-8s kernel: %.3f s, %.2f us a configuration (target at most 1.5 x 9.2 = 13.8)\n",
+                    std::string(KernelName(kernel)).c_str(), Median(times),
+                    Median(times) / static_cast<double>(outcome.Searched) * 1e6);
+    }
+
+    // What the other questions cost against the plain search, every core.
+    TSearchSetup cycles = setup, scc = setup, every = setup, ten = setup;
+    cycles.Cycles = 65536;
+    scc.Order = TSearchOrder::Scc;
+    every.Top = outcome.Searched;
+    const TVs by_cycles = Alternate(rounds, search(cycles), search(setup));
+    std::printf("  --cycles 65536 against the period: %.3f s against %.3f s, %.2f (target at most 3)\n", by_cycles.A,
+                by_cycles.B, by_cycles.Ratio);
+    const TVs by_scc = Alternate(rounds, search(scc), search(setup));
+    std::printf("  ranked by mean |SCC| against by MAE: %.3f s against %.3f s, %.2f (target at most 2)\n", by_scc.A,
+                by_scc.B, by_scc.Ratio);
+    const TVs by_top = Alternate(rounds, search(every), search(ten));
+    std::printf("  --top 32648 against --top 10: %.3f s against %.3f s, %.2f (target at most 2)\n", by_top.A, by_top.B,
+                by_top.Ratio);
     return 0;
 }

@@ -1,18 +1,49 @@
-// The generator as hardware: a module, its bench, and the listing's waveform.
+// The generator as hardware, in each language: a module, its bench, and the
+// listing's waveform; beside --pair, the stochastic unit and its bench.
 #include "cli/interface.h"
 #include "cli/output.h"
 #include "cli/reports.h"
 
 #include "model/codec.h"
-#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_language.h"
 #include "model/hardware/sc_unit.h"
 
+#include <algorithm>
+#include <deque>
 #include <limits>
 
 namespace {
 
-THardwareDesign DesignOf(const TTraceOptions& o) {
-    return {o.Generator, o.LoadPort, o.SeedPort, o.ModuleName, o.Reset, o.ResetActiveLow};
+// What the hardware reports read of the design's options (THdlOptions).
+const std::vector<std::string_view>& DesignOptions() {
+    static const std::vector<std::string_view> options = {"--load-port", "--seed-port", "--module-name", "--reset",
+                                                          "--reset-active"};
+    return options;
+}
+
+THardwareDesign DesignOf(const TTraceOptions& o) { return {o.Generator, o.Hdl}; }
+
+// The design's options as the command line that makes the same file says
+// them: in the table's order, each that is not its default.
+std::string DesignWords(const TTraceOptions& o) {
+    TTraceOptions defaults;
+    defaults.Unit = o.Unit;
+    std::string words;
+    for (const TOptionSpec& option : OptionSpecs()) {
+        const std::vector<std::string_view>& design = DesignOptions();
+        if (std::find(design.begin(), design.end(), option.Name) == design.end()) continue;
+        if (option.Follow) option.Follow(defaults);
+        const std::string given = OptionWords(option, o);
+        if (given != OptionWords(option, defaults)) words += " " + given;
+    }
+    return words;
+}
+
+// The report's words: a bench in another language than the first names it.
+std::string ReportWords(const TTraceOptions& o) {
+    const std::string language = "--" + std::string(o.Language->Name);
+    if (o.Report != &TestbenchSpec()) return language;
+    return o.Language == HdlLanguages().front() ? "--testbench" : "--testbench " + language;
 }
 
 // The command line that makes the same file.
@@ -21,63 +52,92 @@ std::string ProducedBy(const TTraceOptions& o, std::string_view report) {
                           " --poly " + IntToBinStr(o.Generator.Polynomial) + " --seed " +
                           IntToBinStr(o.Generator.Seed) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
-    if (o.LoadPort) command += " --load-port";
-    if (o.SeedPort) command += " --seed-port";
-    if (o.ModuleName != DefaultModuleName) command += " --module-name " + o.ModuleName;
-    if (o.Reset == TResetKind::Async) command += " --reset async";
-    if (o.ResetActiveLow) command += " --reset-active low";
+    command += DesignWords(o);
     if (o.Report == &TestbenchSpec() || o.Report == &VcdSpec()) command += " --cycles " + std::to_string(o.Cycles);
     return command;
 }
 
-TUnitDesign UnitOf(const TTraceOptions& o) {
+// The command line that makes the same unit.
+std::string UnitProducedBy(const TTraceOptions& o) {
+    std::string command = "kavrel-trace " + ReportWords(o) + " --pair --op " + std::string(GateOptionName(o.Gate)) +
+                          " --start " + IntToBinStr(o.Generator.Start) + " --poly " +
+                          IntToBinStr(o.Generator.Polynomial) + " --compare " +
+                          std::string(CompareOptionName(o.Generator.CompareType));
+    if (o.Square) command += " --square --delay " + std::to_string(o.Delay);
+    else if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
+    else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
+    else command += " --poly2 " + IntToBinStr(o.Polynomial2) + " --start2 " + IntToBinStr(o.Start2);
+    if (o.Gate == TGate::Mux)
+        command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
+    if (o.CyclesGiven) command += " --cycles " + std::to_string(o.Cycles);
+    return command + DesignWords(o);
+}
+
+std::string HdlReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitModule(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
+    return GeneratorModule(*o.Language, DesignOf(o), ProducedBy(o, ReportWords(o)));
+}
+
+std::string TestbenchReport(const TTraceOptions& o) {
+    if (o.Unit) return UnitBench(*o.Language, UnitDesignOf(o), UnitProducedBy(o));
+    return GeneratorBench(*o.Language, DesignOf(o), o.Cycles, ProducedBy(o, ReportWords(o)));
+}
+
+// Words made for the table's rows, kept as long as they are.
+std::string_view Kept(std::string text) {
+    static std::deque<std::string> kept;
+    return kept.emplace_back(std::move(text));
+}
+
+// A language's row: the generator in it, or beside --pair the unit.
+TReportSpec LanguageSpec(const THdlLanguage& language, bool first) {
+    const std::string what(language.What);
+    return {
+        .Option = Kept("--" + std::string(language.Name)),
+        .Run = WrittenWhole<HdlReport>,
+        .Options = DesignOptions(),
+        .Help = Kept("the generator as " + what),
+        .Summary = Kept("the generator as " + std::string(language.Title)),
+        .Manual = first ? Kept("The generator as " + what + R"roff(, kavrel_generator (or
+\fB\-\-module\-name\fR): clock \fBclk\fR, a reset that puts the parameter
+START into the register (synchronous and active high, port \fBrst\fR; or
+with \fB\-\-reset async\fR at once between clock edges, and with
+\fB\-\-reset\-active low\fR port \fBrst_n\fR), a clock enable \fBce\fR, and the
+outputs \fBshift_register\fR, \fBoutput_bit\fR, \fBcompare_out\fR and
+\fBcompare_valid\fR (low on the row whose compare_out is the placeholder 0).
+The register is as wide as the polynomial unless the start holds bits above
+it; parameters POLYNOMIAL, SEED, COMPARE and START default to the options' and
+are checked at elaboration. \fB\-\-load\-port\fR adds \fBload\fR and
+\fBload_value\fR, \fB\-\-seed\-port\fR the input \fBseed\fR.)roff")
+                        : Kept("The same design as " + what + "."),
+        .Examples = {{"--poly", "10111000", "--seed-port"},
+                     {"--poly", "10111000", "--load-port"},
+                     {"--pair", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"},
+                     {"--pair", "--op", "mux", "--source3", "lfsr", "--poly3", "00001100"}},
+    };
+}
+
+}  // namespace
+
+TUnitDesign UnitDesignOf(const TTraceOptions& o) {
     TUnitDesign design;
     design.Generator = o.Generator;
     design.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
     design.Select = {TSourceKind::Lfsr, o.Polynomial3, o.Start3, 8, 0, 0};
     design.Gate = o.Gate;
     if (o.CyclesGiven) design.Cycles = o.Cycles;
-    design.ModuleName = o.ModuleName;
-    design.Reset = o.Reset;
-    design.ResetActiveLow = o.ResetActiveLow;
+    if (o.Square) design.Delay = o.Delay;
+    design.Options = o.Hdl;
     return design;
 }
 
-// The command line that makes the same unit.
-std::string UnitProducedBy(const TTraceOptions& o, std::string_view report) {
-    std::string command = "kavrel-trace " + std::string(report) + " --pair --op " +
-                          std::string(GateOptionName(o.Gate)) + " --start " + IntToBinStr(o.Generator.Start) +
-                          " --poly " + IntToBinStr(o.Generator.Polynomial) + " --compare " +
-                          std::string(CompareOptionName(o.Generator.CompareType));
-    if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
-    else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
-    else command += " --poly2 " + IntToBinStr(o.Polynomial2) + " --start2 " + IntToBinStr(o.Start2);
-    if (o.Gate == TGate::Mux)
-        command += " --source3 lfsr --poly3 " + IntToBinStr(o.Polynomial3) + " --start3 " + IntToBinStr(o.Start3);
-    if (o.CyclesGiven) command += " --cycles " + std::to_string(o.Cycles);
-    if (o.ModuleName != DefaultUnitName) command += " --module-name " + o.ModuleName;
-    if (o.Reset == TResetKind::Async) command += " --reset async";
-    if (o.ResetActiveLow) command += " --reset-active low";
-    return command;
-}
-
-}  // namespace
-
-std::string VerilogReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitVerilog(UnitOf(o), UnitProducedBy(o, "--verilog"));
-    return GeneratorVerilog(DesignOf(o), ProducedBy(o, "--verilog"));
-}
-
-std::string VhdlReport(const TTraceOptions& o) {
-    if (o.Unit) return UnitVhdl(UnitOf(o), UnitProducedBy(o, "--vhdl"));
-    return GeneratorVhdl(DesignOf(o), ProducedBy(o, "--vhdl"));
-}
-
-std::string TestbenchReport(const TTraceOptions& o) {
-    if (o.Unit && o.BenchInVhdl) return UnitVhdlBench(UnitOf(o), UnitProducedBy(o, "--testbench --vhdl"));
-    if (o.Unit) return UnitVerilogBench(UnitOf(o), UnitProducedBy(o, "--testbench"));
-    if (o.BenchInVhdl) return GeneratorVhdlBench(DesignOf(o), o.Cycles, ProducedBy(o, "--testbench --vhdl"));
-    return GeneratorVerilogBench(DesignOf(o), o.Cycles, ProducedBy(o, "--testbench"));
+std::string UnitBenchFault(const TTraceOptions& o) {
+    if (!o.Unit || o.Report != &TestbenchSpec()) return {};
+    const TPairWindow window = UnitWindow(UnitDesignOf(o));
+    const std::uint64_t cycles = window.From + window.Length;
+    if (cycles <= MaxUnitBenchCycles) return {};
+    return "--testbench --pair checks each cycle of a run, at most " + std::to_string(MaxUnitBenchCycles) +
+           ", and this one takes " + std::to_string(cycles) + ": give --cycles";
 }
 
 int WriteVcd(TOutput& out, const TTraceOptions& o) {
@@ -90,48 +150,25 @@ int WriteVcd(TOutput& out, const TTraceOptions& o) {
     return 0;
 }
 
-const TReportSpec& VerilogSpec() {
-    // One row, as the table reads: laid out by hand.
-    // clang-format off
-    static const TReportSpec spec = {
-        .Option = "--verilog",
-        .Run = WrittenWhole<VerilogReport>,
-        .Options = {"--load-port", "--seed-port", "--module-name", "--reset", "--reset-active"},
-        .Help = "the generator as a synthesizable Verilog-2005 module",
-        .Summary = "the generator as Verilog",
-        .Manual = R"roff(The generator as a synthesizable Verilog-2005 module, kavrel_generator (or
-\fB\-\-module\-name\fR): clock \fBclk\fR, a reset that puts the parameter
-START into the register (synchronous and active high, port \fBrst\fR; or
-with \fB\-\-reset async\fR at once between clock edges, and with
-\fB\-\-reset\-active low\fR port \fBrst_n\fR), a clock enable \fBce\fR, and the
-outputs \fBshift_register\fR, \fBoutput_bit\fR, \fBcompare_out\fR and
-\fBcompare_valid\fR (low on the row whose compare_out is the placeholder 0).
-The register is as wide as the polynomial unless the start holds bits above
-it; parameters POLYNOMIAL, SEED, COMPARE and START default to the options' and
-are checked at elaboration. \fB\-\-load\-port\fR adds \fBload\fR and
-\fBload_value\fR, \fB\-\-seed\-port\fR the input \fBseed\fR.)roff",
-        .Examples = {{"--poly", "10111000", "--seed-port"},
-                     {"--pair", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"}},
-    };
-    // clang-format on
-    return spec;
+const std::vector<const TReportSpec*>& LanguageSpecs() {
+    static const std::deque<TReportSpec> specs = [] {
+        std::deque<TReportSpec> rows;
+        for (const THdlLanguage* language : HdlLanguages())
+            rows.push_back(LanguageSpec(*language, language == HdlLanguages().front()));
+        return rows;
+    }();
+    static const std::vector<const TReportSpec*> rows = [] {
+        std::vector<const TReportSpec*> pointers;
+        for (const TReportSpec& spec : specs) pointers.push_back(&spec);
+        return pointers;
+    }();
+    return rows;
 }
 
-const TReportSpec& VhdlSpec() {
-    // One row, as the table reads: laid out by hand.
-    // clang-format off
-    static const TReportSpec spec = {
-        .Option = "--vhdl",
-        .Run = WrittenWhole<VhdlReport>,
-        .Options = {"--load-port", "--seed-port", "--module-name", "--reset", "--reset-active"},
-        .Help = "the generator as a VHDL-2008 entity",
-        .Summary = "the generator as VHDL",
-        .Manual = R"roff(The same design as a VHDL-2008 entity.)roff",
-        .Examples = {{"--poly", "10111000", "--load-port"},
-                     {"--pair", "--op", "mux", "--source3", "lfsr", "--poly3", "00001100"}},
-    };
-    // clang-format on
-    return spec;
+const THdlLanguage* LanguageOf(const TReportSpec& report) {
+    const std::vector<const TReportSpec*>& rows = LanguageSpecs();
+    const auto found = std::find(rows.begin(), rows.end(), &report);
+    return found == rows.end() ? nullptr : HdlLanguages()[static_cast<std::size_t>(found - rows.begin())];
 }
 
 const TReportSpec& TestbenchSpec() {
@@ -141,7 +178,7 @@ const TReportSpec& TestbenchSpec() {
         .Option = "--testbench",
         .Run = WrittenWhole<TestbenchReport>,
         .Cycles = {1, MaxBenchRows, "; a test bench's rows, {range}"},
-        .Options = {"--load-port", "--seed-port", "--module-name", "--reset", "--reset-active"},
+        .Options = DesignOptions(),
         .Help = "the module's self-checking bench, in Verilog, or beside --vhdl the entity's, in VHDL",
         .Summary = "the module's self-checking bench",
         .Manual = R"roff(The module's self-checking bench, which needs the module's file beside it
@@ -186,7 +223,7 @@ const TReportSpec& UnitSpec() {
         .Option = "--pair",
         .Cycles = {PairSpec().Cycles.Low, PairSpec().Cycles.High, {}, true},
         .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
-                    "--square"},
+                    "--square", "--delay"},
         .Needs = {"--op"},
     };
     return spec;

@@ -6,7 +6,7 @@
 #include "cli/reports.h"
 #include "model/analysis/streams.h"
 #include "model/codec.h"
-#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_language.h"
 #include "model/hardware/sc_unit.h"
 
 #include <algorithm>
@@ -177,6 +177,24 @@ TValueSpec Whole(TValueKind kind = TValueKind::Number, std::vector<std::string_v
             [](const TTraceOptions& o) { return std::optional(std::to_string(o.*Field)); }};
 }
 
+// An option of the hardware's design, read into its own options.
+template <auto Field>
+TValueSpec HdlFlag() {
+    return {TValueKind::Flag,
+            {},
+            [](TReading& r, std::string_view, std::string_view) { r.Options.Hdl.*Field = true; },
+            [](const TTraceOptions& o) { return o.Hdl.*Field ? std::optional<std::string>("") : std::nullopt; }};
+}
+
+template <auto Field, const auto& Names>
+TValueSpec HdlOneOf() {
+    return {TValueKind::Name, NamesOf(Names),
+            [](TReading& r, std::string_view option, std::string_view text) {
+                if (const auto value = ReadName(r, option, text, Names)) r.Options.Hdl.*Field = *value;
+            },
+            [](const TTraceOptions& o) { return std::optional(NameOf(Names, o.Hdl.*Field)); }};
+}
+
 // 0 where it is not given: none of its own (every width, every core).
 template <auto Field, std::uint64_t Low, std::uint64_t High>
 TValueSpec WholeOrNone(TValueKind kind = TValueKind::Number, std::vector<std::string_view> names = {}) {
@@ -229,11 +247,26 @@ void ReadFormat(TReading& r, std::string_view option, std::string_view text) {
 }
 
 void ReadModuleName(TReading& r, std::string_view option, std::string_view text) {
-    if (!IsHdlIdentifier(text))
-        return r.Fault(std::string(option) + " " + QuotedArgument(text) +
-                       " is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
-                       "underscores, and no keyword");
-    r.Options.ModuleName = std::string(text);
+    if (!IsHdlIdentifier(text)) {
+        // "Verilog and VHDL both", "A, B and C all"
+        const auto languages = HdlLanguages();
+        std::vector<std::string_view> titles;
+        for (const THdlLanguage* language : languages) titles.push_back(language->Title);
+        std::string named;
+        for (std::size_t i = 0; i < titles.size(); ++i)
+            named += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + std::string(titles[i]);
+        return r.Fault(std::string(option) + " " + QuotedArgument(text) + " is not a name " + named +
+                       (languages.size() == 2 ? " both" : " all") +
+                       " take: a letter, then letters, digits and single underscores, and no keyword");
+    }
+    if (const std::string_view suffix = InnerNameSuffix(text); !suffix.empty()) {
+        std::string names;
+        for (const std::string_view inner : InnerNameSuffixes)
+            names += (names.empty() ? "NAME" : ", ") + std::string(inner);
+        return r.Fault(std::string(option) + " " + QuotedArgument(text) + " ends in " + std::string(suffix) +
+                       ", as a unit's generators and the benches are named (" + names + "): give another name");
+    }
+    r.Options.Hdl.ModuleName = std::string(text);
 }
 
 // The second stream's values: a source's name, or the first register read
@@ -338,19 +371,20 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          [](TTraceOptions& o) { if (o.Report == &SearchSpec()) o.Width = 8; }},
         {"--maximal", "", Named, "only the maximal-length polynomials", "only the maximal-length polynomials",
          Flag<&TTraceOptions::MaximalOnly>()},
+        // The hardware's design (THdlOptions): the hardware reports read these (HardwareOptions).
         {"--load-port", "", Named, "a run-time load of a start value as inputs", "a run-time load as inputs",
-         Flag<&TTraceOptions::LoadPort>()},
+         HdlFlag<&THdlOptions::LoadPort>()},
         {"--seed-port", "", Named, "the seed register as an input, not a parameter", "the seed register as an input",
-         Flag<&TTraceOptions::SeedPort>()},
+         HdlFlag<&THdlOptions::SeedPort>()},
         {"--module-name", "NAME", Named,
          "the module's (and entity's) name, default kavrel_generator; the bench is NAME_tb", "the module's name",
-         {TValueKind::Free, {}, ReadModuleName, [](const TTraceOptions& o) { return std::optional(o.ModuleName); }},
-         [](TTraceOptions& o) { if (o.Unit) o.ModuleName = std::string(DefaultUnitName); }},
+         {TValueKind::Free, {}, ReadModuleName, [](const TTraceOptions& o) { return std::optional(o.Hdl.ModuleName); }},
+         [](TTraceOptions& o) { if (o.Unit) o.Hdl.ModuleName = std::string(DefaultUnitName); }},
         {"--reset", "STYLE", Named,
          "sync (the default): the reset acts at a clock edge; async: at once, released with the clock",
-         "the reset's style", OneOf<&TTraceOptions::Reset, ResetNames>()},
+         "the reset's style", HdlOneOf<&THdlOptions::Reset, ResetNames>()},
         {"--reset-active", "LEVEL", Named, "high (the default, port rst) or low (port rst_n)",
-         "the reset's active level", OneOf<&TTraceOptions::ResetActiveLow, ResetLevelNames>()},
+         "the reset's active level", HdlOneOf<&THdlOptions::ResetActiveLow, ResetLevelNames>()},
         {"--target", "P", Named, "the probability to reach, 0 to 1 (default: what the seed and compare type stand for)",
          "the probability to reach", Fraction<&TTraceOptions::Target>()},
         {"--tolerance", "E", Named, "the error to settle within (default 1/2^(width+1), half the quantum)",
@@ -389,6 +423,10 @@ const std::vector<TOptionSpec>& OptionSpecs() {
          "squaring: the second stream a delayed copy", Flag<&TTraceOptions::Square>()},
         {"--delay", "K", Named, "the copy's delay, 1 to 65535 (default 1)", "the copy's delay",
          Whole<&TTraceOptions::Delay, 1, 65535>()},
+        {"--filled", "", Named,
+         "with --square and --cycles: the register runs the delay's cycles before they are counted, filling the "
+         "delay line, so the copy's first bits are its own rather than 0",
+         "squaring: the delay line filled first", Flag<&TTraceOptions::Filled>()},
         {"--shared", "", Named,
          "search the ways one register can be read for the second stream: each rotation and the reversal",
          "search one shared register's readings", Flag<&TTraceOptions::Shared>()},
@@ -412,18 +450,23 @@ const std::vector<TOptionSpec>& OptionSpecs() {
 const std::vector<const TReportSpec*>& ReportSpecs() {
     // In --help's order, one a line.
     // clang-format off
-    static const std::vector<const TReportSpec*> reports = {
-        &SummarySpec(),
-        &PolynomialsSpec(),
-        &VerilogSpec(),
-        &VhdlSpec(),
-        &TestbenchSpec(),
-        &VcdSpec(),
-        &AccuracySpec(),
-        &CorrelateSpec(),
-        &PairSpec(),
-        &SearchSpec(),
-    };
+    static const std::vector<const TReportSpec*> reports = [] {
+        std::vector<const TReportSpec*> rows = {
+            &SummarySpec(),
+            &PolynomialsSpec(),
+        };
+        // Each language's, in HdlLanguages' order.
+        rows.insert(rows.end(), LanguageSpecs().begin(), LanguageSpecs().end());
+        rows.insert(rows.end(), {
+            &TestbenchSpec(),
+            &VcdSpec(),
+            &AccuracySpec(),
+            &CorrelateSpec(),
+            &PairSpec(),
+            &SearchSpec(),
+        });
+        return rows;
+    }();
     // clang-format on
     return reports;
 }

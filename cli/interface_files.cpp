@@ -34,6 +34,16 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// The languages' reports, as a sentence lists them: "--verilog or --vhdl".
+std::string LanguageWords() {
+    std::vector<std::string_view> words;
+    for (const TReportSpec* report : LanguageSpecs()) words.push_back(report->Option);
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+    return text;
+}
+
 std::string ReportWords() {
     std::vector<std::string_view> words;
     for (const TReportSpec* report : ReportSpecs()) words.push_back(report->Option);
@@ -58,7 +68,9 @@ std::string BashCompletion() {
         "\"\n"
         "    local report=\"\" word\n"
         "    for word in \"${words[@]:1:cword-1}\"; do\n"
-        "        # --testbench takes --verilog or --vhdl beside it, and stays the report.\n"
+        "        # --testbench takes " +
+        LanguageWords() +
+        " beside it, and stays the report.\n"
         "        [[ \" $reports \" == *\" $word \"* && $report != --testbench ]] && report=$word\n"
         "    done\n"
         "\n"
@@ -70,7 +82,8 @@ std::string BashCompletion() {
             if (Reads(*report, option)) names.push_back(option.Name);
         names.push_back("--help");
         names.push_back("--version");
-        if (Bench(*report)) names.insert(names.end(), {"--verilog", "--vhdl"});
+        if (Bench(*report))
+            for (const TReportSpec* language : LanguageSpecs()) names.push_back(language->Option);
         text += "    " + (Listing(*report) ? std::string("\"\"") : ReaderName(*report)) + ") options=\"" +
                 Joined(names) + "\" formats=\"" + Joined(FormatsOf(*report)) + "\" ;;\n";
     }
@@ -161,7 +174,12 @@ std::string ZshCompletion() {
             for (const TReportSpec* report : ReportSpecs())
                 text +=
                     "      '" + Quoted(std::string(report->Option) + "[" + std::string(report->Summary) + "]") + "'\n";
-        if (Bench(*reader)) text += "      '--verilog[the bench in Verilog]'\n      '--vhdl[the bench in VHDL]'\n";
+        if (Bench(*reader))
+            for (const TReportSpec* language : LanguageSpecs())
+                text += "      '" +
+                        Quoted(std::string(language->Option) + "[the bench in " +
+                               std::string(LanguageOf(*language)->Title) + "]") +
+                        "'\n";
         for (const TOptionSpec& option : OptionSpecs())
             if (Reads(*reader, option)) text += "      " + spec(option, *reader) + "\n";
         text += "    ) ;;\n";
@@ -211,9 +229,10 @@ std::string FishCompletion() {
     for (const TReportSpec* report : ReportSpecs())
         text += "complete -c kavrel-trace -n 'not __kavrel_trace_report' -l " + std::string(report->Option.substr(2)) +
                 " -d '" + Quoted(std::string(report->Summary)) + "'\n";
-    text +=
-        "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l verilog -d 'The bench in Verilog'\n"
-        "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l vhdl -d 'The bench in VHDL'\n";
+    for (const TReportSpec* language : LanguageSpecs())
+        text += "complete -c kavrel-trace -n '__kavrel_trace_on --testbench' -l " +
+                std::string(language->Option.substr(2)) + " -d 'The bench in " +
+                Quoted(std::string(LanguageOf(*language)->Title)) + "'\n";
     for (const TOptionSpec& option : OptionSpecs()) {
         std::vector<std::string> on;
         if (option.ReadBy != TReadBy::Every)

@@ -27,7 +27,7 @@ const std::vector<TRuleSpec>& RuleSpecs() {
     // clang-format off
     static const std::vector<TRuleSpec> rules = {
         // The unit is registers, a gate and a counter.
-        {Unit, Refuses, {"--load-port", "--seed-port", "--square"}, "{option} is not built by {report}"},
+        {Unit, Refuses, {"--load-port", "--seed-port"}, "{option} is not built by {report}"},
         {Unit, Refuses, {"--source", "--source2", "--source3"},
          "{option} {value} is not built by {report}: it holds registers", {"sobol", "counter"}},
         // A source that is no register has no polynomial and no start.
@@ -58,6 +58,8 @@ const std::vector<TRuleSpec>& RuleSpecs() {
         {[](const TTraceOptions& o) { return o.Square; }, Refuses, {"--poly2", "--start2", "--source2"},
          "--square takes no second stream: its copy is the first's ({option})"},
         {[](const TTraceOptions& o) { return !o.Square; }, Refuses, {"--delay"}, "{option} goes with --square"},
+        {[](const TTraceOptions& o) { return !(o.Square && o.CyclesGiven); }, Refuses, {"--filled"},
+         "{option} goes with --square and --cycles: over a period the copy is read around the ring"},
         {[](const TTraceOptions& o) { return o.Shared && o.Square; }, Fault, {},
          "--shared and --square are two searches; give one of them"},
         {[](const TTraceOptions& o) { return o.Shared && Mux(o); }, Fault, {},

@@ -68,8 +68,12 @@ TPairSetup PairSetupOf(const TTraceOptions& o) {
     setup.Gate = o.Gate;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
     if (o.Square) setup.Delay = o.Delay;
+    setup.Filled = o.Filled;
     return setup;
 }
+
+// How a squaring copy's first bits come, as the JSON says it.
+std::string DelayLine(const TTraceOptions& o) { return !o.CyclesGiven ? "ring" : o.Filled ? "filled" : "zero"; }
 
 // A pair counts every cycle for every pair of references, a search for every
 // configuration: they hold fewer cycles than the listing.
@@ -107,13 +111,18 @@ std::string PairReport(const TTraceOptions& o) {
             text += ",\"bipolar\":{\"mae\":" + JsonDouble(2 * f.Mae) + ",\"rmse\":" + JsonDouble(2 * f.Rmse) +
                     ",\"max_error\":" + JsonDouble(2 * f.MaxError) + "}";
         if (mux) text += ",\"select_ones_fraction\":" + JsonDouble(f.SelectOnes);
+        if (o.Square) text += ",\"delay_line\":" + JsonText(DelayLine(o));
         return text + "}\n";
     }
 
     std::string text = "first stream: " + SourceText(setup.First, 1) + "\n";
     if (o.Square)
-        text += "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
-                (o.CyclesGiven ? " (0 before cycle " + std::to_string(o.Delay) + ")" : " (around the ring)") + "\n";
+        text +=
+            "second stream: the first, " + Count(o.Delay, "cycle") + " earlier" +
+            (!o.CyclesGiven ? " (around the ring)"
+             : o.Filled ? " (the delay line filled: the register runs " + Count(o.Delay, "cycle") + " before the count)"
+                        : " (0 before cycle " + std::to_string(o.Delay) + ")") +
+            "\n";
     else text += "second stream: " + SourceText(setup.Second, 2) + "\n";
     if (mux) text += "select stream: " + SourceText(setup.Select, 3) + ", compared with half its range\n";
     const int references_b = f.WidthB == 0 ? 1 : 1 << f.WidthB;
@@ -124,7 +133,10 @@ std::string PairReport(const TTraceOptions& o) {
                                            (1 << f.WidthA) - 1, references_b - 1);
     text += Printed("%s of %s streams over %s (%s), %s\n", GateShown(o.Gate).c_str(),
                     CompareShown(o.Generator.CompareType).c_str(), Count(f.Length, "cycle").c_str(),
-                    o.CyclesGiven ? "the first cycles from 0" : "one joint period after every transient", grid.c_str());
+                    !o.CyclesGiven         ? "one joint period after every transient"
+                    : o.Square && o.Filled ? "the cycles once the delay line is filled"
+                                           : "the first cycles from 0",
+                    grid.c_str());
     if (mux)
         text += "  the output is the second stream where the select is 1, else the first: it stands for (x + y)/2\n";
     if (xnor)
@@ -162,6 +174,7 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     setup.Gate = o.Gate;
     setup.Order = o.Order;
     if (o.CyclesGiven) setup.Cycles = o.Cycles;
+    setup.Filled = o.Filled;
     // Without --poly3 the select follows each polynomial searched.
     setup.Select = {o.Source3, o.Poly3Given ? o.Polynomial3 : 0, o.Generator.Start, 8, 0, o.SobolSkip};
     setup.Top = o.Top;
@@ -170,20 +183,24 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
     const TSearchOutcome outcome = SearchPairs(setup, progress);
     const TPairFigures sobol =
         SobolFigures(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length, o.SobolSkip);
+    const TSobolBest sobol_best =
+        BestSobolWindow(setup.Kind, o.Generator.CompareType, o.Gate, outcome.Width, outcome.Length);
     const TPairFigures* best = outcome.Results.empty() ? nullptr : &outcome.Results.front().Figures;
     const TSearchKind kind = setup.Kind;
     const bool select_register = kind == TSearchKind::Mux && o.Source3 == TSourceKind::Lfsr;
 
     if (o.Format == TReportFormat::Json) {
-        std::string text = "{\"options\":" + OptionsJson(o) + ",\"length\":" + std::to_string(outcome.Length) +
-                           ",\"width\":" + std::to_string(outcome.Width) +
-                           ",\"searched\":" + std::to_string(outcome.Searched) +
-                           ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
-                           ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
-                           ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
-                           "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
-                           ",\"points\":" + std::to_string(sobol.Length) +
-                           ",\"first_index\":" + std::to_string(o.SobolSkip) + "},\"results\":[";
+        std::string text =
+            "{\"options\":" + OptionsJson(o) + ",\"length\":" + std::to_string(outcome.Length) +
+            ",\"width\":" + std::to_string(outcome.Width) + ",\"searched\":" + std::to_string(outcome.Searched) +
+            ",\"mirrors_folded\":" + (outcome.MirrorsFolded ? "true" : "false") +
+            ",\"bernoulli\":{\"mae\":" + JsonDouble(best ? best->BernoulliMae : 0) +
+            ",\"rmse\":" + JsonDouble(best ? best->BernoulliRmse : 0) +
+            "},\"sobol\":{\"mae\":" + JsonDouble(sobol.Mae) + ",\"rmse\":" + JsonDouble(sobol.Rmse) +
+            ",\"points\":" + std::to_string(sobol.Length) + ",\"first_index\":" + std::to_string(o.SobolSkip) +
+            "},\"sobol_best\":{\"mae\":" + JsonDouble(sobol_best.Figures.Mae) +
+            ",\"rmse\":" + JsonDouble(sobol_best.Figures.Rmse) + ",\"skip\":" + std::to_string(sobol_best.Skip) + "}" +
+            (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) + ",\"results\":[";
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
             text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(IntToBinStr(r.Polynomial)) +
@@ -273,7 +290,10 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
         Printed("%s of %s streams over %s (%s); the first register starts at %s; %s searched; %s; best by %s\n",
                 GateShown(o.Gate).c_str(), CompareShown(o.Generator.CompareType).c_str(),
                 Count(outcome.Length, "cycle").c_str(),
-                o.CyclesGiven ? "the first cycles from 0" : "one period after the first's transient",
+                !o.CyclesGiven         ? "one period after the first's transient"
+                : o.Square && o.Filled ? "the first cycles once the delay line is filled, each delay's cycles run first"
+                : o.Square             ? "the first cycles from 0, the copy 0 before its delay"
+                                       : "the first cycles from 0",
                 IntToBinStr(o.Generator.Start).c_str(), searched.c_str(), polynomials.c_str(), order);
     std::string how = Thousands(outcome.Searched) +
                       (outcome.Searched == 1 ? " configuration" : " distinct configurations") + " searched";
@@ -349,6 +369,13 @@ std::string SearchReport(const TTraceOptions& o, const std::function<void(std::u
                 ? Printed(", read around after %llu", static_cast<unsigned long long>(points)).c_str()
                 : "",
             Decimal(sobol.Mae).c_str(), Decimal(sobol.Rmse).c_str(), sobol.Mae > 0 ? best->Mae / sobol.Mae : 0.0);
+        text += Printed(
+            "the best Sobol window of %s over every skip (points %llu to %llu): MAE %s, RMSE %s; best / "
+            "best Sobol: %.2f (MAE)\n",
+            Count(outcome.Length, "point").c_str(), static_cast<unsigned long long>(sobol_best.Skip),
+            static_cast<unsigned long long>(sobol_best.Skip + outcome.Length - 1),
+            Decimal(sobol_best.Figures.Mae).c_str(), Decimal(sobol_best.Figures.Rmse).c_str(),
+            sobol_best.Figures.Mae > 0 ? best->Mae / sobol_best.Figures.Mae : 0.0);
     }
     return text;
 }
@@ -367,7 +394,7 @@ const TReportSpec& PairSpec() {
         .Formats = {Text, Json, Csv},
         .Cycles = {1, MaxPairCycles, "; --pair: the stream's length from cycle 0, {range}", true},
         .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
-                    "--square", "--delay", "--sobol-skip"},
+                    "--square", "--delay", "--filled", "--sobol-skip"},
         .Needs = {"--op"},
         .Help = "two streams combined by a gate, over every pair of references: the error, SCC, and what independent "
                 "random streams give; beside --verilog, --vhdl or --testbench the stochastic unit that counts them in "
@@ -409,6 +436,9 @@ register, bits above the mask included while they move out, as the listing's
             {Json, "bipolar.rmse", "--op xnor: the same of rmse"},
             {Json, "bipolar.max_error", "--op xnor: the same of max_error"},
             {Json, "select_ones_fraction", "--op mux: the select stream's fraction of 1s"},
+            {Json, "delay_line",
+             "--square: how the copy's first bits come: ring (over a period, read around it), zero (--cycles: 0 "
+             "before the delay) or filled (--filled)"},
             {Csv, "a", "the first reference"},
             {Csv, "b", "the second reference (with --square, a again)"},
             {Csv, "ones", "the gate's 1s over the streams"},
@@ -418,7 +448,8 @@ register, bits above the mask included while they move out, as the listing's
             {Csv, "scc", "the two inputs' SCC; empty where it is undefined"},
         },
         .Examples = {{"--op", "xnor", "--poly", "00001001"},
-                     {"--op", "mux", "--poly", "00001001", "--source3", "counter"}},
+                     {"--op", "mux", "--poly", "00001001", "--source3", "counter"},
+                     {"--square", "--op", "and", "--poly", "00001001", "--cycles", "30", "--filled"}},
     };
     // clang-format on
     return spec;
@@ -436,7 +467,7 @@ const TReportSpec& SearchSpec() {
         .Formats = {Text, Json, Csv},
         .Cycles = {1, MaxSearchCycles, ", and --search {range} (default: one joint period after the transients)",
                    true},
-        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--shared", "--sobol-skip",
+        .Options = {"--width", "--op", "--source3", "--poly3", "--square", "--filled", "--shared", "--sobol-skip",
                     "--search-polynomials", "--by", "--top", "--jobs"},
         .Needs = {"--op"},
         .Help = "the configurations that make --pair most accurate: the second start (and polynomials), a squaring "
@@ -451,7 +482,8 @@ mux\fR the second and the select register's starts. The first register
 starts at \fB\-\-start\fR. Over a period a configuration and its mirror (the
 streams swapped) are counted once; ties go by polynomial, start, polynomial2,
 start2. Beside them, the Bernoulli yardstick and the Sobol sequence at the
-same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)roff",
+same width and length (from point \fB\-\-sobol\-skip\fR), and the best Sobol
+window of that length over every skip. Text, JSON or CSV.)roff",
         .Fields = {
             OptionsField,
             {Json, "length", "each configuration's streams, in cycles"},
@@ -464,6 +496,10 @@ same width and length (from point \fB\-\-sobol\-skip\fR). Text, JSON or CSV.)rof
             {Json, "sobol.rmse", "its root mean squared error"},
             {Json, "sobol.points", "the Sobol points used"},
             {Json, "sobol.first_index", "the first of them (--sobol-skip), read in natural order"},
+            {Json, "sobol_best.mae", "the best Sobol window of the same length over every skip: its MAE"},
+            {Json, "sobol_best.rmse", "its root mean squared error"},
+            {Json, "sobol_best.skip", "the point it starts at (the first of the best, 0 to 2^width - 1)"},
+            {Json, "delay_line", "--square: as --pair's"},
             {Json, "results[].polynomial", "the first register's polynomial"},
             {Json, "results[].start", "its start"},
             {Json, "results[].polynomial2", "the second register's polynomial"},

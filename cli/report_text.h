@@ -14,8 +14,13 @@ template <typename... TValues>
 std::string Printed(const char* format, TValues... values) {
     char text[256];
     const int size = std::snprintf(text, sizeof text, format, values...);
-    return size < 0 ? std::string()
-                    : std::string(text, std::min<std::size_t>(static_cast<std::size_t>(size), sizeof text - 1));
+    if (size < 0) return std::string();
+    if (static_cast<std::size_t>(size) < sizeof text) return std::string(text, static_cast<std::size_t>(size));
+    // A long line is printed again, whole.
+    std::string whole(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(whole.data(), whole.size(), format, values...);
+    whole.resize(static_cast<std::size_t>(size));
+    return whole;
 }
 
 // A fraction as JSON and the text forms show it: six decimals, and never -0.

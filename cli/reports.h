@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/interface.h"
+#include "model/hardware/sc_unit.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,10 @@
 const TReportSpec& ListingSpec();      // listing_report.cpp
 const TReportSpec& SummarySpec();      // summary_report.cpp
 const TReportSpec& PolynomialsSpec();  // polynomials_report.cpp
-const TReportSpec& VerilogSpec();      // hardware_reports.cpp
-const TReportSpec& VhdlSpec();
+// Each language's (model/hardware/hdl_language.h), in HdlLanguages' order,
+// and the language a row is: none where it is no language's (hardware_reports.cpp).
+const std::vector<const TReportSpec*>& LanguageSpecs();
+const THdlLanguage* LanguageOf(const TReportSpec& report);
 const TReportSpec& TestbenchSpec();
 const TReportSpec& VcdSpec();
 const TReportSpec& AccuracySpec();  // stream_reports.cpp
@@ -24,6 +27,10 @@ const TReportSpec& SearchSpec();
 // --pair beside --verilog, --vhdl or --testbench: the stochastic unit, which
 // no word asks for alone; what it reads and needs (hardware_reports.cpp).
 const TReportSpec& UnitSpec();
+// The stochastic unit the options ask for, and why its bench cannot be
+// written (empty: it can).
+TUnitDesign UnitDesignOf(const TTraceOptions& options);
+std::string UnitBenchFault(const TTraceOptions& options);
 
 // --pair's grid, a over b, as its CSV holds it (pair_reports.cpp).
 std::vector<TPairCell> PairCells(const TTraceOptions& options);

@@ -28,7 +28,7 @@ TTraceParse Refuse(std::string error) { return {std::nullopt, "kavrel-trace: " +
 
 // The reports that take another beside them: a hardware report the pair (the
 // stochastic unit), a bench its language.
-bool Language(const TReportSpec* report) { return report == &VerilogSpec() || report == &VhdlSpec(); }
+bool Language(const TReportSpec* report) { return LanguageOf(*report) != nullptr; }
 bool Hardware(const TReportSpec* report) { return Language(report) || report == &TestbenchSpec(); }
 
 // The words, left to right: options, values, reports. A fault here is in the
@@ -181,7 +181,7 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
 
 std::vector<const TReportSpec*> CompanionsOf(const TReportSpec& report) {
     std::vector<const TReportSpec*> companions;
-    if (&report == &TestbenchSpec()) companions = {&VerilogSpec(), &VhdlSpec()};
+    if (&report == &TestbenchSpec()) companions = LanguageSpecs();
     if (Hardware(&report)) companions.push_back(&PairSpec());
     return companions;
 }
@@ -195,6 +195,9 @@ TTraceParse ParseTraceArguments(std::span<const std::string_view> args) {
     if (std::string error = ReadValues(given, options); !error.empty()) return Refuse(std::move(error));
     for (const TOptionSpec& option : OptionSpecs())
         if (option.Follow && !given.Options.Has(option.Name)) option.Follow(options);
-    options.BenchInVhdl = given.BenchLanguage == &VhdlSpec();
+    // The language a module or bench is written in: a bench's is the first unless one is named.
+    options.Language = LanguageOf(given.BenchLanguage ? *given.BenchLanguage : *given.Report);
+    if (options.Report == &TestbenchSpec() && !options.Language) options.Language = HdlLanguages().front();
+    if (std::string error = UnitBenchFault(options); !error.empty()) return Refuse(std::move(error));
     return {options, {}};
 }

@@ -4,7 +4,7 @@
 
 #include "model/analysis/streams.h"
 #include "model/generator.h"
-#include "model/hardware/hardware.h"
+#include "model/hardware/hdl_language.h"
 #include "model/pairs/pair.h"
 
 #include <cstddef>
@@ -29,14 +29,11 @@ struct TTraceOptions {
     // --polynomials, --search
     int Width = 0;  // 0: every width (--search: 8)
     bool MaximalOnly = false;
-    // --verilog, --vhdl, --testbench (in VHDL with BenchInVhdl)
-    bool LoadPort = false;
-    bool SeedPort = false;
-    bool BenchInVhdl = false;
+    // --verilog, --vhdl, --testbench: the language (a bench's, by default
+    // the first), and the design's options
+    const THdlLanguage* Language = nullptr;
+    THdlOptions Hdl;
     bool Unit = false;  // beside --pair: the stochastic unit, its generators, gate and counter
-    std::string ModuleName = std::string(DefaultModuleName);
-    TResetKind Reset = TResetKind::Sync;
-    bool ResetActiveLow = false;
     // --accuracy
     std::optional<TFraction> Target = std::nullopt;
     std::optional<TFraction> Tolerance = std::nullopt;
@@ -60,6 +57,7 @@ struct TTraceOptions {
     bool Poly3Given = false;
     bool Square = false;  // the second stream is the first, Delay cycles earlier
     std::uint64_t Delay = 1;
+    bool Filled = false;  // --square --cycles: the register runs the delay's cycles before the count
     bool Shared = false;  // --search: the second stream reads the first register
     std::uint64_t SobolSkip = 0;
     TSearchPolynomials SearchPolynomials = TSearchPolynomials::Given;

@@ -5,6 +5,8 @@
 # --ctest, builds the release tree instead and runs every test. Every fault
 # must be found, after a clean control has found nothing; the run says how
 # long each took. ONLY=REGEX puts in only the faults whose line matches.
+# A fault whose target is "ctest" is one only the tests can see (in the
+# generated hardware, which the simulators run): the fuzzers skip it.
 #   [ONLY=REGEX] fuzz/check-faults.sh [--ctest] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,7 +60,7 @@ trace_arguments @ model/pairs/pair_search.cpp @ const std::size_t top = std::min
 trace_arguments @ model/pairs/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
 trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
 trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
-trace_arguments @ model/pairs/pair_counts.cpp @ const std::uint16_t v = Setup.Delay && Setup.Cycles && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ const std::uint16_t v = BucketOf(second.Next());
+trace_arguments @ model/pairs/pair_counts.cpp @ zero_before_delay && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ BucketOf(second.Next());
 trace_arguments @ model/pairs/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
 trace_arguments @ model/pairs/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
 trace_arguments @ model/pairs/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,
@@ -67,9 +69,12 @@ trace_arguments @ model/pairs/pair_search.cpp @ return sign(A.SccDefined == 0, B
 trace_arguments @ model/pairs/pair_search.cpp @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1, @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 2 : 1,
 trace_arguments @ model/analysis/streams.cpp @ } else if (c == '.' && !point) { @ } else if ((c == '.' && !point) || c == 'e' || c == 'E') {
 trace_arguments @ cli/interface.cpp @ &TTraceOptions::Jobs, 1, 1024> @ &TTraceOptions::Jobs, 0, 1024>
-trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
+trace_arguments @ model/pairs/pair_figures.cpp @ std::max<std::uint64_t>((ranks[p] * n + 99) / 100, 1); @ std::max<std::uint64_t>((ranks[p] * n) / 100, 1);
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>()}, @ Whole<&TTraceOptions::Top, 2, 1000000>()},
+trace_arguments @ model/hardware/hdl_languages.cpp @ || !letter(Name.front()) || Name.back() == '_') return false; @ || !letter(Name.front())) return false;
+trace_arguments @ model/hardware/hdl_language.h @ "_select", "_tb"}; @ "_select"};
+trace_arguments @ cli/hardware_reports.cpp @ if (cycles <= MaxUnitBenchCycles) return {}; @ if (cycles <= 16 * MaxUnitBenchCycles) return {};
 trace_arguments @ cli/argument_text.cpp @ const bool cut = text.size() > ShownArgumentLength; @ const bool cut = text.size() >= ShownArgumentLength;
 trace_arguments @ model/codec.cpp @ const std::size_t length = Utf8SequenceLength(text); @ const std::size_t length = Utf8SequenceLength(text) * 0;
 trace_arguments @ model/codec.cpp @     if (lead >= 0xC2 && lead <= 0xDF) length = 2; @     if (lead >= 0xC0 && lead <= 0xDF) length = 2;
@@ -81,6 +86,15 @@ trace_arguments @ cli/report_text.h @ (count == 1 ? "" : "s") @ (count == 0 ? ""
 trace_arguments @ cli/stream_reports.cpp @ " at N = " + std::to_string(a.MaxErrorAt) @ " at N = " + std::to_string(a.MaxErrorAt + 1)
 trace_arguments @ cli/stream_reports.cpp @ Row("first only", Count(c.FirstOnly, "cycle")) @ Row("first only", Count(c.SecondOnly, "cycle"))
 trace_arguments @ cli/listing_report.cpp @ end[-4] = static_cast<char>('0' + outputs[i]); @ end[-4] = static_cast<char>('0' + compares[i]);
+ctest @ model/hardware/verilog.cpp @ Plan.Window.From == 0 ? "            " + add @ Plan.Window.From == 0 ? "            if (index != " + Sized(Plan.Last, Plan.IndexBits) + ") " + add
+ctest @ model/hardware/vhdl.cpp @ std::to_string(Plan.Last)); @ std::to_string(Plan.Last - 1));
+ctest @ model/hardware/verilog.cpp @ case TGate::And: return "x & y"; @ case TGate::And: return "x | y";
+ctest @ model/hardware/vhdl.cpp @ BinaryDigits(Part.Design.Generator.Start, Part.Bits) @ BinaryDigits(Part.Design.Generator.Start ^ 1, Part.Bits)
+ctest @ model/hardware/verilog.cpp @             running <= 1'b1; @             running <= 1'b1; done <= done;
+ctest @ model/hardware/vhdl.cpp @                 ones <= (others => '0'); @                 null;
+ctest @ model/hardware/verilog.cpp @         end else if (stepping && valid) begin @         end else if (done) done <= 1'b0; else if (stepping && valid) begin
+ctest @ model/hardware/vhdl.cpp @     stream <= stepping and counted and gate_out; @     stream <= stepping and counted and x;
+ctest @ model/hardware/verilog.cpp @ const bool at_once = options.Reset == TResetKind::Async; @ const bool at_once = false;
 trace_arguments @ cli/interface.cpp @ if (Refused(option, options, value)) value.reset(); @ if (Refused(option, options, value) && false) value.reset();
 trace_arguments @ cli/pair_reports.cpp @ std::string CsvRegister(TRegister value) { return "0b" + IntToBinStr(value); } @ std::string CsvRegister(TRegister value) { return IntToBinStr(value); }
 form_description @ toolkit/src/form_description.cpp @ else if (escaped == 'n') token.Text += '\n'; @ else if (escaped == 'n') token.Text += 'n';
@@ -129,6 +143,7 @@ missed=0
 while IFS=@ read -r target file text faulty; do
   target=${target% } file=${file# } file=${file% } text=${text# } text=${text% } faulty=${faulty# }
   [[ -n ${ONLY:-} && ! "$target @ $file @ $faulty" =~ $ONLY ]] && continue
+  [[ $mode == fuzz && $target == ctest ]] && continue
   cp "$file" "$copy/$file"
   TEXT=$text FAULTY=$faulty perl -0pi -e 's/\Q$ENV{TEXT}\E/$ENV{FAULTY}/' "$copy/$file"
   if cmp -s "$file" "$copy/$file"; then

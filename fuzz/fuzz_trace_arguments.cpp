@@ -13,6 +13,7 @@
 #include "cli/trace_options.h"
 #include "cli/usage.h"
 #include "model/codec.h"
+#include "model/hardware/hdl_language.h"
 #include "model/release.h"
 #include "plain_reports.h"
 #include "plain_search.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -198,357 +200,14 @@ const std::map<std::string, plain::TPlainReport> PlainReports = [] {
     return reports;
 }();
 
-// Verilog-2005's and SystemVerilog's keywords and VHDL-2008's reserved words
-// (the benches are read as SystemVerilog), and what the VHDL names from its
-// libraries: no module may take one, in any case.
-const std::set<std::string> HdlWords = {"accept_on",
-                                        "access",
-                                        "after",
-                                        "alias",
-                                        "all",
-                                        "always",
-                                        "always_comb",
-                                        "always_ff",
-                                        "always_latch",
-                                        "and",
-                                        "architecture",
-                                        "array",
-                                        "assert",
-                                        "assign",
-                                        "assume",
-                                        "attribute",
-                                        "automatic",
-                                        "before",
-                                        "begin",
-                                        "bind",
-                                        "bins",
-                                        "binsof",
-                                        "bit",
-                                        "block",
-                                        "body",
-                                        "boolean",
-                                        "break",
-                                        "buf",
-                                        "bufif0",
-                                        "bufif1",
-                                        "buffer",
-                                        "bus",
-                                        "byte",
-                                        "case",
-                                        "casex",
-                                        "casez",
-                                        "cell",
-                                        "chandle",
-                                        "character",
-                                        "checker",
-                                        "class",
-                                        "clocking",
-                                        "cmos",
-                                        "component",
-                                        "config",
-                                        "configuration",
-                                        "const",
-                                        "constant",
-                                        "constraint",
-                                        "context",
-                                        "continue",
-                                        "cover",
-                                        "covergroup",
-                                        "coverpoint",
-                                        "cross",
-                                        "deassign",
-                                        "default",
-                                        "defparam",
-                                        "design",
-                                        "disable",
-                                        "disconnect",
-                                        "dist",
-                                        "do",
-                                        "downto",
-                                        "edge",
-                                        "else",
-                                        "elsif",
-                                        "end",
-                                        "endcase",
-                                        "endchecker",
-                                        "endclass",
-                                        "endclocking",
-                                        "endconfig",
-                                        "endfunction",
-                                        "endgenerate",
-                                        "endgroup",
-                                        "endinterface",
-                                        "endmodule",
-                                        "endpackage",
-                                        "endprimitive",
-                                        "endprogram",
-                                        "endproperty",
-                                        "endsequence",
-                                        "endspecify",
-                                        "endtable",
-                                        "endtask",
-                                        "entity",
-                                        "enum",
-                                        "event",
-                                        "eventually",
-                                        "exit",
-                                        "expect",
-                                        "export",
-                                        "extends",
-                                        "extern",
-                                        "failure",
-                                        "falling_edge",
-                                        "false",
-                                        "fairness",
-                                        "file",
-                                        "final",
-                                        "first_match",
-                                        "for",
-                                        "force",
-                                        "foreach",
-                                        "forever",
-                                        "fork",
-                                        "forkjoin",
-                                        "function",
-                                        "generate",
-                                        "generic",
-                                        "genvar",
-                                        "global",
-                                        "group",
-                                        "guarded",
-                                        "highz0",
-                                        "highz1",
-                                        "ieee",
-                                        "if",
-                                        "iff",
-                                        "ifnone",
-                                        "ignore_bins",
-                                        "illegal_bins",
-                                        "implements",
-                                        "implies",
-                                        "import",
-                                        "impure",
-                                        "in",
-                                        "incdir",
-                                        "include",
-                                        "inertial",
-                                        "initial",
-                                        "inout",
-                                        "input",
-                                        "inside",
-                                        "instance",
-                                        "int",
-                                        "integer",
-                                        "interconnect",
-                                        "interface",
-                                        "intersect",
-                                        "is",
-                                        "join",
-                                        "join_any",
-                                        "join_none",
-                                        "label",
-                                        "large",
-                                        "let",
-                                        "liblist",
-                                        "library",
-                                        "line",
-                                        "linkage",
-                                        "literal",
-                                        "local",
-                                        "localparam",
-                                        "logic",
-                                        "longint",
-                                        "loop",
-                                        "macromodule",
-                                        "map",
-                                        "matches",
-                                        "medium",
-                                        "mod",
-                                        "modport",
-                                        "module",
-                                        "nand",
-                                        "natural",
-                                        "negedge",
-                                        "net",
-                                        "nettype",
-                                        "new",
-                                        "next",
-                                        "nexttime",
-                                        "nmos",
-                                        "nor",
-                                        "noshowcancelled",
-                                        "not",
-                                        "notif0",
-                                        "notif1",
-                                        "now",
-                                        "null",
-                                        "numeric_std",
-                                        "of",
-                                        "on",
-                                        "open",
-                                        "or",
-                                        "others",
-                                        "out",
-                                        "output",
-                                        "package",
-                                        "packed",
-                                        "parameter",
-                                        "parameters",
-                                        "pmos",
-                                        "port",
-                                        "posedge",
-                                        "postponed",
-                                        "primitive",
-                                        "priority",
-                                        "procedure",
-                                        "process",
-                                        "program",
-                                        "property",
-                                        "protect",
-                                        "protected",
-                                        "pull0",
-                                        "pull1",
-                                        "pulldown",
-                                        "pullup",
-                                        "pulsestyle_ondetect",
-                                        "pulsestyle_onevent",
-                                        "pure",
-                                        "rand",
-                                        "randc",
-                                        "randcase",
-                                        "randsequence",
-                                        "range",
-                                        "rcmos",
-                                        "real",
-                                        "realtime",
-                                        "record",
-                                        "ref",
-                                        "reg",
-                                        "register",
-                                        "reject",
-                                        "reject_on",
-                                        "release",
-                                        "rem",
-                                        "repeat",
-                                        "report",
-                                        "resize",
-                                        "restrict",
-                                        "return",
-                                        "rising_edge",
-                                        "rnmos",
-                                        "rol",
-                                        "ror",
-                                        "rpmos",
-                                        "rtran",
-                                        "rtranif0",
-                                        "rtranif1",
-                                        "s_always",
-                                        "s_eventually",
-                                        "s_nexttime",
-                                        "s_until",
-                                        "s_until_with",
-                                        "scalared",
-                                        "select",
-                                        "sequence",
-                                        "severity",
-                                        "shared",
-                                        "shift_left",
-                                        "shortint",
-                                        "shortreal",
-                                        "showcancelled",
-                                        "signal",
-                                        "signed",
-                                        "sla",
-                                        "sll",
-                                        "small",
-                                        "soft",
-                                        "solve",
-                                        "specify",
-                                        "specparam",
-                                        "sra",
-                                        "srl",
-                                        "static",
-                                        "std",
-                                        "std_logic",
-                                        "std_logic_1164",
-                                        "std_logic_vector",
-                                        "std_ulogic",
-                                        "std_ulogic_vector",
-                                        "strong",
-                                        "strong0",
-                                        "strong1",
-                                        "struct",
-                                        "string",
-                                        "subtype",
-                                        "super",
-                                        "supply0",
-                                        "supply1",
-                                        "sync_accept_on",
-                                        "sync_reject_on",
-                                        "table",
-                                        "tagged",
-                                        "task",
-                                        "textio",
-                                        "then",
-                                        "this",
-                                        "throughout",
-                                        "time",
-                                        "timeprecision",
-                                        "timeunit",
-                                        "to",
-                                        "to_integer",
-                                        "to_string",
-                                        "to_unsigned",
-                                        "tran",
-                                        "tranif0",
-                                        "tranif1",
-                                        "transport",
-                                        "tri",
-                                        "tri0",
-                                        "tri1",
-                                        "triand",
-                                        "trior",
-                                        "trireg",
-                                        "true",
-                                        "type",
-                                        "typedef",
-                                        "unaffected",
-                                        "union",
-                                        "unique",
-                                        "unique0",
-                                        "units",
-                                        "unsigned",
-                                        "until",
-                                        "until_with",
-                                        "untyped",
-                                        "use",
-                                        "uwire",
-                                        "var",
-                                        "variable",
-                                        "vectored",
-                                        "virtual",
-                                        "void",
-                                        "vmode",
-                                        "vprop",
-                                        "vunit",
-                                        "wait",
-                                        "wait_order",
-                                        "wand",
-                                        "weak",
-                                        "weak0",
-                                        "weak1",
-                                        "when",
-                                        "while",
-                                        "wildcard",
-                                        "wire",
-                                        "with",
-                                        "within",
-                                        "wor",
-                                        "work",
-                                        "write",
-                                        "writeline",
-                                        "xnor",
-                                        "xor"};
+// The words no module may take, in any case: every language's reserved
+// words, read from the languages themselves so that no list is copied.
+const std::set<std::string> HdlWords = [] {
+    std::set<std::string> words;
+    for (const THdlLanguage* language : HdlLanguages())
+        for (const std::string_view word : language->ReservedWords) words.emplace(word);
+    return words;
+}();
 
 // A basic VHDL identifier that is also a simple Verilog one: a letter, then
 // letters, digits and underscores, never two together nor one at the end;
@@ -628,6 +287,14 @@ std::optional<std::string> ValueFault(const std::string& option, const std::stri
                 option + " " + Quoted(value) +
                 " is not a name Verilog and VHDL both take: a letter, then letters, digits and single underscores, "
                 "and no keyword");
+        // A unit's generators are NAME_first, _second and _select, a bench NAME_tb: no name ends so.
+        std::string lower;
+        for (const char c : value) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        for (const std::string suffix : {"_first", "_second", "_select", "_tb"})
+            if (lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return fault(option + " " + Quoted(value) + " ends in " + suffix +
+                             ", as a unit's generators and the benches are named (NAME_first, _second, _select, _tb): "
+                             "give another name");
     } else if (option == "--top") {
         if (!WholeWithin(value, 1, 1000000))
             return fault(option + " " + Quoted(value) + " is not a whole number from 1 to 1000000");
@@ -727,9 +394,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     for (const auto& [option, readers] : OptionNames) {
         if (!plain.Values.count(option) && !plain.Flags.count(option)) continue;
         const std::string reader = plain.Action == "listing" ? "the listing" : "--" + plain.Action;
-        // The unit reads the pair's options but its report form, the delay and Sobol's start.
+        // The unit reads the pair's options but its report form and Sobol's start.
         const bool unit_reads = plain.Unit && std::find(readers.begin(), readers.end(), "--pair") != readers.end() &&
-                                option != "--format" && option != "--delay" && option != "--sobol-skip";
+                                option != "--format" && option != "--sobol-skip";
         if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end() && !unit_reads) {
             fault(option + " goes with " + OneOf(readers));
             continue;
@@ -745,7 +412,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     if (plain.Unit) {
         const std::string unit = "--" + plain.Action + " --pair";
         if (!plain.Values.count("--op")) fault(unit + " needs --op");
-        for (const std::string option : {"--load-port", "--seed-port", "--square"})
+        for (const std::string option : {"--load-port", "--seed-port"})
             if (plain.Flags.count(option)) fault(option + " is not built by " + unit);
         for (const std::string source : {"--source", "--source2", "--source3"}) {
             const auto value = plain.Values.find(source);
@@ -797,6 +464,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             if (given(option)) fault("--square takes no second stream: its copy is the first's (" + option + ")");
     }
     if (given("--delay") && !square) fault("--delay goes with --square");
+    if (given("--filled") && !(square && given("--cycles")))
+        fault("--filled goes with --square and --cycles: over a period the copy is read around the ring");
     if (shared) {
         if (square) fault("--shared and --square are two searches; give one of them");
         if (mux) fault("--shared and --op mux are two circuits; give one of them");
@@ -813,6 +482,26 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         if (!reference(named("--source", "lfsr")) && !reference(second) &&
             !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
+    }
+    // A unit's bench checks each cycle of a run, its transient and its verdicts.
+    if (plain.Unit && plain.Action == "testbench" && error.empty()) {
+        const auto bits = [&](const std::string& option, std::int32_t otherwise) {
+            return plain.Values.count(option) ? Bits(plain.Values.at(option)) : otherwise;
+        };
+        const std::int32_t poly = bits("--poly", 0x08), start = bits("--start", bits("--seed", 0x01));
+        std::uint64_t from = 0, length = 0;
+        const auto join = [&](std::int32_t s, std::int32_t p) {
+            const plain::TPlainCycle cycle = plain::PlainCycle(s, p);
+            from = std::max(from, cycle.Transient);
+            length = length == 0 ? cycle.Period : length / std::gcd(length, cycle.Period) * cycle.Period;
+        };
+        join(start, poly);
+        if (!square && second == "lfsr") join(bits("--start2", start), bits("--poly2", poly));
+        if (mux) join(bits("--start3", start), bits("--poly3", poly));
+        const std::uint64_t cycles = given("--cycles") ? std::stoull(plain.Values.at("--cycles")) : from + length;
+        if (cycles > 65536)
+            fault("--testbench --pair checks each cycle of a run, at most 65536, and this one takes " +
+                  std::to_string(cycles) + ": give --cycles");
     }
     plain.Error = error;
     return plain;
@@ -869,6 +558,7 @@ plain::TAsked Asked(const TPlainArguments& p) {
     a.Start3 = p.Values.count("--start3") ? Bits(p.Values.at("--start3")) : a.Start;
     a.Square = p.Flags.count("--square") > 0;
     a.Shared = p.Flags.count("--shared") > 0;
+    a.Filled = p.Flags.count("--filled") > 0;
     a.Delay = std::stoull(value("--delay", "1"));
     a.SobolSkip = std::stoull(value("--sobol-skip", "0"));
     a.SearchPolynomials = index("--search-polynomials", "given");
@@ -900,14 +590,20 @@ void RequireSameMeaning(const plain::TAsked& a, const TTraceOptions& o) {
     Require(static_cast<int>(o.Gate) == a.Gate && static_cast<int>(o.Source) == a.Source &&
             static_cast<int>(o.Source2) == a.Source2 && o.Rotation2 == a.Rotation2);
     Require(static_cast<int>(o.Source3) == a.Source3 && o.Polynomial3 == a.Polynomial3 && o.Start3 == a.Start3);
-    Require(o.Square == a.Square && o.Shared == a.Shared && o.Delay == a.Delay && o.SobolSkip == a.SobolSkip);
+    Require(o.Square == a.Square && o.Shared == a.Shared && o.Filled == a.Filled && o.Delay == a.Delay &&
+            o.SobolSkip == a.SobolSkip);
     Require(static_cast<int>(o.SearchPolynomials) == a.SearchPolynomials && static_cast<int>(o.Order) == a.Order);
     Require(o.Top == a.Top && o.Jobs == a.Jobs);
     Require(o.Seed2 == a.Seed2 && static_cast<int>(o.CompareType2) == a.Compare2 && o.Invert2 == a.Invert2);
-    Require(o.LoadPort == a.LoadPort && o.SeedPort == a.SeedPort && o.BenchInVhdl == a.BenchInVhdl);
+    Require(o.Hdl.LoadPort == a.LoadPort && o.Hdl.SeedPort == a.SeedPort);
+    // The module's or bench's language: a bench's is Verilog unless --vhdl is beside it.
+    const std::string language = a.Report == "verilog" || a.Report == "vhdl" ? a.Report
+                                 : a.Report == "testbench"                   ? (a.BenchInVhdl ? "vhdl" : "verilog")
+                                                                             : "";
+    Require(language.empty() ? o.Language == nullptr : o.Language && o.Language->Name == language);
     Require(o.Unit == a.Unit);
-    Require(o.ModuleName == a.ModuleName && (o.Reset == TResetKind::Async) == a.ResetAsync &&
-            o.ResetActiveLow == a.ResetActiveLow);
+    Require(o.Hdl.ModuleName == a.ModuleName && (o.Hdl.Reset == TResetKind::Async) == a.ResetAsync &&
+            o.Hdl.ResetActiveLow == a.ResetActiveLow);
 }
 
 // --- Where the bytes go --------------------------------------------------------

@@ -41,7 +41,7 @@ struct TAsked {
     int Gate = 0, Source = 0, Source2 = 0, SearchPolynomials = 0, Order = 0;
     int Rotation2 = 0, Source3 = 0;
     std::int32_t Polynomial3 = 0, Start3 = 0;
-    bool Square = false, Shared = false, Poly3Given = false, Unit = false;
+    bool Square = false, Shared = false, Filled = false, Poly3Given = false, Unit = false;
     std::uint64_t Delay = 1, SobolSkip = 0;
     std::uint64_t Top = 10;
     unsigned Jobs = 0;
@@ -163,6 +163,7 @@ inline std::string PlainOptions(const TAsked& a) {
     if (pair) o.push_back({"start3", mux && a.Source3 == 0 ? bits(a.Start3) : null});
     if (pair || search) o.push_back({"square", flag(a.Square)});
     if (pair) o.push_back({"delay", a.Square ? std::to_string(a.Delay) : null});
+    if (pair || search) o.push_back({"filled", flag(a.Filled)});
     if (search) o.push_back({"shared", flag(a.Shared)});
     if (pair || search) {
         const bool sobol =

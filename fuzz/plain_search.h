@@ -29,6 +29,7 @@ inline TSetup PairSetupOf(const TAsked& a) {
     s.GateKind = a.Gate;
     if (a.CyclesGiven) s.Cycles = a.Cycles;
     if (a.Square) s.Delay = a.Delay;
+    s.Filled = a.Filled;
     return s;
 }
 
@@ -95,6 +96,8 @@ inline std::string PairReport(const TAsked& a) {
         text += ",\"bipolar\":{\"mae\":" + Number(2 * f.Mae) + ",\"rmse\":" + Number(2 * f.Rmse) +
                 ",\"max_error\":" + Number(2 * f.MaxError) + "}";
     if (a.Gate == 4) text += ",\"select_ones_fraction\":" + Number(f.SelectOnes);
+    if (a.Square)
+        text += std::string(",\"delay_line\":\"") + (!a.CyclesGiven ? "ring" : a.Filled ? "filled" : "zero") + "\"";
     return text + "}\n";
 }
 

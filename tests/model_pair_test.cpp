@@ -3,6 +3,7 @@
 // its ties and its mirrors by brute force over every configuration at small
 // widths.
 #include "model/pairs/pair.h"
+#include "model/pairs/pair_counts.h"
 
 #include "model/analysis/analysis.h"
 #include "plain_pair.h"
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -36,6 +39,7 @@ TPairSetup Model(const plain::TSetup& s) {
     setup.Cycles = s.Cycles;
     setup.Delay = s.Delay;
     setup.SameReference = s.SameReference;
+    setup.Filled = s.Filled;
     return setup;
 }
 
@@ -118,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"square_delay1_and", {{0, 0x12, 0x01}, {}, {}, 2, 0, {}, 1, false}},
         PairCase{"square_delay7_xnor", {{0, 0x09, 0x05}, {}, {}, 1, 3, {}, 7, false}},
         PairCase{"square_cycles_or", {{0, 0x0C, 0xC1}, {}, {}, 2, 1, 37, 3, false}},
+        PairCase{"square_cycles_filled_and", {{0, 0x0C, 0xC1}, {}, {}, 2, 0, 37, 5, false, true}},
+        PairCase{"square_maximal_filled_xor", {{0, 0xB8, 0x01}, {}, {}, 1, 2, 256, 21, false, true}},
         PairCase{"square_sobol_same_reference", {Sobol, Sobol, {}, 2, 0, 256, {}, true}},
         // One shared register, read rotated or reversed.
         PairCase{"shared_rotate1", {{0, 0x12, 0x01}, {3, 0, 0, 8, 1, 0}, {}, 2, 0, {}, {}, false}},
@@ -486,6 +492,218 @@ TEST(SearchPairs, HearsProgressFromTheCallingThreadInConfigurationsSearched) {
     EXPECT_FALSE(elsewhere);
     EXPECT_EQ(last_total, outcome.Searched) << "what the result says it searched, the listed ones not again";
     EXPECT_EQ(last_done, last_total) << "the end, once the listed results are worked out too";
+}
+
+// --- The fused kernels against the generic path -------------------------------------
+
+void ExpectSameSums(const TPairSums& got, const TPairSums& want, const std::string& where) {
+    EXPECT_EQ(got.Length, want.Length) << where;
+    EXPECT_EQ(got.Scale, want.Scale) << where;
+    EXPECT_EQ(got.Pairs, want.Pairs) << where;
+    EXPECT_EQ(got.Absolute, want.Absolute) << where;
+    EXPECT_TRUE(got.Squared == want.Squared) << where;
+    EXPECT_EQ(got.Largest, want.Largest) << where;
+    EXPECT_EQ(std::pair(got.LargestA, got.LargestB), std::pair(want.LargestA, want.LargestB)) << where;
+    EXPECT_EQ(got.AbsSccFixed, want.AbsSccFixed) << where;
+    EXPECT_EQ(got.SccDefined, want.SccDefined) << where;
+    // The signed SCCs are added in one order on every path: the same double, bit for bit.
+    EXPECT_EQ(got.Scc, want.Scc) << where;
+}
+
+TEST(FusedKernels, SumEveryGridAsTheGenericPathDoesOnEveryInstructionSet) {
+    // Registers of 8, 4 and 3 bits (16- and 8-column rows), transients, Sobol windows whose rows hold many
+    // cells, windows long enough for 64-bit lanes, a multiplexer: under every gate and compare type.
+    struct TGridCase {
+        const char* Name;
+        ::TSource First, Second, Select;
+        std::optional<std::uint64_t> Cycles;
+    };
+    const ::TSource counter{TSourceKind::Counter, 0, 0, 8, 0, 0};
+    const TGridCase grids[] = {
+        {"maximal8", {TSourceKind::Lfsr, 0xB8, 0x01, 8, 0, 0}, {TSourceKind::Lfsr, 0xB8, 0x45, 8, 0, 0}, counter, {}},
+        {"widths4and3",
+         {TSourceKind::Lfsr, 0x09, 0x03, 8, 0, 0},
+         {TSourceKind::Lfsr, 0x06, 0x01, 8, 0, 0},
+         counter,
+         {}},
+        {"widths4and4_cycles",
+         {TSourceKind::Lfsr, 0x09, 0x05, 8, 0, 0},
+         {TSourceKind::Lfsr, 0x0C, 0x02, 8, 0, 0},
+         counter,
+         37},
+        {"transient", {TSourceKind::Lfsr, 0x08, 0xFF, 8, 0, 0}, {TSourceKind::Lfsr, 0x09, 0x03, 8, 0, 0}, counter, 40},
+        // One row of references, and grids whose every error is 0: the largest is at (0, 0).
+        {"polynomial0",
+         {TSourceKind::Lfsr, 0x00, 0x00, 8, 0, 0},
+         {TSourceKind::Lfsr, 0x09, 0x03, 8, 0, 0},
+         counter,
+         {}},
+        {"sobol1000", {TSourceKind::Sobol, 0, 0, 8, 0, 3}, {TSourceKind::Sobol, 0, 0, 8, 0, 3}, counter, 1000},
+        {"sobol_reversed",
+         {TSourceKind::Lfsr, 0x8E, 0x01, 8, 0, 0},
+         {TSourceKind::Reversed, 0, 0, 8, 0, 0},
+         {TSourceKind::Sobol, 0, 0, 8, 0, 0},
+         {}},
+        {"long_wide_lanes",
+         {TSourceKind::Lfsr, 0xB8, 0x01, 8, 0, 0},
+         {TSourceKind::Lfsr, 0xFA, 0x07, 8, 0, 0},
+         counter,
+         300001},
+        {"power_of_two_cycles",
+         {TSourceKind::Lfsr, 0xB8, 0x01, 8, 0, 0},
+         {TSourceKind::Lfsr, 0xB8, 0x07, 8, 0, 0},
+         {TSourceKind::Lfsr, 0xB8, 0x33, 8, 0, 0},
+         65536},
+    };
+    std::vector<TKernel> kernels = AvailableKernels();
+    ASSERT_EQ(kernels.front(), TKernel::Portable);
+    std::printf("fused kernels on this processor:");
+    for (const TKernel kernel : kernels) std::printf(" %s", std::string(KernelName(kernel)).c_str());
+    std::printf("\n");
+    for (const TGridCase& grid : grids)
+        for (const TGate gate : {TGate::And, TGate::Or, TGate::Xor, TGate::Xnor, TGate::Mux})
+            for (const TCompareType compare : {ctLessThan, ctLessOrEqual, ctEqualTo}) {
+                TPairSetup setup;
+                setup.First = grid.First;
+                setup.Second = grid.Second;
+                setup.Select = grid.Select;
+                setup.Compare = compare;
+                setup.Gate = gate;
+                setup.Cycles = grid.Cycles;
+                const TJointCounts counts = CountWindow(setup);
+                const TExactGrid exact = MakeExactGrid(compare, gate, SourceWidth(setup.First, setup.First),
+                                                       SourceWidth(setup.Second, setup.First), counts.Length);
+                for (int wanted_set = 0; wanted_set < 6; ++wanted_set) {
+                    std::vector<std::uint64_t> generic_errors;
+                    TSumsWanted wanted;
+                    wanted.Squared = wanted_set == 1 || wanted_set >= 4;
+                    wanted.Largest = wanted_set == 2 || wanted_set >= 4;
+                    wanted.Scc = wanted_set == 3 || wanted_set >= 4;
+                    wanted.Kernel = TKernel::Generic;
+                    if (wanted_set == 5) wanted.Errors = &generic_errors;
+                    const TPairSums want = SumGrid(counts, compare, gate, exact, wanted);
+                    for (const TKernel kernel : kernels) {
+                        std::vector<std::uint64_t> errors;
+                        wanted.Kernel = kernel;
+                        if (wanted_set == 5) wanted.Errors = &errors;
+                        const std::string where = std::string(grid.Name) + ", gate " +
+                                                  std::to_string(static_cast<int>(gate)) + ", compare " +
+                                                  std::to_string(static_cast<int>(compare)) + ", figures " +
+                                                  std::to_string(wanted_set) + ", " + std::string(KernelName(kernel));
+                        ExpectSameSums(SumGrid(counts, compare, gate, exact, wanted), want, where);
+                        EXPECT_EQ(errors, generic_errors) << where;
+                    }
+                }
+            }
+}
+
+TEST(FusedKernels, SearchAsTheGenericPathDoesOnEveryInstructionSet) {
+    // Each kind of search and each ranking, over a period and over cycles that make the lanes 64 bits wide.
+    struct TSearchCase {
+        TSearchKind Kind;
+        TSearchPolynomials Polynomials;
+        int Width;
+        TGate Gate;
+        TCompareType Compare;
+        TSearchOrder Order;
+        std::optional<std::uint64_t> Cycles;
+        TSourceKind Select;
+    };
+    const TSearchCase cases[] = {
+        {TSearchKind::Pair, TSearchPolynomials::Maximal, 6, TGate::And, ctLessThan, TSearchOrder::Mae, {}, {}},
+        {TSearchKind::Pair, TSearchPolynomials::Maximal, 6, TGate::Xnor, ctLessOrEqual, TSearchOrder::Scc, {}, {}},
+        {TSearchKind::Pair, TSearchPolynomials::Same, 7, TGate::Or, ctEqualTo, TSearchOrder::Max, {}, {}},
+        {TSearchKind::Pair, TSearchPolynomials::Maximal, 5, TGate::Xor, ctLessThan, TSearchOrder::Rmse, 65535, {}},
+        {TSearchKind::Pair, TSearchPolynomials::Maximal, 5, TGate::And, ctLessThan, TSearchOrder::Mae, 65536, {}},
+        {TSearchKind::Shared, TSearchPolynomials::Same, 8, TGate::And, ctLessThan, TSearchOrder::Mae, 300, {}},
+        {TSearchKind::Square, TSearchPolynomials::Same, 6, TGate::And, ctLessThan, TSearchOrder::Rmse, 200, {}},
+        {TSearchKind::Mux,
+         TSearchPolynomials::Given,
+         5,
+         TGate::Mux,
+         ctLessThan,
+         TSearchOrder::Mae,
+         {},
+         TSourceKind::Lfsr},
+        {TSearchKind::Mux, TSearchPolynomials::Same, 5, TGate::Mux, ctEqualTo, TSearchOrder::Scc, 100,
+         TSourceKind::Sobol},
+    };
+    for (const TSearchCase& c : cases) {
+        TSearchSetup setup;
+        setup.Kind = c.Kind;
+        setup.Generator = {0x12, 0x01, 0, c.Compare};
+        setup.Width = c.Width;
+        setup.Polynomials = c.Polynomials;
+        setup.Gate = c.Gate;
+        setup.Order = c.Order;
+        setup.Cycles = c.Cycles;
+        setup.Select = {c.Select, 0, 0x01, 5, 0, 0};
+        setup.Top = 25;
+        setup.Percentiles = true;
+        setup.Jobs = 3;
+        setup.Kernel = TKernel::Generic;
+        const TSearchOutcome want = SearchPairs(setup);
+        for (const TKernel kernel : AvailableKernels()) {
+            setup.Kernel = kernel;
+            const TSearchOutcome got = SearchPairs(setup);
+            const std::string where = std::string("search kind ") + std::to_string(static_cast<int>(c.Kind)) +
+                                      ", width " + std::to_string(c.Width) + ", " + std::string(KernelName(kernel));
+            ASSERT_EQ(got.Results.size(), want.Results.size()) << where;
+            for (std::size_t i = 0; i < want.Results.size(); ++i) {
+                const TSearchResult &g = got.Results[i], &w = want.Results[i];
+                EXPECT_EQ(std::tuple(g.Polynomial, g.Polynomial2, g.Start2, g.Offset, g.Delay, g.Select.Start),
+                          std::tuple(w.Polynomial, w.Polynomial2, w.Start2, w.Offset, w.Delay, w.Select.Start))
+                    << where << ", rank " << i + 1;
+                ExpectSameSums(g.Figures.Sums, w.Figures.Sums, where + ", rank " + std::to_string(i + 1));
+                EXPECT_EQ(g.Figures.Percentiles.P99, w.Figures.Percentiles.P99) << where;
+            }
+        }
+    }
+}
+
+TEST(BestSobolWindow, IsTheSmallestMaeOverEverySkipTheFirstAmongEquals) {
+    for (const TGate gate : {TGate::And, TGate::Xor, TGate::Mux})
+        for (const std::uint64_t length : {15u, 16u, 40u}) {
+            const plain::TSource sobol{1, 0, 0, 4, 0, 0};
+            plain::TLong best = -1;
+            std::uint64_t best_skip = 0;
+            double best_rmse = 0;
+            for (std::uint64_t skip = 0; skip < 16; ++skip) {
+                plain::TSource first = sobol;
+                first.Skip = skip;
+                const plain::TFigures f =
+                    plain::Pair({first, first, first, 2, static_cast<int>(gate), length, {}, false}, false);
+                if (best < 0 || f.Absolute < best) best = f.Absolute, best_skip = skip, best_rmse = f.Rmse;
+            }
+            const TSobolBest model = BestSobolWindow(TSearchKind::Pair, ctLessThan, gate, 4, length);
+            EXPECT_EQ(model.Skip, best_skip) << "gate " << static_cast<int>(gate) << ", " << length << " points";
+            EXPECT_EQ(model.Figures.Sums.Absolute, static_cast<std::uint64_t>(best));
+            EXPECT_NEAR(model.Figures.Rmse, best_rmse, 1e-15);
+        }
+}
+
+TEST(SearchPairs, FillsTheDelayLineBeforeTheCountWhenAsked) {
+    // Each delay's figures are --pair's with the same delay line: a maximal register, and one whose start is
+    // off its ring, counted over fewer cycles than its transient and period.
+    struct TFilledCase {
+        TRegister Polynomial, Start;
+        std::uint64_t Cycles, Delays;
+    };
+    for (const TFilledCase c : {TFilledCase{0xB8, 0x01, 256, 254}, TFilledCase{0x12, 0xE5, 40, 30}}) {
+        TSearchSetup setup;
+        setup.Kind = TSearchKind::Square;
+        setup.Generator = {c.Start, c.Polynomial, 0, ctLessThan};
+        setup.Cycles = c.Cycles;
+        setup.Filled = true;
+        setup.Top = 1000;
+        const TSearchOutcome outcome = SearchPairs(setup);
+        ASSERT_EQ(outcome.Results.size(), c.Delays);
+        for (const TSearchResult& r : outcome.Results) {
+            plain::TSetup s{{0, c.Polynomial, c.Start}, {}, {}, 2, 0, c.Cycles, r.Delay, false, true};
+            EXPECT_EQ(r.Figures.Sums.Absolute, static_cast<std::uint64_t>(plain::Pair(s, false).Absolute))
+                << "polynomial " << c.Polynomial << ", delay " << r.Delay;
+        }
+    }
 }
 
 TEST(SearchPairs, StopsWhenProgressThrowsWithEveryThreadJoined) {

@@ -126,6 +126,7 @@ struct TSetup {
     std::optional<std::uint64_t> Cycles;
     std::optional<std::uint64_t> Delay;  // squaring: the second is the first, this many cycles earlier
     bool SameReference = false;
+    bool Filled = false;  // squaring over Cycles: the register runs Delay cycles before the count
 };
 
 struct TCell {
@@ -180,6 +181,8 @@ inline TFigures Pair(const TSetup& s, bool bernoulli = true) {
     std::uint64_t from = 0, length = 0;
     if (s.Cycles) {
         length = *s.Cycles;
+        // A filled delay line: the counted cycles start Delay cycles in, the copy reaching back to cycle 0.
+        if (s.Delay && s.Filled) from = *s.Delay;
     } else {
         auto [t, p] = Cycle(s.First, s.First);
         from = t;

@@ -353,6 +353,7 @@ TEST(ReportFormats, PairJsonHoldsWhatTheTextSays) {
                                       "bernoulli"};
         if (args[2] == "xnor") keys.insert("bipolar");
         if (args[2] == "mux") keys.insert("select_ones_fraction");
+        if (std::find(args.begin(), args.end(), "--square") != args.end()) keys.insert("delay_line");
         EXPECT_EQ(Keys(j), keys);
         EXPECT_EQ(j["op"], args[2]);
         EXPECT_NE(report.find(" over " + std::to_string(j["length"].get<int>()) + " cycles"), std::string::npos);
@@ -408,8 +409,13 @@ TEST(ReportFormats, SearchJsonHoldsWhatTheCsvSays) {
     for (const auto& [args, columns] : searches) {
         SCOPED_TRACE(Joined(args));
         const json j = Json(args);
-        EXPECT_EQ(Keys(j), (std::set<std::string>{"options", "length", "width", "searched", "mirrors_folded",
-                                                  "bernoulli", "sobol", "results"}));
+        std::set<std::string> top_keys = {"options",   "length", "width",      "searched", "mirrors_folded",
+                                          "bernoulli", "sobol",  "sobol_best", "results"};
+        if (args[1] == "--square") top_keys.insert("delay_line");
+        EXPECT_EQ(Keys(j), top_keys);
+        EXPECT_EQ(Keys(j["sobol_best"]), (std::set<std::string>{"mae", "rmse", "skip"}));
+        EXPECT_LE(j["sobol_best"]["mae"].get<double>(), j["sobol"]["mae"].get<double>())
+            << "the best window over every skip is no worse than the one --sobol-skip names";
         EXPECT_EQ(Keys(j["sobol"]), (std::set<std::string>{"mae", "rmse", "points", "first_index"}));
         EXPECT_EQ(j["sobol"]["points"], j["length"]);
         std::istringstream csv(Output(args, {"--format", "csv"}));

@@ -510,6 +510,10 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--pair", "--op", "mux", "--source3", "lfsr", "--square"},
          "--square and --op mux are two circuits; give one of them"},
         {{"--pair", "--op", "and", "--delay", "3"}, "--delay goes with --square"},
+        {{"--pair", "--square", "--op", "and", "--filled"},
+         "--filled goes with --square and --cycles: over a period the copy is read around the ring"},
+        {{"--search", "--op", "and", "--cycles", "40", "--filled"},
+         "--filled goes with --square and --cycles: over a period the copy is read around the ring"},
         {{"--pair", "--op", "and", "--square", "--delay", "0"}, "--delay \"0\" is not a whole number from 1 to 65535"},
         {{"--pair", "--op", "and", "--source2", "rotate:0"},
          "--source2 \"rotate:0\" rotates by 1 to 3 places, the first register's width less one"},
@@ -561,16 +565,45 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--module-name \"_hidden\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
          "single "
          "underscores, and no keyword"},
+        // VHDL-2008's reserved words, the PSL ones among them.
+        {{"--vhdl", "--module-name", "abs"},
+         "--module-name \"abs\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--verilog", "--module-name", "Restrict_Guarantee"},
+         "--module-name \"Restrict_Guarantee\" is not a name Verilog and VHDL both take: a letter, then letters, "
+         "digits and single underscores, and no keyword"},
+        // GHDL takes no identifier that ends in an underscore.
+        {{"--vhdl", "--module-name", "a_"},
+         "--module-name \"a_\" is not a name Verilog and VHDL both take: a letter, then letters, digits and single "
+         "underscores, and no keyword"},
+        {{"--vhdl", "--pair", "--op", "and", "--module-name", "unit_"},
+         "--module-name \"unit_\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
+         "single underscores, and no keyword"},
         {{"--verilog", "--module-name", "gen\xc3\xa9"},
          "--module-name \"gen\\xc3\\xa9\" is not a name Verilog and VHDL both take: a letter, then letters, digits and "
          "single underscores, and no keyword"},
         {{"--verilog", "--reset", "both"}, "--reset \"both\" is not one of sync, async"},
         {{"--vhdl", "--reset-active", "0"}, "--reset-active \"0\" is not one of high, low"},
         {{"--summary", "--module-name", "g"}, GoesWith("--module-name")},
+        // A name that another design's own modules take: a unit's generators, a bench.
+        {{"--verilog", "--module-name", "u_first"},
+         "--module-name \"u_first\" ends in _first, as a unit's generators and the benches are named (NAME_first, "
+         "_second, _select, _tb): give another name"},
+        {{"--vhdl", "--pair", "--op", "and", "--module-name", "U_Second"},
+         "--module-name \"U_Second\" ends in _second, as a unit's generators and the benches are named (NAME_first, "
+         "_second, _select, _tb): give another name"},
+        {{"--testbench", "--module-name", "gen_tb"},
+         "--module-name \"gen_tb\" ends in _tb, as a unit's generators and the benches are named (NAME_first, "
+         "_second, _select, _tb): give another name"},
         // The stochastic unit.
         {{"--verilog", "--pair"}, "--verilog --pair needs --op"},
         {{"--pair", "--vhdl", "--op", "and", "--load-port"}, "--load-port is not built by --vhdl --pair"},
-        {{"--verilog", "--pair", "--op", "and", "--square"}, "--square is not built by --verilog --pair"},
+        {{"--verilog", "--pair", "--op", "and", "--delay", "3"}, "--delay goes with --square"},
+        {{"--vhdl", "--pair", "--op", "mux", "--source3", "lfsr", "--square"},
+         "--square and --op mux are two circuits; give one of them"},
+        {{"--testbench", "--pair", "--op", "mux", "--poly", "10111000", "--poly2", "00100001", "--source3", "lfsr",
+          "--poly3", "01000001"},
+         "--testbench --pair checks each cycle of a run, at most 65536, and this one takes 680085: give --cycles"},
         {{"--testbench", "--pair", "--op", "and", "--source2", "sobol"},
          "--source2 sobol is not built by --testbench --pair: it holds registers"},
         {{"--testbench", "--pair", "--op", "and", "--format", "json"}, GoesWith("--format")},
@@ -617,7 +650,17 @@ TEST(TraceHardware, TheStochasticUnitIsNamedAndSaysWhatProducedIt) {
                                           "--poly3", "00001100", "--module-name", "my_unit", "--cycles", "30"});
     ASSERT_EQ(named.Exit, 0) << named.Err;
     EXPECT_NE(named.Out.find("entity my_unit_tb is"), std::string::npos);
-    EXPECT_NE(named.Out.find("constant EDGES : natural := 31;"), std::string::npos) << "N = 30, counted from cycle 0";
+    EXPECT_NE(named.Out.find("constant FROM : natural := 0;\n    constant CYCLES : natural := 30;"), std::string::npos)
+        << "N = 30, counted from cycle 0";
+    // Squaring: the copy starts as many steps back around the ring, and both compare with a.
+    const TCommandRun square =
+        RunCommand({"--verilog", "--pair", "--op", "and", "--poly", "11111010", "--square", "--delay", "21"});
+    ASSERT_EQ(square.Exit, 0) << square.Err;
+    EXPECT_NE(square.Out.find(".load_value(8'b01011011),\n        .seed(held_a),"), std::string::npos);
+    EXPECT_EQ(square.Out.find("input wire [7:0] b,"), std::string::npos) << "squaring takes a alone";
+    EXPECT_NE(square.Out.find("// Produced by: kavrel-trace --verilog --pair --op and --start 00000001 --poly 11111010 "
+                              "--compare equal --square --delay 21\n"),
+              std::string::npos);
 }
 
 TEST(TraceCommand, AloneDoubleDashEndsTheOptions) {

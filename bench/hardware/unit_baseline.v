@@ -21,10 +21,12 @@ module kavrel_sc_unit #(
 ) (
     input wire clk,
     input wire rst,
+    input wire ce,
     input wire start,
     input wire [W - 1:0] a,
     input wire [W - 1:0] b,
     output wire stream,
+    output wire stream_valid,
     output reg [CW - 1:0] count,
     output reg done
 );
@@ -33,12 +35,21 @@ module kavrel_sc_unit #(
     reg [W - 1:0] r1, r2, r3;
     reg x, y, s, valid, running;
     reg [CW - 1:0] index;
+    reg [W - 1:0] held_a, held_b;
 
     function verdict(input [W - 1:0] value, input [W - 1:0] reference);
         verdict = COMPARE == 0 ? value == reference : COMPARE == 1 ? value <= reference : value < reference;
     endfunction
 
-    assign stream = GATE == 0 ? x & y : GATE == 1 ? x | y : GATE == 2 ? x ^ y : GATE == 3 ? ~(x ^ y) : (s ? y : x);
+    wire gate = GATE == 0 ? x & y : GATE == 1 ? x | y : GATE == 2 ? x ^ y : GATE == 3 ? ~(x ^ y) : (s ? y : x);
+    assign stream_valid = ce && running && valid;
+    assign stream = stream_valid && gate;
+
+    always @(posedge clk)
+        if (ce && start) begin
+            held_a <= a;
+            held_b <= b;
+        end
 
     always @(posedge clk) begin
         if (rst) begin
@@ -50,7 +61,7 @@ module kavrel_sc_unit #(
             index <= 0;
             count <= 0;
             done <= 1'b0;
-        end else if (start) begin
+        end else if (ce && start) begin
             r1 <= START1[W - 1:0];
             r2 <= START2[W - 1:0];
             r3 <= START3[W - 1:0];
@@ -62,16 +73,16 @@ module kavrel_sc_unit #(
             index <= 0;
             count <= 0;
             done <= 1'b0;
-        end else if (running) begin
+        end else if (ce && running) begin
             r1 <= (r1 << 1) ^ (r1[W - 1] ? TAPS1 : {W{1'b0}});
             r2 <= (r2 << 1) ^ (r2[W - 1] ? TAPS2 : {W{1'b0}});
             r3 <= (r3 << 1) ^ (r3[W - 1] ? TAPS3 : {W{1'b0}});
-            x <= verdict(r1, a);
-            y <= verdict(r2, b);
+            x <= verdict(r1, held_a);
+            y <= verdict(r2, held_b);
             s <= verdict(r3, HALF);
             valid <= 1'b1;
             if (valid) begin
-                count <= count + stream;
+                count <= count + gate;
                 index <= index + 1;
                 if (index == N - 1) begin
                     running <= 1'b0;

@@ -1,6 +1,8 @@
 // The generator as hardware a designer drops into a design: a synthesizable
-// module in Verilog-2005 or VHDL-2008, a self-checking test bench for each,
+// module with a self-checking test bench, in any language (hdl_language.h),
 // and the listing's run as a waveform (VCD) to open beside a simulation's.
+// This is what the languages share: the design, its plan, the bench's steps
+// and the file's head.
 //
 // The circuit: on each rising clock edge, a synchronous active-high reset
 // puts START into the register and marks the carried compare bit invalid;
@@ -23,9 +25,9 @@ inline constexpr std::string_view DefaultModuleName = "kavrel_generator";
 
 enum class TResetKind { Sync, Async };
 
-struct THardwareDesign {
-    // Seed: the comparator's reference, the number the stream stands for.
-    TGeneratorSettings Generator;
+// What the hardware reports take from their options beyond the generator's
+// settings, as one value: a new option is one field here.
+struct THdlOptions {
     bool LoadPort = false;  // a run-time load of a start value, as an input
     bool SeedPort = false;  // the comparator's reference as an input, not a parameter
     // The module's name (its bench is NAME_tb), so that variants coexist in one design.
@@ -35,13 +37,14 @@ struct THardwareDesign {
     bool ResetActiveLow = false;  // the port is then rst_n
 };
 
+struct THardwareDesign {
+    // Seed: the comparator's reference, the number the stream stands for.
+    TGeneratorSettings Generator;
+    THdlOptions Options;
+};
+
 // The reset port's name: rst, or rst_n when active low.
 std::string_view ResetPort(const THardwareDesign& Design);
-
-// Whether NAME can name a module in Verilog-2005 and an entity in VHDL-2008:
-// a letter, then letters, digits and single underscores, not ending in one,
-// at most 64 characters, and no keyword of either language in any case.
-bool IsHdlIdentifier(std::string_view Name);
 
 // The register's bits: the polynomial's width, where no start can hold bits
 // above the mask (then a w-bit unsigned comparison is the model's signed
@@ -49,11 +52,22 @@ bool IsHdlIdentifier(std::string_view Name);
 // (a start beyond the width, or polynomial 0, which has no mask).
 int RegisterBits(const THardwareDesign& Design);
 
+// The numbers every language writes a generator from, worked out once.
+struct TGeneratorPlan {
+    THardwareDesign Design;
+    int Bits = 8;       // the register's: RegisterBits
+    bool Wide = false;  // 32 bits, with the model's wandering bits and signed compare
+};
+TGeneratorPlan PlanGenerator(const THardwareDesign& Design);
+
 // What the file says of itself at its head: the options that produced it,
 // Q(x), the taps, the period from the start, whether the polynomial is
 // maximal-length, and what the comparator stands for. One line each, after
 // `comment` ("//" or "--").
 std::string DesignComment(const THardwareDesign& Design, std::string_view ProducedBy, std::string_view Comment);
+
+// Words filled into comment lines of at most 78 columns, each after `Prefix`.
+std::string WrappedComment(std::string_view Words, std::string_view Prefix);
 
 // What the reset port does, as comment lines after `Prefix` ("    // ").
 std::string ResetComment(const THardwareDesign& Design, std::string_view Prefix);
@@ -91,15 +105,6 @@ struct TBenchStep {
 // and one with it low, and a reset and a load on one edge (the reset wins);
 // with a seed port a seed that changes from edge to edge.
 std::vector<TBenchStep> BenchPlan(const THardwareDesign& Design, std::uint64_t Rows);
-
-// The module, and its bench, which needs the module's file beside it
-// (iverilog -g2012 g.v tb.v; the bench uses $fatal to fail).
-std::string GeneratorVerilog(const THardwareDesign& Design, std::string_view ProducedBy);
-std::string GeneratorVerilogBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy);
-
-// The same design as a VHDL-2008 entity, and its bench.
-std::string GeneratorVhdl(const THardwareDesign& Design, std::string_view ProducedBy);
-std::string GeneratorVhdlBench(const THardwareDesign& Design, std::uint64_t Rows, std::string_view ProducedBy);
 
 // The listing's run as a Value Change Dump (IEEE 1364, section 18), with the
 // bench's signals, widths and scope: a 10 ns clock from 0 that rises at 5 ns

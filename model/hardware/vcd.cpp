@@ -36,7 +36,7 @@ std::string VcdHeader(const TVcdRun& Run, std::string_view ProducedBy, TVcdState
         "$comment\n    Kavrel Model generator: the listing's run as the test bench dumps it\n    Produced by: " +
         produced + "\n$end\n";
     text += "$version\n    kavrel-trace\n$end\n$timescale\n    1ns\n$end\n";
-    text += "$scope module " + d.ModuleName + "_tb $end\n";
+    text += "$scope module " + d.Options.ModuleName + "_tb $end\n";
     text += std::string("$var reg 1 ") + ClockId + " clk $end\n";
     text += "$var wire " + std::to_string(bits) + " " + RegisterId + " shift_register [" + std::to_string(bits - 1) +
             ":0] $end\n";

@@ -63,8 +63,11 @@ struct TPairSetup {
     // Squaring: the second stream is the first, Delay cycles earlier (at
     // least 1), and every figure runs over the first's references alone, the
     // gate taking (x, x). Over one period the copy is read around the ring;
-    // over the first N cycles its first Delay bits are 0.
+    // over N cycles its first Delay bits are 0, or (Filled) the register runs
+    // Delay cycles before the N are counted, as hardware that fills its delay
+    // line first does, and the copy's first bits are the register's own.
     std::optional<std::uint64_t> Delay;
+    bool Filled = false;
     // The second stream's own source at the first's reference (a yardstick
     // for squaring); ignored with Delay.
     bool SameReference = false;
@@ -101,6 +104,7 @@ struct TPairSums {
     std::uint64_t AbsSccFixed = 0;
     double Scc = 0;  // the signed SCCs' sum
     std::uint64_t SccDefined = 0;
+    bool Stopped = false;  // a ranking's sums left off once they could no longer rank (TSumsWanted::SccLimit)
 };
 
 struct TErrorPercentiles {
@@ -149,6 +153,15 @@ double BinomialMeanAbsoluteError(std::uint64_t N, double P);
 // the setup's widths and gate make.
 void AddBernoulli(TPairFigures& Figures, TCompareType Compare, TGate Gate, bool OneReference);
 
+// Where the sums are worked out: the fused vector kernel on the widest
+// instruction set the processor has (Best), on a named one, or the generic
+// row-by-row path that every grid can take. All give the same figures.
+enum class TKernel { Best, Portable, Avx2, Avx512, Generic };
+// The fused kernels this processor runs, Portable first.
+std::vector<TKernel> AvailableKernels();
+// "best", "portable", "AVX2", "AVX-512", "generic".
+std::string_view KernelName(TKernel Kernel);
+
 // --- The search -------------------------------------------------------------------
 
 enum class TSearchPolynomials { Given, Same, Maximal };
@@ -169,12 +182,14 @@ struct TSearchSetup {
     TGate Gate = TGate::And;
     TSearchOrder Order = TSearchOrder::Mae;
     std::optional<std::uint64_t> Cycles;  // none: one period
+    bool Filled = false;                  // Square over Cycles: the delay line filled first (TPairSetup::Filled)
     // Mux: an Lfsr's start is searched (its polynomial 0: each first
     // register's own); another source is taken as it is.
     TSource Select;
     std::size_t Top = 10;
     bool Percentiles = false;  // the listed results' error percentiles too
     unsigned Jobs = 1;         // computing threads, the calling one among them
+    TKernel Kernel = TKernel::Best;
 };
 
 struct TSearchResult {
@@ -203,6 +218,15 @@ struct TSearchOutcome {
 // first's reference), over `Length` points, read around after 2^Width.
 TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length,
                           std::uint64_t Skip);
+
+// The best Sobol window of `Length` points over every skip (0 to 2^Width -
+// 1, the sequence's period): the smallest MAE, the first skip among equals;
+// its figures without percentiles.
+struct TSobolBest {
+    std::uint64_t Skip = 0;
+    TPairFigures Figures;
+};
+TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length);
 
 // `Progress` (if any) hears how many of the configurations searched are done,
 // now and then, from the calling thread: (Searched, Searched) while the listed

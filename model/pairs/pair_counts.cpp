@@ -2,6 +2,8 @@
 // reference grid: the vector kernel every figure and the search stand on.
 #include "model/pairs/pair_counts.h"
 
+#include "model/pairs/pair_kernel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,12 +32,15 @@ TJointCounts CountWindow(const TPairSetup& Setup) {
     const bool mux = Setup.Gate == TGate::Mux;
     TSourceValues first(Setup.First, Setup.First, 1, window.From);
     // The second stream: its own source, or the first's values Delay cycles
-    // earlier (around the ring over a period; before cycle Delay, a 0 bit).
+    // earlier (around the ring over a period; before cycle Delay, a 0 bit,
+    // unless the window starts once the delay line is filled).
     std::uint64_t copy_from = window.From;
     if (Setup.Delay && !Setup.Cycles) {
         const std::uint64_t period = window.Length, delay = *Setup.Delay % period;
         copy_from = window.From + (period - delay) % period;
     }
+    if (Setup.Delay && Setup.Cycles && Setup.Filled) copy_from = 0;
+    const bool zero_before_delay = Setup.Delay && Setup.Cycles && !Setup.Filled;
     TSourceValues second(Setup.Delay ? Setup.First : Setup.Second, Setup.First, 2, copy_from);
     TSourceValues select(Setup.Select, Setup.First, 3, window.From);
     const int select_width = mux ? SourceWidth(Setup.Select, Setup.First) : 0;
@@ -51,7 +56,7 @@ TJointCounts CountWindow(const TPairSetup& Setup) {
     std::vector<std::uint32_t> cells(Buckets * Buckets, 0);
     for (std::uint64_t t = 0; t < window.Length; ++t) {
         const std::uint16_t u = BucketOf(first.Next());
-        const std::uint16_t v = Setup.Delay && Setup.Cycles && t < *Setup.Delay ? NeverOne : BucketOf(second.Next());
+        const std::uint16_t v = zero_before_delay && t < *Setup.Delay ? NeverOne : BucketOf(second.Next());
         ++cells[static_cast<std::size_t>(u) * Buckets + v];
         if (mux) {
             if (Compare(Setup.Compare, select.Next(), select_reference)) {
@@ -118,7 +123,8 @@ std::int64_t GateOnes(std::int64_t Both, std::int64_t OnesA, std::int64_t OnesB,
     if constexpr (Gate == TGate::And) return Both;
     else if constexpr (Gate == TGate::Or) return OnesA + OnesB - Both;
     else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both;
-    else return Length - (OnesA + OnesB - 2 * Both);
+    else if constexpr (Gate == TGate::Xnor) return Length - (OnesA + OnesB - 2 * Both);
+    else static_assert(Gate == TGate::Xnor, "each gate but the multiplexer counts its 1s here");
 }
 
 constexpr double SccFixedOne = static_cast<double>(std::uint64_t{1} << SccFixedBits);
@@ -432,6 +438,7 @@ std::optional<double> SccOfCounts(std::uint64_t Both, std::uint64_t Ones1, std::
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                   const TSumsWanted& Wanted) {
+    if (const std::optional<TPairSums> fused = FusedSums(Counts, Compare, Gate, Grid, Wanted)) return *fused;
     switch (Gate) {
         case TGate::And: return SumGridOf<TGate::And>(Counts, Compare, Grid, Wanted);
         case TGate::Or: return SumGridOf<TGate::Or>(Counts, Compare, Grid, Wanted);

@@ -7,6 +7,7 @@
 #include "model/pairs/pair.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,13 +83,31 @@ struct TSumsWanted {
     bool Squared = false, Largest = false, Scc = false;
     std::vector<std::uint64_t>* Errors = nullptr;  // every |num|, cell by cell
     std::vector<TPairCell>* Cells = nullptr;       // every cell, whole
+    TKernel Kernel = TKernel::Best;
+    // Ranking by mean |SCC|: the fused kernel may stop (Stopped) once the
+    // grid's mean |SCC| must come out above Fixed / Defined.
+    struct TSccLimit {
+        std::uint64_t Fixed = 0, Defined = 0;
+    };
+    std::optional<TSccLimit> SccLimit;
+    // Ranking by mean |SCC|: instead of the sums, the fused kernel's bounds
+    // on the grid's |SCC| sum (in units of 1, not 2^-44), worked out in
+    // single precision; Done says it took the grid. With SccLimit it stops
+    // (Stopped) once the grid's mean |SCC| must come out above the limit's.
+    struct TSccEstimate {
+        bool Done = false, Stopped = false;
+        double Low = 0, High = 0;
+        std::uint64_t Defined = 0;
+    };
+    TSccEstimate* SccEstimate = nullptr;
 };
 
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                   const TSumsWanted& Wanted);
 
 // Nearest-rank percentiles of the errors |num|, each over `Unit` (N x Scale).
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t> Errors, std::uint64_t Unit);
+// Errors, reordered; Largest, the largest of them.
+TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit);
 
 // |SCC| as the fixed-point whole number the sums hold (2^44 stands for 1).
 inline constexpr int SccFixedBits = 44;

@@ -6,6 +6,7 @@
 #include "model/analysis/streams.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 double BinomialMeanAbsoluteError(std::uint64_t N, double P) {
@@ -77,21 +78,55 @@ TPairGridOf Prepare(const TPairSetup& Setup) {
 
 }  // namespace
 
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t> Errors, std::uint64_t Unit) {
+TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit) {
     TErrorPercentiles percentiles;
     if (Errors.empty()) return percentiles;
-    // Nearest rank: the error at rank ceil(p n / 100), each found past the last.
-    auto from = Errors.begin();
-    const auto rank = [&](std::uint64_t p) {
-        const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1);
-        const auto at = Errors.begin() + static_cast<std::ptrdiff_t>(r - 1);
-        std::nth_element(from, at, Errors.end());
-        from = at;
-        return static_cast<double>(static_cast<long double>(*at) / static_cast<long double>(Unit));
-    };
-    percentiles.P50 = rank(50);
-    percentiles.P95 = rank(95);
-    percentiles.P99 = rank(99);
+    // Nearest rank: the error at rank ceil(p n / 100). A histogram of the
+    // errors' top bits finds each rank's bin; the rank is then found among
+    // that bin's errors alone.
+    const std::uint64_t n = Errors.size();
+    constexpr int BinBits = 11;
+    const int shift = std::max(0, static_cast<int>(std::bit_width(Largest)) - BinBits);
+    std::vector<std::uint32_t> bins(std::size_t{4} << BinBits, 0);  // four histograms, so that equal bins do not wait
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t k = 0; k < 4; ++k) ++bins[(k << BinBits) + (Errors[i + k] >> shift)];
+    for (; i < n; ++i) ++bins[Errors[i] >> shift];
+    const std::uint64_t ranks[3] = {50, 95, 99};
+    std::uint64_t bin_of[3] = {}, rank_in_bin[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        const std::uint64_t rank = std::max<std::uint64_t>((ranks[p] * n + 99) / 100, 1);
+        std::uint64_t below = 0, bin = 0;
+        for (;; ++bin) {
+            const std::uint64_t in_bin =
+                bins[bin] + bins[(1u << BinBits) + bin] + bins[(2u << BinBits) + bin] + bins[(3u << BinBits) + bin];
+            if (below + in_bin >= rank) break;
+            below += in_bin;
+        }
+        bin_of[p] = bin, rank_in_bin[p] = rank - below;
+    }
+    // Each distinct bin's errors, gathered once.
+    std::uint64_t slot_bin[3] = {};
+    int slot_of[3] = {}, slots = 0;
+    for (int p = 0; p < 3; ++p) {
+        slot_of[p] = slots;
+        for (int s = 0; s < slots; ++s)
+            if (slot_bin[s] == bin_of[p]) slot_of[p] = s;
+        if (slot_of[p] == slots) slot_bin[slots++] = bin_of[p];
+    }
+    // Each bin's slot among them, 0 for none.
+    std::vector<std::uint8_t> slot_of_bin(std::size_t{1} << BinBits, 0);
+    for (int s = 0; s < slots; ++s) slot_of_bin[slot_bin[s]] = static_cast<std::uint8_t>(s + 1);
+    std::vector<std::uint64_t> chosen[3];
+    for (const std::uint64_t error : Errors)
+        if (const std::uint8_t slot = slot_of_bin[error >> shift]) chosen[slot - 1].push_back(error);
+    double* figures[3] = {&percentiles.P50, &percentiles.P95, &percentiles.P99};
+    for (int p = 0; p < 3; ++p) {
+        std::vector<std::uint64_t>& values = chosen[slot_of[p]];
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank_in_bin[p] - 1);
+        std::nth_element(values.begin(), at, values.end());
+        *figures[p] = static_cast<double>(static_cast<long double>(*at) / static_cast<long double>(Unit));
+    }
     return percentiles;
 }
 
@@ -103,7 +138,7 @@ TPairFigures PairFigures(const TPairSetup& Setup) {
     wanted.Errors = &errors;
     TPairFigures figures = FiguresOfSums(SumGrid(prepared.Counts, Setup.Compare, Setup.Gate, prepared.Grid, wanted),
                                          prepared.WidthA, prepared.WidthB);
-    figures.Percentiles = PercentilesOf(std::move(errors), prepared.Counts.Length * prepared.Grid.Scale);
+    figures.Percentiles = PercentilesOf(errors, figures.Sums.Largest, prepared.Counts.Length * prepared.Grid.Scale);
     AddBernoulli(figures, Setup.Compare, Setup.Gate, OneReference(Setup));
     if (Setup.Gate == TGate::Mux && prepared.Counts.Length > 0)
         figures.SelectOnes =

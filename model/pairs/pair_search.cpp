@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <system_error>
@@ -49,12 +50,14 @@ struct TConfiguration {
 struct TCriterion {
     std::uint64_t Absolute = 0, Largest = 0, AbsSccFixed = 0, SccDefined = 0;
     TWideSum Squared = 0;
+    bool Stopped = false;  // left off once it could no longer be listed: ranks last
 };
 
 // a before b: the smaller figure; every configuration of one search shares
 // its length, scale and grid, so the sums compare as they are.
 int CompareCriteria(const TCriterion& A, const TCriterion& B, TSearchOrder Order) {
     const auto sign = [](auto x, auto y) { return x < y ? -1 : x > y ? 1 : 0; };
+    if (A.Stopped || B.Stopped) return sign(A.Stopped, B.Stopped);
     switch (Order) {
         case TSearchOrder::Mae: return sign(A.Absolute, B.Absolute);
         case TSearchOrder::Rmse: return sign(A.Squared, B.Squared);
@@ -117,6 +120,9 @@ struct TSearchPlan {
     const TSearchSetup& Setup;
     std::vector<TRing> Rings;        // the first's polynomials from the start
     std::vector<TRing> SelectRings;  // Mux, with an Lfsr select: one for each of Rings
+    // Mux: the select stream's bit at each position of its ring, or at each Sobol or counter point.
+    std::vector<std::vector<std::uint8_t>> SelectRingBits;
+    std::vector<std::uint8_t> SobolSelectBits;
     const TRing& SelectRing(const TConfiguration& C) const { return SelectRings[C.First]; }
     int Width = 0;
     std::uint64_t Length = 0;
@@ -148,74 +154,150 @@ struct TSearchPlan {
         return Second.Values[(Offset + p2 - First.Before.size() % p2) % p2];
     }
 
-    // Every cycle of the configuration's window, as buckets.
-    void Points(const TConfiguration& C, std::vector<std::pair<std::uint16_t, std::uint16_t>>& Out,
-                std::vector<std::uint8_t>* SelectBits) const {
+    // What a configuration's counting reuses from one configuration to the next.
+    struct TScratch {
+        std::vector<std::uint16_t> U, V;
+        std::vector<std::uint8_t> Select;
+        std::vector<std::uint32_t> RowCells;
+        TJointCounts Counts;
+    };
+
+    // A ring read from an absolute cycle on: its transient, then around the ring, no division a cycle.
+    struct TCursor {
+        const TRing* Ring = nullptr;
+        std::size_t At = 0;
+        bool OnRing = false;
+        TCursor(const TRing& R, std::uint64_t From) : Ring(&R) {
+            OnRing = From >= R.Before.size();
+            At = OnRing ? static_cast<std::size_t>((From - R.Before.size()) % R.Values.size())
+                        : static_cast<std::size_t>(From);
+        }
+        TRegister Next() {
+            if (!OnRing) {
+                const TRegister value = Ring->Before[At];
+                if (++At == Ring->Before.size()) OnRing = true, At = 0;
+                return value;
+            }
+            const TRegister value = Ring->Values[At];
+            if (++At == Ring->Values.size()) At = 0;
+            return value;
+        }
+    };
+
+    // The joint period every stream of the search repeats with, and the cycle it starts at.
+    std::uint64_t JointPeriod = 1;
+
+    // The window's cycles, counted: over one period each cycle once; over the
+    // first N cycles each distinct cycle of the joint period once, with how
+    // many times it comes round.
+    void Count(const TConfiguration& C, TScratch& S) const {
         const TRing& first = Rings[C.First];
         const TRing& second = Rings[C.Second];
-        Out.resize(Length);
-        if (SelectBits) SelectBits->resize(Length);
-        const std::uint64_t from = PeriodWindow ? first.Before.size() : 0;
+        const bool mux = Setup.Kind == TSearchKind::Mux;
+        // Every stream repeats with JointPeriod from `periodic` on. A filled
+        // delay line starts the first stream Delay cycles in, the copy at 0.
+        const bool filled = !PeriodWindow && Setup.Kind == TSearchKind::Square && Setup.Filled;
+        const std::uint64_t from = PeriodWindow ? first.Before.size() : filled ? C.Offset : 0;
+        std::uint64_t periodic = PeriodWindow ? 0 : first.Before.size();
+        if (!PeriodWindow && Setup.Kind == TSearchKind::Square && !filled) periodic += C.Offset;
+        const std::uint64_t distinct = std::min(Length, periodic + JointPeriod);
+        S.U.resize(distinct);
+        S.V.resize(distinct);
+        if (mux) S.Select.resize(distinct);
+
+        TCursor x(first, from);
         const int w = Width;
-        for (std::uint64_t t = 0; t < Length; ++t) {
-            const TRegister x = first.At(from + t);
-            std::uint16_t v = 0;
-            switch (Setup.Kind) {
-                case TSearchKind::Pair:
-                case TSearchKind::Mux:
-                    // Offset along its ring at the window's first cycle.
-                    v = BucketOf(second.Values[(t + C.Offset) % second.Values.size()]);
-                    break;
-                case TSearchKind::Square:
-                    if (PeriodWindow)
-                        v = BucketOf(first.Values[(t + first.Values.size() - C.Offset % first.Values.size()) %
-                                                  first.Values.size()]);
-                    else v = t < C.Offset ? NeverOne : BucketOf(first.At(t - C.Offset));
-                    break;
-                case TSearchKind::Shared: {
-                    const TSource reading = Reading(C.Offset);
-                    v = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(x, w, reading.Rotation)
-                                                                      : ReversedValue(x, w));
-                    break;
-                }
+        switch (Setup.Kind) {
+            case TSearchKind::Pair:
+            case TSearchKind::Mux: {
+                // Offset along its ring at the window's first cycle.
+                TCursor y(second, second.Before.size());
+                y.At = C.Offset % second.Values.size();
+                for (std::uint64_t t = 0; t < distinct; ++t) S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                break;
             }
-            Out[t] = {BucketOf(x), v};
-            if (SelectBits) {
-                TRegister s = 0;
-                if (Setup.Select.Kind == TSourceKind::Lfsr) {
-                    const TRing& ring = SelectRing(C);
-                    s = ring.Values[(t + C.SelectOffset) % ring.Values.size()];
+            case TSearchKind::Square: {
+                if (PeriodWindow) {
+                    const std::uint64_t p = first.Values.size();
+                    TCursor y(first, first.Before.size() + (p - C.Offset % p) % p);
+                    for (std::uint64_t t = 0; t < distinct; ++t)
+                        S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
+                } else if (filled) {
+                    TCursor y(first, 0);
+                    for (std::uint64_t t = 0; t < distinct; ++t)
+                        S.U[t] = BucketOf(x.Next()), S.V[t] = BucketOf(y.Next());
                 } else {
-                    s = static_cast<TRegister>(
-                        SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1,
-                                   (Setup.Select.Skip + from + t) & ((std::uint64_t{1} << Setup.Select.Bits) - 1),
-                                   Setup.Select.Bits));
+                    TCursor y(first, 0);
+                    for (std::uint64_t t = 0; t < distinct; ++t)
+                        S.U[t] = BucketOf(x.Next()), S.V[t] = t < C.Offset ? NeverOne : BucketOf(y.Next());
                 }
-                const int select_width = Setup.Select.Kind == TSourceKind::Lfsr
-                                             ? RegisterWidth(SelectRing(C).Polynomial)
-                                             : Setup.Select.Bits;
-                (*SelectBits)[t] =
-                    Compare(Setup.Generator.CompareType, s, TRegister{1} << std::max(select_width - 1, 0)) ? 1 : 0;
+                break;
+            }
+            case TSearchKind::Shared: {
+                const TSource reading = Reading(C.Offset);
+                for (std::uint64_t t = 0; t < distinct; ++t) {
+                    const TRegister value = x.Next();
+                    S.U[t] = BucketOf(value);
+                    S.V[t] = BucketOf(reading.Kind == TSourceKind::Rotated ? RotatedValue(value, w, reading.Rotation)
+                                                                           : ReversedValue(value, w));
+                }
+                break;
             }
         }
+        if (mux) {
+            if (Setup.Select.Kind == TSourceKind::Lfsr) {
+                const std::vector<std::uint8_t>& bits = SelectRingBits[C.First];
+                std::size_t at = C.SelectOffset % bits.size();
+                for (std::uint64_t t = 0; t < distinct; ++t) {
+                    S.Select[t] = bits[at];
+                    if (++at == bits.size()) at = 0;
+                }
+            } else {
+                const std::uint64_t mask = SobolSelectBits.size() - 1;
+                for (std::uint64_t t = 0; t < distinct; ++t)
+                    S.Select[t] = SobolSelectBits[(Setup.Select.Skip + from + t) & mask];
+            }
+        }
+
+        // Grouped by the first's bucket; a cycle of the periodic part stands
+        // for q + 1 cycles among the first r of the period, else q.
+        TJointCounts& counts = S.Counts;
+        counts.Length = Length;
+        const std::uint64_t repeating = Length - std::min(Length, periodic);
+        const std::uint64_t q = repeating / JointPeriod, r = repeating % JointPeriod;
+        const auto weight = [&](std::uint64_t t) -> std::uint32_t {
+            return static_cast<std::uint32_t>(t < periodic ? 1 : q + (t - periodic < r ? 1 : 0));
+        };
+        std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
+        std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
+        S.RowCells.assign(Buckets, 0);
+        if (mux) {
+            counts.FirstWhereSelectLow.assign(Buckets, 0);
+            counts.SecondWhereSelectHigh.assign(Buckets, 0);
+            counts.SelectOnes = 0;
+        }
+        for (std::uint64_t t = 0; t < distinct; ++t) {
+            const std::uint32_t cycles = weight(t);
+            const std::uint16_t u = S.U[t], v = S.V[t];
+            ++S.RowCells[u];
+            counts.Rows[u] += static_cast<std::int32_t>(cycles);
+            counts.Columns[v] += static_cast<std::int32_t>(cycles);
+            if (mux) {
+                if (S.Select[t])
+                    counts.SecondWhereSelectHigh[v] += static_cast<std::int32_t>(cycles), counts.SelectOnes += cycles;
+                else counts.FirstWhereSelectLow[u] += static_cast<std::int32_t>(cycles);
+            }
+        }
+        counts.RowStart[0] = 0;
+        for (std::size_t u = 0; u < Buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + S.RowCells[u];
+        counts.Cells.resize(distinct);
+        std::copy(counts.RowStart.begin(), counts.RowStart.end() - 1, S.RowCells.begin());
+        for (std::uint64_t t = 0; t < distinct; ++t) counts.Cells[S.RowCells[S.U[t]]++] = {S.V[t], weight(t)};
     }
 
-    TPairSums Evaluate(const TConfiguration& C, const TSumsWanted& Wanted,
-                       std::vector<std::pair<std::uint16_t, std::uint16_t>>& Scratch, std::vector<std::uint8_t>& Bits,
-                       TJointCounts& Counts) const {
-        const bool mux = Setup.Kind == TSearchKind::Mux;
-        Points(C, Scratch, mux ? &Bits : nullptr);
-        Counts.Group(Scratch);
-        if (mux) {
-            Counts.FirstWhereSelectLow.assign(Buckets, 0);
-            Counts.SecondWhereSelectHigh.assign(Buckets, 0);
-            Counts.SelectOnes = 0;
-            for (std::size_t t = 0; t < Scratch.size(); ++t) {
-                if (Bits[t]) ++Counts.SecondWhereSelectHigh[Scratch[t].second], ++Counts.SelectOnes;
-                else ++Counts.FirstWhereSelectLow[Scratch[t].first];
-            }
-        }
-        return SumGrid(Counts, Setup.Generator.CompareType, Setup.Gate, Grid, Wanted);
+    TPairSums Evaluate(const TConfiguration& C, const TSumsWanted& Wanted, TScratch& S) const {
+        Count(C, S);
+        return SumGrid(S.Counts, Setup.Generator.CompareType, Setup.Gate, Grid, Wanted);
     }
 
     // The order ties go by: (polynomial, start, polynomial2, start2), then how the second is read.
@@ -252,6 +334,77 @@ TPairFigures SobolFigures(TSearchKind Kind, TCompareType Compare, TGate Gate, in
     return PairFigures(setup);
 }
 
+TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length) {
+    TPairSetup setup;
+    setup.First = {TSourceKind::Sobol, 0, 0, Width, 0, 0};
+    setup.Compare = Compare;
+    setup.Gate = Gate;
+    setup.Cycles = Length;
+    setup.SameReference = Kind == TSearchKind::Square;
+    const int width_b = setup.SameReference ? 0 : Width;
+    const TExactGrid grid = MakeExactGrid(Compare, Gate, Width, width_b, Length);
+    // Every window is the same 2^Width points from another one on: each
+    // dimension's buckets are made once, and a window longer than the
+    // sequence counts each point once with how many times it comes round.
+    const std::uint64_t points = std::uint64_t{1} << Width;
+    const TRegister half = TRegister{1} << std::max(Width - 1, 0);
+    std::vector<std::uint16_t> first(points), second(points);
+    std::vector<std::uint8_t> select(points);
+    for (std::uint64_t i = 0; i < points; ++i) {
+        first[i] = BucketOf(static_cast<TRegister>(SobolValue(1, i, Width)));
+        second[i] = BucketOf(static_cast<TRegister>(SobolValue(2, i, Width)));
+        select[i] = ::Compare(Compare, static_cast<TRegister>(SobolValue(3, i, Width)), half) ? 1 : 0;
+    }
+    const std::uint64_t distinct = std::min(Length, points), q = Length / points, r = Length % points;
+    const bool mux = Gate == TGate::Mux;
+    TJointCounts counts;
+    std::vector<std::uint32_t> row_cells(Buckets);
+    const auto count = [&](std::uint64_t skip) -> const TJointCounts& {
+        counts.Length = Length;
+        std::fill(counts.Rows.begin(), counts.Rows.end(), 0);
+        std::fill(counts.Columns.begin(), counts.Columns.end(), 0);
+        std::fill(row_cells.begin(), row_cells.end(), 0);
+        if (mux) {
+            counts.FirstWhereSelectLow.assign(Buckets, 0);
+            counts.SecondWhereSelectHigh.assign(Buckets, 0);
+            counts.SelectOnes = 0;
+        }
+        const auto at = [&](std::uint64_t t) { return (skip + t) & (points - 1); };
+        const auto weight = [&](std::uint64_t t) { return static_cast<std::uint32_t>(q + (t < r ? 1 : 0)); };
+        for (std::uint64_t t = 0; t < distinct; ++t) {
+            const std::uint64_t i = at(t);
+            const std::uint32_t cycles = weight(t);
+            const std::uint16_t u = first[i], v = second[i];
+            ++row_cells[u];
+            counts.Rows[u] += static_cast<std::int32_t>(cycles);
+            counts.Columns[v] += static_cast<std::int32_t>(cycles);
+            if (mux) {
+                if (select[i])
+                    counts.SecondWhereSelectHigh[v] += static_cast<std::int32_t>(cycles), counts.SelectOnes += cycles;
+                else counts.FirstWhereSelectLow[u] += static_cast<std::int32_t>(cycles);
+            }
+        }
+        counts.RowStart[0] = 0;
+        for (std::size_t u = 0; u < Buckets; ++u) counts.RowStart[u + 1] = counts.RowStart[u] + row_cells[u];
+        counts.Cells.resize(distinct);
+        std::copy(counts.RowStart.begin(), counts.RowStart.end() - 1, row_cells.begin());
+        for (std::uint64_t t = 0; t < distinct; ++t)
+            counts.Cells[row_cells[first[at(t)]]++] = {second[at(t)], weight(t)};
+        return counts;
+    };
+    TSumsWanted mae;
+    std::optional<std::uint64_t> best_absolute;
+    TSobolBest best;
+    for (std::uint64_t skip = 0; skip < points; ++skip) {
+        const std::uint64_t absolute = SumGrid(count(skip), Compare, Gate, grid, mae).Absolute;
+        if (!best_absolute || absolute < *best_absolute) best_absolute = absolute, best.Skip = skip;
+    }
+    TSumsWanted full;
+    full.Squared = full.Largest = full.Scc = true;
+    best.Figures = FiguresOfSums(SumGrid(count(best.Skip), Compare, Gate, grid, full), Width, width_b);
+    return best;
+}
+
 TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                            const std::function<void(std::uint64_t Done, std::uint64_t Total)>& Progress) {
     TSearchPlan plan(Setup);
@@ -275,10 +428,27 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     // Every ring of one search has the same period (one polynomial, or the maximal ones of one width).
     const std::uint64_t period = plan.Rings.front().Values.size();
     plan.Length = Setup.Cycles ? *Setup.Cycles : period;
-    if (mux && !Setup.Cycles) {
+    plan.JointPeriod = period;
+    if (mux) {
+        // The select's ring may be another polynomial's; every select ring of one search has one period.
         const std::uint64_t select_period =
             select_searched ? plan.SelectRings.front().Values.size() : std::uint64_t{1} << Setup.Select.Bits;
-        plan.Length = period / std::gcd(period, select_period) * select_period;
+        plan.JointPeriod = period / std::gcd(period, select_period) * select_period;
+        if (!Setup.Cycles) plan.Length = plan.JointPeriod;
+        const auto bit = [&](TRegister value, int width) -> std::uint8_t {
+            return Compare(Setup.Generator.CompareType, value, TRegister{1} << std::max(width - 1, 0)) ? 1 : 0;
+        };
+        for (const TRing& ring : plan.SelectRings) {
+            std::vector<std::uint8_t> bits;
+            for (const TRegister value : ring.Values) bits.push_back(bit(value, RegisterWidth(ring.Polynomial)));
+            plan.SelectRingBits.push_back(std::move(bits));
+        }
+        if (!select_searched)
+            for (std::uint64_t i = 0; i < (std::uint64_t{1} << Setup.Select.Bits); ++i)
+                plan.SobolSelectBits.push_back(
+                    bit(static_cast<TRegister>(
+                            SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1, i, Setup.Select.Bits)),
+                        Setup.Select.Bits));
     }
 
     // The configurations; with a symmetric gate and the period's window, a
@@ -322,26 +492,112 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     plan.Grid = MakeExactGrid(Setup.Generator.CompareType, Setup.Gate, plan.Width,
                               Setup.Kind == TSearchKind::Square ? 0 : plan.Width, plan.Length);
 
-    // Each configuration's criterion, on every core.
+    // Each configuration's criterion, on every core. Where most of them are
+    // listed, each is worked out in full at once, not ranked first and then
+    // worked out again.
     const std::size_t count = plan.Configurations.size();
     const std::size_t top = std::min(Setup.Top, count);
+    const bool in_one_pass = top * 3 >= count * 2;
     std::vector<TCriterion> criteria(count);
-    TSumsWanted ranked;
+    static std::atomic<std::uint64_t> searches{0};
+    const std::uint64_t search = ++searches;
+    TSumsWanted ranked, full;
     ranked.Squared = Setup.Order == TSearchOrder::Rmse;
     ranked.Largest = Setup.Order == TSearchOrder::Max;
     ranked.Scc = Setup.Order == TSearchOrder::Scc;
-    struct TScratch {
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> Points;
-        std::vector<std::uint8_t> Bits;
-        TJointCounts Counts;
+    ranked.Kernel = full.Kernel = Setup.Kernel;
+    full.Squared = full.Largest = full.Scc = true;
+    using TScratch = TSearchPlan::TScratch;
+    // A configuration in full: its sums, its error percentiles and its select's 1s.
+    struct TWorkedOut {
+        TPairSums Sums;
+        TErrorPercentiles Percentiles;
+        std::uint64_t SelectOnes = 0;
     };
+    const auto work_out = [&](const TConfiguration& c, TScratch& scratch) {
+        TWorkedOut worked;
+        thread_local std::vector<std::uint64_t> errors;
+        TSumsWanted wanted = full;
+        if (Setup.Percentiles) wanted.Errors = &errors;
+        worked.Sums = plan.Evaluate(c, wanted, scratch);
+        if (Setup.Percentiles)
+            worked.Percentiles = PercentilesOf(errors, worked.Sums.Largest, plan.Length * plan.Grid.Scale);
+        worked.SelectOnes = scratch.Counts.SelectOnes;
+        return worked;
+    };
+    std::vector<TWorkedOut> worked_out(in_one_pass ? count : 0);
+    // The Bernoulli yardstick is the same for every listed configuration: it
+    // is worked out once, beside the ranking (a thread that cannot start
+    // leaves it to after).
+    TPairFigures bernoulli;
+    bernoulli.Length = plan.Length;
+    bernoulli.WidthA = plan.Width;
+    bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
+    const auto add_bernoulli = [&] {
+        AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
+    };
+    struct TJoined {
+        std::thread Thread;
+        ~TJoined() {
+            if (Thread.joinable()) Thread.join();
+        }
+    } bernoulli_worker;
+    std::thread& bernoulli_thread = bernoulli_worker.Thread;
+    if (top > 0) {
+        try {
+            bernoulli_thread = std::thread(add_bernoulli);
+        } catch (const std::system_error&) {}
+    }
     TSearchOutcome outcome;
     outcome.Threads = OnThreads(
         Setup.Jobs, count,
         [&](std::size_t c) {
             thread_local TScratch mine;
-            const TPairSums sums = plan.Evaluate(plan.Configurations[c], ranked, mine.Points, mine.Bits, mine.Counts);
-            criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared};
+            if (in_one_pass) {
+                worked_out[c] = work_out(plan.Configurations[c], mine);
+                const TPairSums& sums = worked_out[c].Sums;
+                criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared, false};
+                return;
+            }
+            // Ranking by mean |SCC|, each thread keeps its own best `top`: a
+            // configuration whose |SCC| sum passes the worst of them cannot be
+            // listed, and its sums stop there (they only grow).
+            thread_local std::uint64_t search_of_best = 0;
+            thread_local std::vector<TCriterion> best;
+            if (search_of_best != search) best.clear(), search_of_best = search;
+            TSumsWanted wanted = ranked;
+            if (Setup.Order == TSearchOrder::Scc && top > 0 && best.size() == top && best.back().SccDefined > 0)
+                wanted.SccLimit = TSumsWanted::TSccLimit{best.back().AbsSccFixed, best.back().SccDefined};
+            // Once `top` are known, a configuration's |SCC| sum is first
+            // bounded in single precision; only one whose bounds let it in is
+            // worked out exactly.
+            if (wanted.SccLimit) {
+                TSumsWanted::TSccEstimate estimate;
+                TSumsWanted bounded = wanted;
+                bounded.SccEstimate = &estimate;
+                plan.Count(plan.Configurations[c], mine);
+                (void)SumGrid(mine.Counts, Setup.Generator.CompareType, Setup.Gate, plan.Grid, bounded);
+                const double limit = std::ldexp(static_cast<double>(best.back().AbsSccFixed), -SccFixedBits) /
+                                     static_cast<double>(best.back().SccDefined) * (1 + 0x1p-40);
+                if (estimate.Done &&
+                    (estimate.Stopped ||
+                     (estimate.Defined > 0 && estimate.Low / static_cast<double>(estimate.Defined) > limit))) {
+                    criteria[c] = {};
+                    criteria[c].Stopped = true;
+                    return;
+                }
+            }
+            const TPairSums sums = plan.Evaluate(plan.Configurations[c], wanted, mine);
+            criteria[c] = {sums.Absolute, sums.Largest, sums.AbsSccFixed, sums.SccDefined, sums.Squared, sums.Stopped};
+            if (Setup.Order == TSearchOrder::Scc && !sums.Stopped && top > 0) {
+                const auto worse = [&](const TCriterion& x, const TCriterion& y) {
+                    return CompareCriteria(x, y, Setup.Order) < 0;
+                };
+                if (best.size() < top || worse(criteria[c], best.back())) {
+                    best.insert(std::upper_bound(best.begin(), best.end(), criteria[c], worse), criteria[c]);
+                    if (best.size() > top) best.pop_back();
+                }
+            }
         },
         Progress);
 
@@ -355,65 +611,57 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                           return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]);
                       });
 
-    // The listed configurations in full, on every core; the Bernoulli
-    // yardstick is the same for all of them, so it is worked out once.
-    TPairFigures bernoulli;
-    bernoulli.Length = plan.Length;
-    bernoulli.WidthA = plan.Width;
-    bernoulli.WidthB = Setup.Kind == TSearchKind::Square ? 0 : plan.Width;
-    if (top > 0) AddBernoulli(bernoulli, Setup.Generator.CompareType, Setup.Gate, Setup.Kind == TSearchKind::Square);
+    // The listed configurations in full, on every core.
+    if (bernoulli_thread.joinable()) bernoulli_thread.join();
+    else if (top > 0) add_bernoulli();
     outcome.Results.resize(top);
     // The listed results are not counted again: the search is done, and is heard to be.
     const auto listing = [&](std::uint64_t, std::uint64_t) {
         if (Progress) Progress(count, count);
     };
-    OnThreads(
-        Setup.Jobs, top,
-        [&](std::size_t i) {
-            thread_local TScratch local;
-            const TConfiguration& c = plan.Configurations[order[i]];
-            std::vector<std::uint64_t> errors;
-            TSumsWanted full;
-            full.Squared = full.Largest = full.Scc = true;
-            if (Setup.Percentiles) full.Errors = &errors;
-            const TPairSums sums = plan.Evaluate(c, full, local.Points, local.Bits, local.Counts);
-            TSearchResult& result = outcome.Results[i];
-            result.Figures = FiguresOfSums(sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
-            if (Setup.Percentiles)
-                result.Figures.Percentiles = PercentilesOf(std::move(errors), plan.Length * plan.Grid.Scale);
-            result.Figures.BernoulliMae = bernoulli.BernoulliMae;
-            result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
-            if (mux && plan.Length > 0)
-                result.Figures.SelectOnes =
-                    static_cast<double>(local.Counts.SelectOnes) / static_cast<double>(plan.Length);
-            const TRing& first = plan.Rings[c.First];
-            const TRing& second = plan.Rings[c.Second];
-            result.Polynomial = first.Polynomial;
-            result.Start = Setup.Generator.Start;
-            result.Polynomial2 = second.Polynomial;
-            switch (Setup.Kind) {
-                case TSearchKind::Pair:
-                case TSearchKind::Mux:
-                    result.Offset = c.Offset;
-                    result.Start2 = plan.SecondStart(first, second, c.Offset);
-                    result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
-                    result.Select = Setup.Select;
-                    if (select_searched) {
-                        result.Select.Polynomial = plan.SelectRing(c).Polynomial;
-                        result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
-                    }
-                    break;
-                case TSearchKind::Square:
-                    result.Delay = c.Offset;
-                    result.Start2 = result.Start;
-                    break;
-                case TSearchKind::Shared:
-                    result.Second = plan.Reading(c.Offset);
-                    result.Start2 = result.Start;
-                    break;
-            }
-        },
-        listing);
+    const auto list = [&](std::size_t i) {
+        thread_local TScratch local;
+        const TConfiguration& c = plan.Configurations[order[i]];
+        const TWorkedOut worked = in_one_pass ? worked_out[order[i]] : work_out(c, local);
+        TSearchResult& result = outcome.Results[i];
+        result.Figures = FiguresOfSums(worked.Sums, plan.Width, Setup.Kind == TSearchKind::Square ? 0 : plan.Width);
+        result.Figures.Percentiles = worked.Percentiles;
+        result.Figures.BernoulliMae = bernoulli.BernoulliMae;
+        result.Figures.BernoulliRmse = bernoulli.BernoulliRmse;
+        if (mux && plan.Length > 0)
+            result.Figures.SelectOnes = static_cast<double>(worked.SelectOnes) / static_cast<double>(plan.Length);
+        const TRing& first = plan.Rings[c.First];
+        const TRing& second = plan.Rings[c.Second];
+        result.Polynomial = first.Polynomial;
+        result.Start = Setup.Generator.Start;
+        result.Polynomial2 = second.Polynomial;
+        switch (Setup.Kind) {
+            case TSearchKind::Pair:
+            case TSearchKind::Mux:
+                result.Offset = c.Offset;
+                result.Start2 = plan.SecondStart(first, second, c.Offset);
+                result.Second = {TSourceKind::Lfsr, second.Polynomial, result.Start2, 8, 0, 0};
+                result.Select = Setup.Select;
+                if (select_searched) {
+                    result.Select.Polynomial = plan.SelectRing(c).Polynomial;
+                    result.Select.Start = plan.SecondStart(first, plan.SelectRing(c), c.SelectOffset);
+                }
+                break;
+            case TSearchKind::Square:
+                result.Delay = c.Offset;
+                result.Start2 = result.Start;
+                break;
+            case TSearchKind::Shared:
+                result.Second = plan.Reading(c.Offset);
+                result.Start2 = result.Start;
+                break;
+        }
+    };
+    if (in_one_pass) {
+        for (std::size_t i = 0; i < top; ++i) list(i);
+    } else {
+        OnThreads(Setup.Jobs, top, list, listing);
+    }
     if (Progress) Progress(count, count);
 
     outcome.Length = plan.Length;

@@ -73,7 +73,7 @@ TSequenceCycle SourceCycle(const TSource& Source, const TSource& First) {
 bool OneReference(const TPairSetup& Setup) { return Setup.Delay.has_value() || Setup.SameReference; }
 
 TPairWindow PairWindow(const TPairSetup& Setup) {
-    if (Setup.Cycles) return {0, *Setup.Cycles};
+    if (Setup.Cycles) return {Setup.Delay && Setup.Filled ? *Setup.Delay : 0, *Setup.Cycles};
     const TSequenceCycle first = SourceCycle(Setup.First, Setup.First);
     std::uint64_t from = first.Transient, length = first.Period;
     const auto join = [&](const TSource& source) {

@@ -169,6 +169,75 @@ VHDL
   echo "$1: two variants of different names elaborate in one design"
 }
 
+# The stochastic unit's checks share these.
+# One unit a line, its options: each gate, second source and reset style,
+# a transient, one cycle, width 1, squaring around the ring and over the
+# first N cycles.
+unit_configs() {
+  printf '%s\n' "--op and --poly 10111000 --start2 01000101 --compare less" \
+    "--op or --poly 00001001 --poly2 00001100 --start2 00000101 --compare less-equal --reset async" \
+    "--op xor --poly 00010010 --source2 rotate:3 --compare less --reset-active low" \
+    "--op xnor --poly 00001100 --source2 reverse --compare equal --reset async --reset-active low" \
+    "--op mux --poly 00001001 --start2 00000111 --source3 lfsr --poly3 00001100 --compare less" \
+    "--op and --poly 00001001 --start 11110011 --poly2 00001100 --compare less --module-name unit_with_transient" \
+    "--op or --poly 00000110 --start2 00000011 --cycles 20 --compare less --module-name Twenty_Cycles" \
+    "--op and --poly 10111000 --start2 01000101 --compare less --cycles 1" \
+    "--op xnor --poly 00000001 --compare less" \
+    "--op and --poly 11111010 --square --delay 21 --compare less" \
+    "--op and --poly 11111010 --square --delay 21 --compare less --cycles 100 --reset async" \
+    "--op mux --poly 00000011 --source2 rotate:1 --source3 lfsr --poly3 00000010 --compare less --cycles 1 --reset async --reset-active low" \
+    "--op xor --poly 00001001 --start 11110011 --square --delay 3 --compare less-equal"
+}
+# Every gate with each second source, width, length, compare type and
+# reset style in turn.
+sweep_configs() {
+  local gate second poly cycles select i=0
+  local resets=("" "--reset async" "--reset-active low" "--reset async --reset-active low") compares=(equal less-equal less)
+  for gate in and or xor xnor mux; do
+    select=
+    [[ $gate == mux ]] && select="--source3 lfsr --poly3 00000110"
+    for second in "--start2 00000011" "--source2 rotate:1" "--source2 reverse" "--square --delay 2" "--square --delay 9"; do
+      [[ $gate == mux && $second == --square* ]] && continue
+      for poly in 00000001 00000011 00001001 10111000 00010010; do
+        [[ $poly == 00000001 && $second == *rotate* ]] && continue # width 1 has no rotation
+        for cycles in "" "--cycles 1" "--cycles 2" "--cycles 37"; do
+          i=$((i + 1))
+          echo "--op $gate --poly $poly $second $select --compare ${compares[i % 3]} $cycles ${resets[i % 4]}"
+        done
+      done
+    done
+  done | sed 's/  */ /g; s/ $//' # (xargs -L joins a line that ends in a blank to the next)
+}
+# The unit and its benches in both languages, into DIR.
+generate_unit() {  # DIR OPTIONS...
+  local dir=$1
+  shift
+  timeout "$step" "$trace" --verilog --pair "$@" >"$dir/u.v"
+  timeout "$step" "$trace" --testbench --pair "$@" >"$dir/tb.v"
+  timeout "$step" "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
+  timeout "$step" "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
+}
+bench_name() { grep -m 1 -o '^module [A-Za-z0-9_]*_tb' "$1/tb.v" | cut -d' ' -f2; }
+# The bench in vvp, a Verilator binary or ghdl, its output into DIR/out.SIMULATOR.
+run_bench() {  # SIMULATOR DIR
+  local dir=$2 name
+  name=$(bench_name "$dir")
+  case $1 in
+  vvp) timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v" && timeout "$step" vvp -n "$dir/sim" ;;
+  verilator)
+    compiling timeout "$build" verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+      -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/u.v" "$dir/tb.v" >"$dir/build.log" 2>&1 &&
+      (timeout "$step" "$dir/obj/sim"; exit $?)
+    ;;
+  ghdl)
+    (cd "$dir" && rm -f work-obj08.cf && timeout "$step" ghdl -a --std=08 u.vhd tb.vhd && timeout "$step" ghdl -e --std=08 "$name" &&
+      timeout "$step" ghdl -r --std=08 "$name")
+    ;;
+  esac >"$dir/out.$1" 2>&1
+}
+export -f generate_unit bench_name run_bench
+export here
+
 case $mode in
 icarus) simulate icarus && two_variants icarus ;;
 verilator)
@@ -377,62 +446,251 @@ refuse)
   printf '%s\n' "${faults[@]}" | xargs -P "$jobs" -L 1 bash -c 'planted "$@"' _
   echo "${#faults[@]} planted differences each fail the bench, with the row, in vvp, Verilator and ghdl"
   ;;
-unit)
-  # One configuration a line: its options.
-  printf '%s\n' "--op and --poly 10111000 --start2 01000101 --compare less" \
-    "--op or --poly 00001001 --poly2 00001100 --start2 00000101 --compare less-equal --reset async" \
-    "--op xor --poly 00010010 --source2 rotate:3 --compare less --reset-active low" \
-    "--op xnor --poly 00001100 --source2 reverse --compare equal --reset async --reset-active low" \
-    "--op mux --poly 00001001 --start2 00000111 --source3 lfsr --poly3 00001100 --compare less" \
-    "--op and --poly 00001001 --start 11110011 --poly2 00001100 --compare less --module-name unit_with_transient" \
-    "--op or --poly 00000110 --start2 00000011 --cycles 20 --compare less --module-name Twenty_Cycles" >"$work/units"
-  check_unit() {  # OPTIONS...: every simulator passes the unit's bench
-    local dir name
+unit | unit-sweep)
+  check_unit() {  # [verilator] OPTIONS...: every simulator passes the unit's bench, which holds --pair's counts; lint and synthesis are clean
+    local dir name simulators=(vvp ghdl) simulator
+    [[ $1 == verilator ]] && { simulators+=(verilator); shift; }
     dir=$(mktemp -d -p "$work")
-    timeout "$step" "$trace" --verilog --pair "$@" >"$dir/u.v"
-    timeout "$step" "$trace" --testbench --pair "$@" >"$dir/tb.v"
-    timeout "$step" "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
-    timeout "$step" "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
-    name=$(grep -m 1 -o '^module [A-Za-z0-9_]*_tb' "$dir/tb.v" | cut -d' ' -f2)
-    timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v"
-    if ! { timeout "$step" vvp -n "$dir/sim" >"$dir/out" && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
-      echo "vvp: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
-    fi
-    if command -v verilator >/dev/null; then
-      timeout "$step" verilator --lint-only -Wall "$dir/u.v" || { echo "verilator -Wall warns of the unit for $*" >&2; return 1; }
-      compiling timeout "$build" verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
-        -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/u.v" "$dir/tb.v" >"$dir/build.log" 2>&1 ||
-        { echo "verilator failed to build the unit for $*" >&2; tail -5 "$dir/build.log" >&2; return 1; }
-      if ! { (timeout "$step" "$dir/obj/sim"; exit $?) >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
-        echo "Verilator: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
+    generate_unit "$dir" "$@" 2>"$dir/err" || { echo "kavrel-trace refuses the unit $*: $(cat "$dir/err")" >&2; return 1; }
+    for simulator in "${simulators[@]}"; do
+      if ! run_bench "$simulator" "$dir" || ! grep -q '^PASS: [0-9]* pairs' "$dir/out.$simulator"; then
+        echo "$simulator: the unit's bench fails for $*:" >&2; grep -m 3 'FAIL\|rror' "$dir/out.$simulator" >&2; return 1
       fi
+    done
+    # Each pair the bench tries holds the 1s --pair counts (a squaring's grid is a alone, b = a).
+    local pair_options=()
+    mapfile -t pair_options < <(printf '%s\n' "$@" | sed '/^--module-name$/,+1d; /^--reset/,+1d')
+    timeout "$step" "$trace" --pair "${pair_options[@]}" --format csv | awk -F, 'NR > 1 { print $1 "," $2 "," $3 }' | sort >"$dir/grid"
+    sed -n 's/^ *as\[[0-9]*\] = \([0-9]*\); bs\[[0-9]*\] = \([0-9]*\); expected\[[0-9]*\] = \([0-9]*\);$/\1,\2,\3/p' "$dir/tb.v" |
+      awk -F, -v square="$([[ " $* " == *" --square "* ]] && echo 1)" '{ print $1 "," (square ? $1 : $2) "," $3 }' | sort -u >"$dir/table"
+    if [[ ! -s $dir/table ]] || [[ -n $(comm -23 "$dir/table" "$dir/grid") ]]; then
+      echo "the bench's counts are not --pair's for $*:" >&2; comm -23 "$dir/table" "$dir/grid" | head -3 >&2; return 1
     fi
-    if command -v ghdl >/dev/null; then
-      if ! { (cd "$dir" && timeout "$step" ghdl -a --std=08 u.vhd tb.vhd && timeout "$step" ghdl -e --std=08 "$name" &&
-              timeout "$step" ghdl -r --std=08 "$name") >"$dir/out" 2>&1 && grep -q '^PASS: 16 pairs' "$dir/out"; }; then
-        echo "ghdl: the unit's bench fails for $*:" >&2; tail -3 "$dir/out" >&2; return 1
-      fi
+    if ! timeout "$step" verilator --lint-only -Wall --timing "$dir/u.v" "$dir/tb.v" >"$dir/lint" 2>&1; then
+      echo "verilator -Wall warns of the unit or its bench for $*:" >&2; head -5 "$dir/lint" >&2; return 1
     fi
-    if command -v yosys >/dev/null; then
-      timeout "$step" yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
-        { echo "yosys cannot synthesize the unit for $*" >&2; return 1; }
-    fi
+    name=$(bench_name "$dir")
+    timeout "$step" yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
+      { echo "yosys cannot synthesize the unit for $*" >&2; return 1; }
     rm -rf "$dir"
   }
   export -f check_unit
+  if [[ $mode == unit-sweep ]]; then
+    sweep_configs >"$work/units"
+    # A Verilator binary for one unit in eight.
+    awk 'NR % 8 == 1 { print "verilator " $0; next } { print }' "$work/units" | xargs -P "$jobs" -L 1 bash -c 'check_unit "$@"' _
+    echo "unit-sweep: $(wc -l <"$work/units") units pass their benches in vvp and ghdl (one in eight in Verilator too), hold --pair's counts, lint clean and synthesize"
+    exit 0
+  fi
+  unit_configs | awk 'NR <= 2 { print "verilator " $0; next } { print }' >"$work/units"
   xargs -P "$jobs" -L 1 bash -c 'check_unit "$@"' _ <"$work/units"
-  # Two units of different names in one design, and a planted difference
-  # (AND as OR) that the bench must find.
+  # Two units of different names, and a generator, in one design in each tool.
   timeout "$step" "$trace" --verilog --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.v"
-  timeout "$step" "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name other_unit >"$work/two.v"
-  timeout "$step" "$trace" --testbench --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/tb.v"
-  timeout "$step" iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/tb.v" ||
-    { echo "two units of different names do not elaborate together" >&2; exit 1; }
-  sed -i 's/assign stream = x & y;/assign stream = x | y;/' "$work/one.v"
-  timeout "$step" iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/tb.v"
-  if timeout "$step" vvp -n "$work/sim" >"$work/out" 2>&1; then echo "the unit's bench passed a planted difference" >&2; exit 1; fi
-  grep -q '^FAIL: a = ' "$work/out" || { echo "the unit's bench did not say where it failed" >&2; exit 1; }
-  echo "unit: $(wc -l <"$work/units") units pass their benches in vvp, Verilator and ghdl, lint clean and synthesize; a planted difference fails"
+  timeout "$step" "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name u >"$work/two.v"
+  timeout "$step" "$trace" --verilog --poly 00001001 --module-name u_firsts >"$work/three.v"
+  timeout "$step" "$trace" --vhdl --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.vhd"
+  timeout "$step" "$trace" --vhdl --pair --op xor --poly 00001001 --start2 00000011 --module-name u >"$work/two.vhd"
+  timeout "$step" "$trace" --vhdl --poly 00001001 --module-name u_firsts >"$work/three.vhd"
+  timeout "$step" iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/three.v" ||
+    { echo "icarus: two units of different names and a generator do not elaborate together" >&2; exit 1; }
+  timeout "$step" yosys -q -p "read_verilog $work/one.v $work/two.v $work/three.v; hierarchy -check; synth" >/dev/null ||
+    { echo "yosys: two units of different names and a generator do not elaborate together" >&2; exit 1; }
+  (cd "$work" && timeout "$step" ghdl -a --std=08 one.vhd two.vhd three.vhd && timeout "$step" ghdl -e --std=08 u &&
+    timeout "$step" ghdl -e --std=08 kavrel_sc_unit && timeout "$step" ghdl -e --std=08 u_firsts) >"$work/log" 2>&1 ||
+    { echo "ghdl: two units of different names and a generator do not elaborate together:" >&2; head -3 "$work/log" >&2; exit 1; }
+  # Names at the edges of what is allowed, and names the files use inside:
+  # each module and unit, and its bench, in each language.
+  named() {  # NAME: the generator's and a unit's benches pass with that name in vvp and ghdl
+    local name=$1 dir kind
+    dir=$(mktemp -d -p "$work")
+    for kind in "" "--pair --op mux --source3 lfsr --poly 00000011 --cycles 2"; do
+      # shellcheck disable=SC2086 # the report's words
+      {
+        timeout "$step" "$trace" --verilog $kind --module-name "$name" >"$dir/u.v"
+        timeout "$step" "$trace" --testbench $kind --module-name "$name" >"$dir/tb.v"
+        timeout "$step" "$trace" --vhdl $kind --module-name "$name" >"$dir/u.vhd"
+        timeout "$step" "$trace" --testbench --vhdl $kind --module-name "$name" >"$dir/tb.vhd"
+      } || { echo "kavrel-trace refuses --module-name $name" >&2; return 1; }
+      for simulator in vvp ghdl; do
+        if ! run_bench "$simulator" "$dir" || ! grep -q '^PASS' "$dir/out.$simulator"; then
+          echo "$simulator: the bench of ${kind:-the generator} named $name fails:" >&2; tail -3 "$dir/out.$simulator" >&2; return 1
+        fi
+      done
+    done
+    rm -rf "$dir"
+  }
+  export -f named
+  printf '%s\n' x Z9 first unit generator clk ones stepping is_x "$(printf 'a%.0s' {1..128})" |
+    xargs -P "$jobs" -L 1 bash -c 'named "$@"' _
+  # A name that another's inner modules take is refused, with one line.
+  for name in u_first U_Second u_select u_tb; do
+    for report in --verilog "--verilog --pair --op and"; do
+      # shellcheck disable=SC2086 # the report's words
+      if timeout "$step" "$trace" $report --module-name "$name" >/dev/null 2>"$work/err" || [[ $(wc -l <"$work/err") != 1 ]]; then
+        echo "$report --module-name $name is not refused with one line" >&2; exit 1
+      fi
+    done
+  done
+  echo "unit: $(wc -l <"$work/units") units pass their benches in vvp and ghdl (two in Verilator too), hold --pair's counts, lint clean and synthesize; two of different names and a generator elaborate together; names at the edges pass; a name another's modules take is refused"
+  ;;
+unit-faults)
+  # Faults a designer might make, each planted into a copy of the generated
+  # unit, in Verilog and in VHDL; the bench must fail on each.
+  plant_unit() {  # FAULT FILE NEXT: NEXT is the second register's state one step after its start
+    local q="'" next=$3
+    case $1 in
+    count-misses-last) perl -0pi -e 'my ($v) = /index == (\d+\x27d\d+)\) begin/; s/(\n\s*)((?:if \(counted\) )?count <= count \+)/$1if (index != $v) $2/;
+                                      my ($h) = /if index = (\d+) then/; s/(\n\s*)(ones <= ones \+ [^;]*;)/$1if index \/= $h then $2 end if;/' "$2" ;;
+    done-early) perl -0pi -e 's/index == (\d+)\x27d(\d+)\) begin/"index == $1\x27d" . ($2 - 1) . ") begin"/e; s/if index = (\d+) then/"if index = " . ($1 - 1) . " then"/e' "$2" ;;
+    gate-swapped) perl -0pi -e 's/wire gate_out = x & y;/wire gate_out = x | y;/; s/gate_out <= x and y;/gate_out <= x or y;/' "$2" ;;
+    second-start-off) perl -0pi -e "s/(_second second \(\n(?:.*\n)*?\s*\.load_value\(\d+'b)[01]+/\${1}$next/; s/(second : entity work\.\w+\n\s*port map \(.*load_value => \")[01]+/\${1}$next/" "$2" ;;
+    start-keeps-done) perl -0pi -e "s/(end else if \(loading\) begin\n)\s*done <= 1'b0;\n/\$1/; s/(loading = ${q}1${q} then\n)\s*finished <= ${q}0${q};\n/\$1/" "$2" ;;
+    reset-keeps-count) perl -0pi -e "s/(if \(!?rst(?:_n)?\) begin\n\s*running <= 1'b0;\n\s*index <= [^;]*;\n)\s*count <= [^;]*;\n/\$1/;
+                                      s/(if rst(?:_n)? = ${q}[01]${q} then\n\s*running <= ${q}0${q};\n\s*index <= \(others => ${q}0${q}\);\n)\s*ones <= \(others => ${q}0${q}\);\n/\$1/" "$2" ;;
+    done-pulse) perl -0pi -e "s/end else if \(stepping && valid\) begin/end else if (done) done <= 1'b0;\n        else if (stepping && valid) begin/;
+                               s/(\n\s*)elsif stepping = ${q}1${q} and valid = ${q}1${q} then/\$1elsif finished = ${q}1${q} then\$1    finished <= ${q}0${q};\$1elsif stepping = ${q}1${q} and valid = ${q}1${q} then/" "$2" ;;
+    stream-wired-wrong) perl -0pi -e 's/assign stream = stream_valid && gate_out;/assign stream = stream_valid && x;/; s/stream <= stepping and counted and gate_out;/stream <= stepping and counted and x;/' "$2" ;;
+    async-made-sync) perl -0pi -e "s/always \@\(posedge clk or posedge rst\) begin\n(\s*)if \(rst\) begin\n(\s*)running/always \@(posedge clk) begin\n\$1if (rst) begin\n\$2running/;
+                                    s/process \(clk, rst\)\n(\s*)begin\n(\s*)if rst = ${q}1${q} then\n(\s*)running/process (clk)\n\$1begin\n\$2if rst = ${q}1${q} and rising_edge(clk) then\n\$3running/" "$2" ;;
+    esac
+  }
+  planted_unit() {  # FAULT: the bench fails in vvp and ghdl, saying where
+    local fault=$1 dir next simulator options=(--op and --poly 10111000 --start2 01000101 --compare less --reset async)
+    dir=$(mktemp -d -p "$work")
+    generate_unit "$dir" "${options[@]}"
+    next=$(timeout "$step" "$trace" --poly 10111000 --start 01000101 --cycles 2 | awk 'NR == 3 { print $2 }')
+    cp "$dir/u.v" "$dir/u0.v"
+    cp "$dir/u.vhd" "$dir/u0.vhd"
+    plant_unit "$fault" "$dir/u.v" "$next"
+    plant_unit "$fault" "$dir/u.vhd" "$next"
+    if cmp -s "$dir/u.v" "$dir/u0.v" || cmp -s "$dir/u.vhd" "$dir/u0.vhd"; then echo "$fault: not planted" >&2; return 1; fi
+    for simulator in vvp ghdl; do
+      run_bench "$simulator" "$dir" && { echo "$simulator passed the unit with $fault planted" >&2; return 1; }
+      grep -q '^FAIL: ' "$dir/out.$simulator" || { echo "$simulator did not say where the unit with $fault fails:" >&2; tail -3 "$dir/out.$simulator" >&2; return 1; }
+      echo "$fault: $simulator: $(grep -m 1 '^FAIL: ' "$dir/out.$simulator")"
+    done
+    rm -rf "$dir"
+  }
+  export -f plant_unit planted_unit
+  faults=(count-misses-last done-early gate-swapped second-start-off start-keeps-done reset-keeps-count done-pulse
+          stream-wired-wrong async-made-sync)
+  printf '%s\n' "${faults[@]}" | xargs -P "$jobs" -L 1 bash -c 'planted_unit "$@"' _
+  echo "unit-faults: ${#faults[@]} faults planted in the unit each fail its bench in vvp and ghdl, saying where"
+  ;;
+unit-prove)
+  # What the plain unit is given, worked out from the options by the rules:
+  # the registers' widths, the counted window from each register's transient
+  # and period, and a squaring copy's start around the ring.
+  cycle_of() {  # POLYNOMIAL START: "transient period"
+    timeout "$step" "$trace" --summary --poly "$1" --start "$2" --format json |
+      sed -n 's/.*"transient":\([0-9]*\),"period":\([0-9]*\).*/\1 \2/p'
+  }
+  gcd() { local a=$1 b=$2 t; while ((b > 0)); do t=$((a % b)); a=$b; b=$t; done; echo "$a"; }
+  bits_of() { local n=$1 w=0; while ((n > 0)); do n=$((n >> 1)); w=$((w + 1)); done; echo $((w > 0 ? w : 1)); }
+  register_bits() { local w; w=$(width "$((2#$1))"); ((w > 0 && (2#$2 >> w) == 0)) && echo "$w" || echo 32; }
+  prove_unit() {  # [plant] OPTIONS...: Yosys proves the unit equivalent to the plain one, by induction
+    local plant="" dir
+    [[ $1 == plant ]] && { plant=1; shift; }
+    local args=("$@")
+    local gate=and compare=less poly=00001000 start=00000001 poly2="" start2="" second=0 rotation=1 mux=0 poly3="" start3=""
+    local cycles="" square=0 delay=0 async=0 low=0
+    while (($#)); do
+      case $1 in
+      --op) gate=$2 ;; --compare) compare=$2 ;; --poly) poly=$2 ;; --start) start=$2 ;; --poly2) poly2=$2 ;;
+      --start2) start2=$2 ;; --poly3) poly3=$2 ;; --start3) start3=$2 ;; --cycles) cycles=$2 ;; --delay) delay=$2 ;;
+      --source2) if [[ $2 == reverse ]]; then second=2; else second=1 rotation=${2#rotate:}; fi ;;
+      --source3) mux=1 ;; --reset) [[ $2 == async ]] && async=1 ;; --reset-active) [[ $2 == low ]] && low=1 ;;
+      --square) square=1; shift; continue ;;
+      esac
+      shift 2
+    done
+    poly2=${poly2:-$poly} start2=${start2:-$start} poly3=${poly3:-$poly} start3=${start3:-$start}
+    local t p from length w1 w2 w3 wa wb second_from=0
+    read -r from length < <(cycle_of "$poly" "$start")
+    if ((square == 0 && second == 0)); then
+      read -r t p < <(cycle_of "$poly2" "$start2")
+      from=$((from > t ? from : t)) length=$((length * p / $(gcd "$length" "$p")))
+    fi
+    if ((mux)); then
+      read -r t p < <(cycle_of "$poly3" "$start3")
+      from=$((from > t ? from : t)) length=$((length * p / $(gcd "$length" "$p")))
+    fi
+    if ((square)) && [[ -n $cycles ]]; then
+      poly2=$poly start2=$start second_from=$delay
+    elif ((square)); then
+      # The state as many cycles before the first's around its ring, seen from the transient on.
+      local back=$(((length - delay % length) % length)) at
+      at=$((from + ((back - from % length + length) % length)))
+      start2=$(timeout "$step" "$trace" --poly "$poly" --start "$start" --cycles $((at + 1)) | awk -v row=$((at + 2)) 'NR == row { print $2 }')
+      poly2=$poly
+    fi
+    [[ -n $cycles ]] && from=0 length=$cycles
+    w1=$(register_bits "$poly" "$start") w2=$(register_bits "$poly2" "$start2") w3=$(register_bits "$poly3" "$start3")
+    wa=$(bits_of $(((1 << $(width $((2#$poly)))) - 1)))
+    wb=$wa
+    ((square == 0 && second == 0)) && wb=$(bits_of $(((1 << $(width $((2#$poly2)))) - 1)))
+    local gates=(and or xor xnor mux) compares=(equal less-equal less) g c
+    for g in 0 1 2 3 4; do [[ ${gates[g]} == "$gate" ]] && break; done
+    for c in 0 1 2; do [[ ${compares[c]} == "$compare" ]] && break; done
+    dir=$(mktemp -d -p "$work")
+    timeout "$step" "$trace" --verilog --pair "${args[@]}" --module-name impl >"$dir/u.v"
+    # Planted: the gate swapped, or the asynchronous reset made synchronous.
+    [[ -n $plant ]] && perl -0pi -e 's/wire gate_out = x & y;/wire gate_out = x | y;/; s/always \@\(posedge clk or posedge rst\) begin\n(\s*)if \(rst\) begin\n(\s*)running/always \@(posedge clk) begin\n$1if (rst) begin\n$2running/' "$dir/u.v"
+    # The state both sides show: the registers, the verdicts, the references held, the run.
+    local shown=(first_register x y valid held_a running index) ports=""
+    ((square == 0)) && shown+=(held_b)
+    ((second == 0)) && shown+=(second_register)
+    ((mux)) && shown+=(s select_register)
+    local reset=rst reset_in=rst
+    ((low)) && reset=rst_n reset_in='!rst_n'
+    ports="input wire clk, input wire $reset, input wire ce, input wire start, input wire [$((wa - 1)):0] a,"
+    ((square == 0)) && ports+=" input wire [$((wb - 1)):0] b,"
+    ports+=" output wire stream, output wire stream_valid, output wire [$(($(bits_of "$length") - 1)):0] count, output wire done,
+             output wire [$((w1 - 1)):0] first_register, output wire x, output wire y, output wire valid,
+             output wire [$((wa - 1)):0] held_a, output wire running, output wire [$(($(bits_of $((from + length))) - 1)):0] index"
+    ((square == 0)) && ports+=", output wire [$((wb - 1)):0] held_b"
+    ((second == 0)) && ports+=", output wire [$((w2 - 1)):0] second_register"
+    ((mux)) && ports+=", output wire s, output wire [$((w3 - 1)):0] select_register"
+    local connections=".r1(first_register), .x(x), .y(y), .valid(valid), .held_a(held_a), .running(running), .index(index)"
+    connections+=$( ((square == 0)) && echo ", .b(b), .held_b(held_b)" || echo ", .b({$wb{1'b0}}), .held_b()")
+    connections+=$( ((second == 0)) && echo ", .r2(second_register)" || echo ", .r2()")
+    connections+=$( ((mux)) && echo ", .s(s), .r3(select_register)" || echo ", .s(), .r3()")
+    cat >"$dir/gold.v" <<GOLD
+module gold($ports);
+  kavrel_unit_reference #(.W1($w1), .POLY1(8'b$poly), .START1(32'd$((2#$start))), .SECOND($second), .W2($w2),
+    .POLY2(8'b$poly2), .START2(32'd$((2#$start2))), .ROTATION($rotation), .SQUARE($square), .SECOND_FROM($second_from),
+    .MUX($mux), .W3($w3), .POLY3(8'b$poly3), .START3(32'd$((2#$start3))), .GATE($g), .COMPARE($c), .FROM($from),
+    .LENGTH($length), .ASYNC($async), .WA($wa), .WB($wb), .CW($(bits_of "$length")), .IW($(bits_of $((from + length)))))
+    reference(.clk(clk), .reset($reset_in), .ce(ce), .start(start), .a(a), .stream(stream), .stream_valid(stream_valid),
+              .count(count), .done(done), $connections);
+endmodule
+GOLD
+    local exposed="" name
+    for name in "${shown[@]}"; do exposed+=" impl/$name"; done
+    # From a reset with every flip-flop at 0 (the references are held
+    # without one), equal outputs and state in every step after, by induction.
+    local status=0 t0=$SECONDS
+    timeout "$build" yosys -q -p "read_verilog $dir/u.v $(realpath "$here/unit_reference.v") $dir/gold.v; hierarchy -check; proc;
+      expose$exposed; flatten; opt_clean; async2sync; miter -equiv -flatten -make_assert gold impl miter; hierarchy -top miter;
+      sat -verify -tempinduct -prove-asserts -set-init-zero -set-at 1 in_$reset $((1 - low)) -seq 1 -maxsteps 8 miter" \
+      >"$dir/log" 2>&1 || status=$?
+    if [[ -n $plant ]]; then
+      ((status != 0)) || { echo "the proof passed a planted difference for ${args[*]}" >&2; return 1; }
+    elif ((status != 0)); then
+      echo "yosys cannot prove the unit equivalent to the plain one for ${args[*]}:" >&2
+      grep -iE 'error|fail' "$dir/log" | head -5 >&2
+      return 1
+    else
+      echo "proved in $((SECONDS - t0)) s: ${args[*]}"
+    fi
+    rm -rf "$dir"
+  }
+  export -f prove_unit cycle_of gcd bits_of register_bits width
+  t0=$SECONDS
+  unit_configs | xargs -P "$jobs" -L 1 bash -c 'prove_unit "$@"' _ >"$work/proofs"
+  prove_unit plant --op and --poly 10111000 --start2 01000101 --compare less
+  prove_unit plant --op or --poly 00001001 --poly2 00001100 --start2 00000101 --compare less --reset async
+  echo "unit-prove: $(wc -l <"$work/proofs") units proved equivalent to the plain unit by induction in $((SECONDS - t0)) s; planted differences fail"
   ;;
 prove)
   # One proof a line: polynomial seed compare start ports reset ("-" for none).
@@ -520,7 +778,7 @@ WRAP
   echo "prove: $(wc -l <"$work/proofs") modules proved equivalent to the hand-written reference; planted differences fail"
   ;;
 *)
-  echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|unit|prove|refuse" >&2
+  echo "usage: $0 TRACE icarus|verilator|ghdl|lint|synth|unit|unit-faults|unit-prove|unit-sweep|prove|refuse" >&2
   exit 2
   ;;
 esac

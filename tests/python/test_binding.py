@@ -204,7 +204,10 @@ def test_what_python_cannot_pass_on_is_refused_first(kavrel, report, keywords, e
     assert str(refused.value) == words
 
 
-SEARCH = {"op": "and", "compare": "less", "search_polynomials": "maximal", "cycles": 65536, "top": 1}
+# Minutes of work on one core, seconds on fifteen: the multiplexer's starts of every maximal polynomial,
+# ranked by SCC over cycles the narrow lanes cannot hold.
+SEARCH = {"op": "mux", "source3": "lfsr", "compare": "less", "search_polynomials": "same", "cycles": 65535,
+          "by": "scc", "top": 1}
 
 
 def test_a_search_lets_other_python_threads_run(kavrel):
@@ -233,7 +236,7 @@ def test_ctrl_c_stops_a_long_search_with_keyboard_interrupt(kavrel):
     threading.Thread(target=interrupt).start()
     started = time.monotonic()
     with pytest.raises(KeyboardInterrupt):
-        kavrel.search(**SEARCH)  # minutes of work on every core
+        kavrel.search(**SEARCH)  # seconds of work on every core
     # Within a configuration's time on the machine's own; loose, for a loaded machine.
     assert time.monotonic() - sent[0] < 10
     assert time.monotonic() - started < 20
