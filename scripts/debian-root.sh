@@ -27,15 +27,15 @@ repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 root=$(realpath -m "$2")
 log=$root.log
 name="debian-root ($suite)"
+mkdir -p "$(dirname "$root")"
+exec 9>"$root.lock"
+flock -n 9 || { echo "$name: another run is using $root" >&2; exit 1; }
 # Only a folder this script made is ever removed: it holds the mark.
 mark=$root/.debian-root
 if [[ -e $root && ! -e $mark ]] && [[ ! -d $root || -n $(ls -A "$root") ]]; then
   echo "$name: $root is there and no root this script made; give another folder" >&2
   exit 2
 fi
-mkdir -p "$(dirname "$root")"
-exec 9>"$root.lock"
-flock -n 9 || { echo "$name: another run is using $root" >&2; exit 1; }
 command -v debootstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq debootstrap >/dev/null; }
 
 # The root's mounts are only ever in its own namespace, so the host sees none
