@@ -25,6 +25,7 @@ suite=$1 command=$3
 [[ $minutes =~ ^[1-9][0-9]*$ ]] || { echo "debian-root: --minutes wants a whole number" >&2; exit 2; }
 repo=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 root=$(realpath -m "$2")
+[[ $root != / ]] || { echo "debian-root: the root cannot be /" >&2; exit 2; }
 log=$root.log
 name="debian-root ($suite)"
 mkdir -p "$(dirname "$root")"
@@ -45,6 +46,8 @@ remove_root() {
     echo "$name: $root has mounts on the host; it is left in place" >&2
     return 1
   fi
+  # The mark goes last, so that a root half removed is still known as one.
+  find "$root" -mindepth 1 -maxdepth 1 ! -name .debian-root -exec rm -rf --one-file-system {} +
   rm -rf --one-file-system "$root"
 }
 inside=
