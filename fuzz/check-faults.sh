@@ -60,7 +60,7 @@ trace_arguments @ model/pairs/pair_search.cpp @ const std::size_t top = std::min
 trace_arguments @ model/pairs/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
 trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
 trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
-trace_arguments @ model/pairs/pair_counts.cpp @ zero_before_delay && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ BucketOf(second.Next());
+trace_arguments @ model/pairs/pair_counts.cpp @ zero_before_delay && t < *Setup.Delay ? NeverOne : BucketOf(second.Next()); @ zero_before_delay && t < *Setup.Delay / 65536 ? NeverOne : BucketOf(second.Next());
 trace_arguments @ model/pairs/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
 trace_arguments @ model/pairs/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
 trace_arguments @ model/pairs/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,
