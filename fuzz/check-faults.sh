@@ -114,7 +114,7 @@ fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails wh
 # The release tree, with its warnings as errors: a fault that does not build
 # says nothing of the tests.
 build_tests() { cmake --build "$copy/build/release" -j "$(nproc)" >"$copy/build.log" 2>&1; }
-# The tests make test runs (no sweep), where SECONDS bounds each.
+# The tests make test runs (not the sweeps); SECONDS bounds each without a limit of its own.
 run_tests() { ctest --test-dir "$copy/build/release" -j "$(nproc)" -LE sweep --timeout "$seconds" >"$copy/ctest.log" 2>&1; }
 # The tests that failed, by name: the first three, and how many.
 failed_tests() {
