@@ -64,9 +64,10 @@ std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
         std::snprintf(line, sizeof line, "\rsearching: %llu of %llu configurations (%llu %%)",
                       static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
                       static_cast<unsigned long long>(100 * done / total));
+        // Open before it is written: a signal in between still ends the line.
+        ProgressLineOpen = 1;
         (void)err.Write(line);
         shown = true;
-        ProgressLineOpen = 1;
     };
 }
 
