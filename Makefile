@@ -1,5 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# The tests that run many tools at once take as many as the build.
+export JOBS
 RELEASE := build/release
 SANITIZE := build/sanitize
 # Build trees made before the switch to Ninja are made afresh.
@@ -17,7 +19,9 @@ build: deps
 	@cmake --preset release >/dev/null
 	$(call ninja,$(RELEASE))
 
+# First the one line that says which checks are left out, their tools missing.
 test: build
+	@cat $(RELEASE)/skipped-checks.txt 2>/dev/null || true
 	@ctest --preset release -j $(JOBS)
 
 # Only what the window needs: the tests and benchmarks are make test's.
@@ -32,6 +36,7 @@ sanitize: deps
 	$(call fresh,$(SANITIZE))
 	@cmake --preset sanitize >/dev/null
 	$(call ninja,$(SANITIZE))
+	@cat $(SANITIZE)/skipped-checks.txt 2>/dev/null || true
 	@ctest --preset sanitize -j $(JOBS)
 
 bench: build

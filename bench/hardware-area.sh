@@ -10,7 +10,7 @@
 # installed, both are placed and routed on an iCE40 HX8K, and the table gains
 # their fmax. Prints the tables and fails if a generated design needs more
 # than 1.1 times its baseline's cells or flip-flops.
-#   bench/hardware-area.sh [TRACE]
+#   [JOBS=N] bench/hardware-area.sh [TRACE]     (N at once; default every core)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 trace=$(realpath "${1:-build/release/cli/kavrel-trace}")
@@ -18,7 +18,11 @@ source "$here/../tests/scratch.sh"
 scratch "$(dirname "$trace")/.." hardware-area
 baseline=$here/hardware/baseline.v
 seed=01000000
-export trace work baseline seed
+jobs=${JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "hardware-area: JOBS is a whole number from 1 on, not \"$jobs\"" >&2; exit 2; }
+# Time limits guard against a hang, not a slow machine: room for one with every core busy.
+step=300 build=1200
+export trace work baseline seed step build
 
 # The polynomials: every maximal one of width 8, two of each narrower width.
 polynomials=$("$trace" --polynomials --maximal | awk 'NR > 2 && $2 == 8 { print $1 }')
@@ -30,20 +34,20 @@ measure() {  # POLYNOMIAL COMPARE: one line of figures
   local p=$1 c=$2 n=$((2#$1)) ci dir flow counts=()
   case $c in equal) ci=0 ;; less-equal) ci=1 ;; less) ci=2 ;; esac
   dir=$(mktemp -d -p "$work")
-  timeout 60 "$trace" --verilog --poly "$p" --seed "$seed" --compare "$c" --start 00000001 >"$dir/g.v"
+  timeout "$step" "$trace" --verilog --poly "$p" --seed "$seed" --compare "$c" --start 00000001 >"$dir/g.v"
   # The baseline does what the model does, or it is no yardstick (its
   # defaults the configuration's, for the bench's instance that overrides nothing).
-  timeout 60 "$trace" --testbench --poly "$p" --seed "$seed" --compare "$c" --start 00000001 --cycles 300 >"$dir/tb.v"
+  timeout "$step" "$trace" --testbench --poly "$p" --seed "$seed" --compare "$c" --start 00000001 --cycles 300 >"$dir/tb.v"
   sed -E "s/(parameter POLYNOMIAL = )8'b[01]+/\18'b$p/; s/(parameter SEED = )8'b[01]+/\18'b$seed/; s/(parameter COMPARE = )[0-9]/\1$ci/" \
     "$baseline" >"$dir/baseline.v"
-  timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/baseline.v" "$dir/tb.v"
-  timeout 60 vvp -n "$dir/sim" | grep '^PASS' >/dev/null || { echo "the baseline fails the bench for $p $c" >&2; return 1; }
+  timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/baseline.v" "$dir/tb.v"
+  timeout "$step" vvp -n "$dir/sim" | grep '^PASS' >/dev/null || { echo "the baseline fails the bench for $p $c" >&2; return 1; }
   for flow in synth synth_ice40 synth_xilinx; do
     for design in generated baseline; do
       if [[ $design == generated ]]; then
-        timeout 300 yosys -q -p "read_verilog $dir/g.v; $flow -top kavrel_generator; tee -q -o $dir/stat stat" >/dev/null
+        timeout "$build" yosys -q -p "read_verilog $dir/g.v; $flow -top kavrel_generator; tee -q -o $dir/stat stat" >/dev/null
       else
-        timeout 300 yosys -q -p "read_verilog $baseline; chparam -set POLYNOMIAL $n -set SEED $((2#$seed)) -set COMPARE $ci kavrel_generator; $flow -top kavrel_generator; tee -q -o $dir/stat stat" >/dev/null
+        timeout "$build" yosys -q -p "read_verilog $baseline; chparam -set POLYNOMIAL $n -set SEED $((2#$seed)) -set COMPARE $ci kavrel_generator; $flow -top kavrel_generator; tee -q -o $dir/stat stat" >/dev/null
       fi
       # Cells (or LUTs) and flip-flops.
       counts+=("$(awk -v flow="$flow" '
@@ -59,7 +63,7 @@ measure() {  # POLYNOMIAL COMPARE: one line of figures
 export -f measure
 
 for p in $polynomials; do for c in equal less-equal less; do echo "$p $c"; done; done >"$work/cases"
-xargs -P "$(nproc)" -L 1 bash -c 'measure "$@"' _ <"$work/cases" | sort >"$work/figures"
+xargs -P "$jobs" -L 1 bash -c 'measure "$@"' _ <"$work/cases" | sort >"$work/figures"
 cp "$work/figures" "$(dirname "$trace")/../hardware-area.txt"
 
 # Columns: polynomial compare, then for synth, ice40, xilinx: generated cells ffs, baseline cells ffs.
@@ -94,14 +98,14 @@ awk '
 
 # The fastest clock nextpnr-ice40 closes for a design's JSON netlist (one seed, so that it repeats).
 fmax() {  # JSON
-  timeout 300 nextpnr-ice40 --hx8k --package ct256 --json "$1" --freq 100 --seed 1 2>&1 |
+  timeout "$build" nextpnr-ice40 --hx8k --package ct256 --json "$1" --freq 100 --seed 1 2>&1 |
     awk '/Max frequency for clock/ { for (i = 1; i < NF; i++) if ($(i + 1) == "MHz" && $(i + 2) ~ /^\(/) f = $i }
          END { print (f == "" ? "-" : f) }'
 }
 if command -v nextpnr-ice40 >/dev/null; then
-  timeout 60 "$trace" --verilog --poly 10111000 --seed 01000000 --compare less --start 00000001 >"$work/g.v"
-  timeout 300 yosys -q -p "read_verilog $work/g.v; synth_ice40 -top kavrel_generator -json $work/g.json" >/dev/null
-  timeout 300 yosys -q -p "read_verilog $baseline; synth_ice40 -top kavrel_generator -json $work/b.json" >/dev/null
+  timeout "$step" "$trace" --verilog --poly 10111000 --seed 01000000 --compare less --start 00000001 >"$work/g.v"
+  timeout "$build" yosys -q -p "read_verilog $work/g.v; synth_ice40 -top kavrel_generator -json $work/g.json" >/dev/null
+  timeout "$build" yosys -q -p "read_verilog $baseline; synth_ice40 -top kavrel_generator -json $work/b.json" >/dev/null
   echo "10111000 / less placed and routed on iCE40 HX8K ($(nextpnr-ice40 --version 2>&1 | grep -o 'Version [^)]*')): fmax $(fmax "$work/g.json") MHz, baseline $(fmax "$work/b.json") MHz"
 fi
 
@@ -115,8 +119,8 @@ unit() {  # NAME GATE COMPARE POLY START POLY2 START2 [POLY3 START3]
   dir=$(mktemp -d -p "$work")
   args=(--pair --op "$gate" --compare "$compare" --poly "$p" --start "$s" --poly2 "$p2" --start2 "$s2")
   [[ $gate == mux ]] && args+=(--source3 lfsr --poly3 "$p3" --start3 "$s3")
-  timeout 60 "$trace" --verilog "${args[@]}" >"$dir/u.v"
-  timeout 60 "$trace" --testbench "${args[@]}" >"$dir/tb.v"
+  timeout "$step" "$trace" --verilog "${args[@]}" >"$dir/u.v"
+  timeout "$step" "$trace" --testbench "${args[@]}" >"$dir/tb.v"
   local w n cw
   w=$(grep -o 'input wire \[[0-9]*:0\] a' "$dir/u.v" | grep -o '[0-9]*' | head -1)
   w=$((w + 1))
@@ -127,11 +131,11 @@ unit() {  # NAME GATE COMPARE POLY START POLY2 START2 [POLY3 START3]
           s/(POLY2 = )8'b[01]+/\18'b$p2/; s/(START2 = )8'b[01]+/\18'b$s2/; s/(POLY3 = )8'b[01]+/\18'b$p3/; \
           s/(START3 = )8'b[01]+/\18'b$s3/; s/(parameter COMPARE = )[0-9]/\1$ci/; s/(parameter GATE = )[0-9]/\1$gi/; \
           s/(parameter N = )[0-9]+/\1$n/; s/(parameter CW = )[0-9]+/\1$cw/" "$unit_baseline" >"$dir/baseline.v"
-  timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/baseline.v" "$dir/tb.v"
-  timeout 120 vvp -n "$dir/sim" | grep '^PASS' >/dev/null || { echo "the unit baseline fails the bench for $name" >&2; return 1; }
+  timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/baseline.v" "$dir/tb.v"
+  timeout "$step" vvp -n "$dir/sim" | grep '^PASS' >/dev/null || { echo "the unit baseline fails the bench for $name" >&2; return 1; }
   for flow in synth synth_ice40 synth_xilinx; do
     for design in u baseline; do
-      timeout 300 yosys -q -p "read_verilog $dir/$design.v; $flow -flatten -top kavrel_sc_unit; tee -q -o $dir/stat stat" >/dev/null
+      timeout "$build" yosys -q -p "read_verilog $dir/$design.v; $flow -flatten -top kavrel_sc_unit; tee -q -o $dir/stat stat" >/dev/null
       counts+=("$(awk -v flow="$flow" '
         /Number of cells:/ { cells = $4 }
         $1 ~ /DFF|^FD/ { ffs += $2 }
@@ -141,8 +145,8 @@ unit() {  # NAME GATE COMPARE POLY START POLY2 START2 [POLY3 START3]
   done
   local speed="- -"
   if command -v nextpnr-ice40 >/dev/null; then
-    timeout 300 yosys -q -p "read_verilog $dir/u.v; synth_ice40 -top kavrel_sc_unit -json $dir/u.json" >/dev/null
-    timeout 300 yosys -q -p "read_verilog $dir/baseline.v; synth_ice40 -top kavrel_sc_unit -json $dir/b.json" >/dev/null
+    timeout "$build" yosys -q -p "read_verilog $dir/u.v; synth_ice40 -top kavrel_sc_unit -json $dir/u.json" >/dev/null
+    timeout "$build" yosys -q -p "read_verilog $dir/baseline.v; synth_ice40 -top kavrel_sc_unit -json $dir/b.json" >/dev/null
     speed="$(fmax "$dir/u.json") $(fmax "$dir/b.json")"
   fi
   echo "$name ${counts[*]} $speed"
@@ -154,7 +158,7 @@ printf '%s\n' "and-two-registers and less 10111000 00000001 10111000 01000101" \
                "xor-width-4 xor less 00001001 00000001 00001100 00000101" \
                "xnor-bipolar xnor equal 10111000 00000001 10111000 10000000" \
                "mux-three-registers mux less 10111000 00000001 10111000 00000111 10001110 00000001" >"$work/units"
-xargs -P "$(nproc)" -L 1 bash -c 'unit "$@"' _ <"$work/units" | sort >"$work/unit-figures"
+xargs -P "$jobs" -L 1 bash -c 'unit "$@"' _ <"$work/units" | sort >"$work/unit-figures"
 cp "$work/unit-figures" "$(dirname "$trace")/../hardware-area-units.txt"
 awk '
   function ratio(a, b) { return b == 0 ? (a == 0 ? 1 : 99) : a / b }

@@ -386,7 +386,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--format", "FORMAT", Formats, {}, "the report's format",
          {TValueKind::Format, FormatNames(), ReadFormat,
           [](const TTraceOptions& o) { return std::optional(std::string(FormatName(o.Format))); }}},
-        {"--width", "W", Named, "only the polynomials of width W, 1 to 16; --search: the width searched, default 8",
+        {"--width", "W", Named, "only the polynomials of width W, 1 to 16; --search: the width searched (same or maximal), default 8",
          "the polynomials' width", WholeOrNone<&TTraceOptions::Width, 1, LongestRegisterText>(TValueKind::Name, WidthNames()),
          [](TTraceOptions& o) { if (o.Report == &SearchSpec()) o.Width = 8; }},
         {"--maximal", "", Named, "only the maximal-length polynomials", "only the maximal-length polynomials",

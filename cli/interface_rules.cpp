@@ -143,6 +143,11 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          "--square searches one polynomial's delays: --search-polynomials given or same"},
         {[](const TTraceOptions& o) { return MaximalSearch(o) && o.Shared; }, Fault, {},
          "--shared searches one polynomial's readings: --search-polynomials given or same"},
+        // The given polynomials have their own widths.
+        {[](const TTraceOptions& o) {
+             return o.Report == &SearchSpec() && o.SearchPolynomials == TSearchPolynomials::Given;
+         },
+         Refuses, {"--width"}, "{option} goes with --search-polynomials same or maximal: the given polynomials have their own"},
         {[](const TTraceOptions& o) {
              return (o.Report == &PairSpec() || o.Unit) && !Reference(o.Source) && !Reference(o.Source2) &&
                     !(Mux(o) && Reference(o.Source3));

@@ -14,6 +14,9 @@
 #include <functional>
 #include <string>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 // "about 3 min 20 s left", from the pace so far; nothing before any is done.
@@ -30,6 +33,30 @@ std::string TimeLeft(std::chrono::steady_clock::duration elapsed, std::uint64_t 
     return text;
 }
 
+// A progress line that Ctrl-C (or a kill) ends the search on is ended first,
+// so that the shell's prompt starts on a line of its own. The terminal is
+// standard error: the only output that is one.
+volatile std::sig_atomic_t ProgressLineOpen = 0;
+
+extern "C" void EndProgressLineAndDie(int signal) {
+    if (ProgressLineOpen) (void)!::write(STDERR_FILENO, "\n", 1);
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    ::sigaction(signal, &plain, nullptr);
+    ::raise(signal);
+}
+
+void EndProgressLineOnSignals() {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+        struct sigaction ending {};
+        ending.sa_handler = EndProgressLineAndDie;
+        ::sigaction(signal, &ending, nullptr);
+    }
+}
+
 }  // namespace
 
 // `err` hears how far a search has got; one that runs longer than a second
@@ -37,6 +64,7 @@ std::string TimeLeft(std::chrono::steady_clock::duration elapsed, std::uint64_t 
 // only.
 std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
     const bool terminal = err.Terminal();
+    if (terminal) EndProgressLineOnSignals();
     const auto started = std::chrono::steady_clock::now();
     return [&err, terminal, started, shown = false](std::uint64_t done, std::uint64_t total) mutable {
         err.Progress(done, total);
@@ -44,12 +72,16 @@ std::function<void(std::uint64_t, std::uint64_t)> SearchProgress(TOutput& err) {
         if (!terminal || elapsed < std::chrono::seconds(1)) return;
         if (done == total) {
             if (shown) (void)err.Write("\r" + std::string(79, ' ') + "\r");
+            shown = false;
+            ProgressLineOpen = 0;
             return;
         }
         char line[128];
         std::snprintf(line, sizeof line, "\rsearching: %llu of %llu configurations (%llu %%)%s   ",
                       static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
                       static_cast<unsigned long long>(100 * done / total), TimeLeft(elapsed, done, total).c_str());
+        // Open before it is written: a signal in between still ends the line.
+        ProgressLineOpen = 1;
         (void)err.Write(line);
         shown = true;
     };

@@ -60,7 +60,7 @@ trace_arguments @ model/pairs/pair_search.cpp @ const std::size_t top = std::min
 trace_arguments @ model/pairs/pair_counts.cpp @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - 2 * Both; @ else if constexpr (Gate == TGate::Xor) return OnesA + OnesB - Both;
 trace_arguments @ model/pairs/pair_counts.cpp @ case TGate::Mux: return x_b + y_a; @ case TGate::Mux: return x_b + y_a + 1;
 trace_arguments @ model/pairs/pair_counts.cpp @ if (Compare(Setup.Compare, select.Next(), select_reference)) { @ if (!Compare(Setup.Compare, select.Next(), select_reference)) {
-trace_arguments @ model/pairs/pair_counts.cpp @ zero_before_delay && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count); @ BucketOf(second.Next(), count);
+trace_arguments @ model/pairs/pair_counts.cpp @ zero_before_delay && t < *Setup.Delay ? never_one : BucketOf(second.Next(), count); @ zero_before_delay && t < *Setup.Delay / 65536 ? never_one : BucketOf(second.Next(), count);
 trace_arguments @ model/pairs/pair_counts.h @ return Width <= 8 ? Buckets : (1 << Width) + 2; @ return Width <= 9 ? Buckets : (1 << Width) + 2;
 trace_arguments @ model/pairs/pair_search.cpp @ return ResultTie(a, Setup, a.Figures.WidthA) < ResultTie(b, Setup, b.Figures.WidthA); @ return ResultTie(b, Setup, b.Figures.WidthA) < ResultTie(a, Setup, a.Figures.WidthA);
 trace_arguments @ model/pairs/pair_search.cpp @ static_cast<TWideSum>(whole) * k / shard.Count @ (static_cast<TWideSum>(whole) * k + 1) / shard.Count
@@ -72,7 +72,12 @@ model @ model/analysis/polynomials.cpp @ entries[from + lane].MaximalLength = pe
 trace_arguments @ model/pairs/pair_sources.cpp @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places))) & mask); @ return static_cast<TRegister>(((v << Places) | (v >> (Width - Places + 1))) & mask);
 trace_arguments @ model/pairs/pair_sources.cpp @ const std::uint64_t point = (source_.Skip + index_++) & @ const std::uint64_t point = (index_++) &
 trace_arguments @ model/pairs/pair_sources.cpp @ SobolValue(source_.Kind == TSourceKind::Sobol ? dimension_ : 1, point, @ SobolValue(source_.Kind == TSourceKind::Sobol ? 1 : 1, point,
-trace_arguments @ model/pairs/pair_figures.cpp @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n + 99) / 100, 1); @ const std::uint64_t n = Errors.size(), r = std::max<std::uint64_t>((p * n) / 100, 1);
+trace_arguments @ model/pairs/pair_sources.cpp @ if (!Setup.Delay) join(Setup.Second); @ if (!Setup.Delay && Setup.Second.Kind != TSourceKind::Sobol && Setup.Second.Kind != TSourceKind::Counter) join(Setup.Second);
+trace_arguments @ model/pairs/pair_search.cpp @ return sign(A.SccDefined == 0, B.SccDefined == 0); @ return sign(B.SccDefined == 0, A.SccDefined == 0);
+trace_arguments @ model/pairs/pair_search.cpp @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 3 : 1, @ SobolValue(Setup.Select.Kind == TSourceKind::Sobol ? 2 : 1,
+trace_arguments @ model/analysis/streams.cpp @ } else if (c == '.' && !point) { @ } else if ((c == '.' && !point) || c == 'e' || c == 'E') {
+trace_arguments @ cli/interface.cpp @ &TTraceOptions::Jobs, 1, 1024> @ &TTraceOptions::Jobs, 0, 1024>
+trace_arguments @ model/pairs/pair_figures.cpp @ std::max<std::uint64_t>((ranks[p] * n + 99) / 100, 1); @ std::max<std::uint64_t>((ranks[p] * n) / 100, 1);
 trace_arguments @ cli/pair_reports.cpp @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, o.SobolSkip}; @     setup.Second = {o.Source2, o.Polynomial2, o.Start2, 8, o.Rotation2, 0};
 trace_arguments @ cli/interface.cpp @ Whole<&TTraceOptions::Top, 1, 1000000>()}, @ Whole<&TTraceOptions::Top, 2, 1000000>()},
 trace_arguments @ model/hardware/hdl_languages.cpp @ || !letter(Name.front()) || Name.back() == '_') return false; @ || !letter(Name.front())) return false;
@@ -106,7 +111,7 @@ LIST
 )
 
 fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails when it finds something
-  local target=$1 corpus
+  local target=$1
   corpus=$(mktemp -d -p "$copy")
   cp fuzz/corpus/"$target"/* "$corpus"/
   [[ $target == form_description ]] && cp ui/Unit1.form tests/forms/TTestForm.form "$corpus"/
@@ -117,8 +122,8 @@ fuzz() {  # TARGET: fuzzes the copy's target from the committed corpus; fails wh
 # The release tree, with its warnings as errors: a fault that does not build
 # says nothing of the tests.
 build_tests() { cmake --build "$copy/build/release" -j "$(nproc)" >"$copy/build.log" 2>&1; }
-# The tests, where SECONDS bounds each; the hardware checks stay the simulators'.
-run_tests() { ctest --test-dir "$copy/build/release" -j "$(nproc)" --timeout "$seconds" >"$copy/ctest.log" 2>&1; }
+# The tests make test runs (not the sweeps); SECONDS bounds each without a limit of its own.
+run_tests() { ctest --test-dir "$copy/build/release" -j "$(nproc)" -LE sweep --timeout "$seconds" >"$copy/ctest.log" 2>&1; }
 # The tests that failed, by name: the first three, and how many.
 failed_tests() {
   local names
@@ -134,6 +139,7 @@ else
   for target in model trace_arguments form_description; do
     cmake --build "$copy/build/fuzz" -j "$(nproc)" --target "fuzz_$target" >/dev/null
     if ! fuzz "$target"; then
+      grep -v '^#' "$corpus.log" | tail -n 30 >&2
       echo "fuzz_$target fails on the clean tree; no fault can be judged" >&2
       exit 1
     fi

@@ -523,6 +523,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         if (square) fault("--square searches one polynomial's delays: --search-polynomials given or same");
         if (shared) fault("--shared searches one polynomial's readings: --search-polynomials given or same");
     }
+    if (plain.Action == "search" && given("--width") && named("--search-polynomials", "given") == "given")
+        fault("--width goes with --search-polynomials same or maximal: the given polynomials have their own");
     if ((plain.Action == "pair" || plain.Unit) && given("--sobol-skip")) {
         const auto reference = [](const std::string& source) { return source == "sobol" || source == "counter"; };
         if (!reference(named("--source", "lfsr")) && !reference(second) &&

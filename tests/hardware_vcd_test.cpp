@@ -118,7 +118,7 @@ std::string Trace(std::vector<std::string> args, const std::vector<std::string>&
     return run.Out;
 }
 
-TEST_P(HardwareWaveform, ModelsDumpHoldsTheSimulationsChanges) {
+TEST_P(HardwareWaveform, HoldsTheSimulationsChanges) {
     const std::vector<std::string>& options = GetParam();
     std::ofstream(folder_ / "g.v") << Trace({"--verilog"}, options);
     std::ofstream(folder_ / "tb.v") << Trace({"--testbench", "--cycles", "40"}, options);

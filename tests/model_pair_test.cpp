@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"sobol255_and", {Sobol, Sobol, {}, 2, 0, 255, {}, false}},
         PairCase{"sobol4bit_skip1_xnor", {{1, 0, 0, 4, 0, 1}, {1, 0, 0, 4, 0, 1}, {}, 1, 3, 15, {}, false}},
         PairCase{"counter_lfsr_xor", {Counter, {0, 0x0C, 0x01}, {}, 1, 2, {}, {}, false}},
+        // A register against a reference second stream: the window holds both periods (lcm 15 x 256, 7 x 256).
+        PairCase{"lfsr_sobol_and", {{0, 0x09, 0x01}, Sobol, {}, 2, 0, {}, {}, false}},
+        PairCase{"lfsr_counter_xnor", {{0, 0x06, 0x03}, Counter, {}, 1, 3, {}, {}, false}},
         // The multiplexer: its select from a third register, from Sobol's third dimension, from the counter.
         PairCase{"mux_registers", {{0, 0x09, 0x01}, {0, 0x09, 0x07}, {0, 0x0C, 0x03}, 2, 4, {}, {}, false}},
         PairCase{"mux_sobol_select", {{0, 0x12, 0x01}, {0, 0x12, 0x0B}, Sobol, 1, 4, {}, {}, false}},
@@ -419,7 +422,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {0, 0, 1, 8, 0, 0}},
         SearchCase{
-            "mux_sobol_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 1, 4, {}, {1, 0, 0, 8, 0, 0}}),
+            "mux_sobol_select", TSearchKind::Mux, TSearchPolynomials::Given, 0x09, 1, 4, 1, 4, {}, {1, 0, 0, 8, 0, 0}},
+        // Fewer cycles than the select's period: its Sobol dimension shows.
+        SearchCase{"mux_sobol_select_cycles5",
+                   TSearchKind::Mux,
+                   TSearchPolynomials::Given,
+                   0x09,
+                   1,
+                   4,
+                   2,
+                   4,
+                   5,
+                   {1, 0, 0, 8, 0, 0}},
+        // Two cycles: a copy delayed by 2 or more is all 0s, its SCC undefined, and ranks last by SCC.
+        SearchCase{
+            "square_cycles2_scc_undefined", TSearchKind::Square, TSearchPolynomials::Given, 0x09, 1, 4, 2, 0, 2, {}}),
     SearchCaseName);
 
 TEST(SearchPairs, GivesTheSameAnswerForAnyNumberOfJobs) {
@@ -456,7 +473,7 @@ TEST(SearchPairs, CountsEachConfigurationOnceWithItsMirrorAtWidthEight) {
     EXPECT_EQ(outcome.Length, 255u);
 }
 
-TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
+TEST(SearchPairs, HearsProgressFromTheCallingThreadInConfigurationsSearched) {
     TSearchSetup setup;
     setup.Generator.Start = 0x01;
     setup.Width = 5;
@@ -473,8 +490,8 @@ TEST(SearchPairs, HearsProgressFromTheCallingThreadUpToTheListedResults) {
         last_total = total;
     });
     EXPECT_FALSE(elsewhere);
-    EXPECT_EQ(last_total, outcome.Searched + 7) << "the configurations, then the listed results";
-    EXPECT_EQ(last_done, last_total);
+    EXPECT_EQ(last_total, outcome.Searched) << "what the result says it searched, the listed ones not again";
+    EXPECT_EQ(last_done, last_total) << "the end, once the listed results are worked out too";
 }
 
 // --- The fused kernels against the generic path -------------------------------------

@@ -10,9 +10,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -20,8 +22,11 @@ extern char** environ;
 namespace {
 
 // What a program a test runs may write to files of its own, and its CPU time:
-// a backstop for what the pipes and the clock do not see.
+// a backstop for what the pipes and the clock do not see. The file bound is the
+// soft limit: a compiler (tests/scratch.sh's `compiling`) may take the hard one
+// for its own files, a precompiled header among them.
 constexpr rlim_t FileSizeLimit = rlim_t{64} << 20;
+constexpr rlim_t CompilerFileSizeLimit = rlim_t{1} << 30;
 constexpr rlim_t CpuSecondsLimit = 120;
 
 struct TPipe {
@@ -66,6 +71,13 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// In the child, before exec: async-signal-safe.
+void SetLimits() {
+    const rlimit file_size{FileSizeLimit, CompilerFileSizeLimit}, cpu{CpuSecondsLimit, CpuSecondsLimit};
+    ::setrlimit(RLIMIT_FSIZE, &file_size);
+    ::setrlimit(RLIMIT_CPU, &cpu);
+}
+
 std::string Described(const std::string& program, const std::vector<std::string>& args) {
     std::string text = program;
     for (const std::string& arg : args) text += " " + arg;
@@ -95,9 +107,7 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
         ::setpgid(0, 0);  // its own group, so that a kill reaches a whole pipeline
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);  // the test died already
-        const rlimit file_size{FileSizeLimit, FileSizeLimit}, cpu{CpuSecondsLimit, CpuSecondsLimit};
-        ::setrlimit(RLIMIT_FSIZE, &file_size);
-        ::setrlimit(RLIMIT_CPU, &cpu);
+        SetLimits();
         if (options.IgnoreSigpipe) ::signal(SIGPIPE, SIG_IGN);
         ::dup2(dev_null, STDIN_FILENO);
         switch (options.Stdout) {
@@ -172,5 +182,83 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && result.Err.empty())
         ADD_FAILURE() << "cannot run " << program;
+    return result;
+}
+
+TProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& ctrl_c_after, const TProcessOptions& options) {
+    std::vector<std::string> argv_texts = {program};
+    argv_texts.insert(argv_texts.end(), args.begin(), args.end());
+    std::vector<std::string> environment = EnvironmentFor(options);
+    const std::vector<char*> argv = Pointers(argv_texts);
+    const std::vector<char*> envp = Pointers(environment);
+    termios modes{};
+    modes.c_iflag = ICRNL;
+    modes.c_cflag = CS8 | CREAD;
+    modes.c_lflag = ISIG | ICANON;  // Ctrl-C is SIGINT; no echo, no output processing
+    modes.c_cc[VINTR] = 3;
+    ::cfsetspeed(&modes, B38400);
+    winsize size{24, 80, 0, 0};
+    const int dev_null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = ::getpid();
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, &modes, &size);  // the child leads a session on it
+    if (pid < 0) throw std::runtime_error("cannot make a terminal");
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        SetLimits();
+        ::dup2(dev_null, STDIN_FILENO);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (dev_null >= 0) ::close(dev_null);
+    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+
+    TProcessResult result;
+    std::string fault;
+    bool typed = false;
+    const auto deadline = std::chrono::steady_clock::now() + options.TimeLimit;
+    while (terminal >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            fault = "ran past its time limit of " + std::to_string(options.TimeLimit.count()) + " ms";
+            break;
+        }
+        pollfd fd{terminal, POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (fd.revents == 0) continue;
+        char block[65536];
+        const ssize_t got = ::read(terminal, block, sizeof block);
+        if (got <= 0) break;  // EIO: every writer has closed it
+        result.Out.append(block, static_cast<std::size_t>(got));
+        if (result.Out.size() > options.OutputLimit) {
+            fault = "wrote more than " + std::to_string(options.OutputLimit) + " bytes to its terminal";
+            break;
+        }
+        if (!typed && result.Out.find(ctrl_c_after) != std::string::npos) {
+            (void)!::write(terminal, "\x03", 1);
+            typed = true;
+        }
+    }
+    if (!fault.empty()) {
+        ::kill(-pid, SIGKILL);
+        result.Killed = true;
+        ADD_FAILURE() << Described(program, args) << " " << fault << "; it was killed";
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline && !result.Killed) {
+            ::kill(-pid, SIGKILL);
+            result.Killed = true;
+            ADD_FAILURE() << Described(program, args) << " ran past its time limit of " << options.TimeLimit.count()
+                          << " ms; it was killed";
+        }
+        ::usleep(1000);
+    }
+    ::close(terminal);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

@@ -37,3 +37,10 @@ struct TProcessResult {
 
 TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                           const TProcessOptions& options = {});
+
+// Runs a program with its standard output and error on a terminal of its own
+// (echo and output processing off, so Out is its bytes as written), under the
+// same limits; once the terminal has shown `ctrl_c_after`, Ctrl-C is typed on
+// it. Err stays empty.
+TProcessResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& ctrl_c_after, const TProcessOptions& options = {});

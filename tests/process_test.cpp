@@ -88,6 +88,20 @@ TEST_F(Harness, AFilePastItsSizeLimitIsRefused) {
     EXPECT_LE(std::filesystem::file_size(file), std::uintmax_t{64} << 20);
 }
 
+// The scripts' bound, tests/scratch.sh: the same 64 MB, and room for a compiler's own files.
+TEST_F(Harness, AScriptsFilesAreBoundedButACompilersHaveRoom) {
+    const std::string script = "source '" KAVREL_SCRATCH_SCRIPT
+                               "' && scratch \"$1\" bound && "
+                               "{ head -c 70000000 /dev/zero > \"$work/listing\"; echo $? >&2; } && "
+                               "compiling sh -c 'head -c 70000000 /dev/zero > \"$1\"' _ \"$work/header\" && "
+                               "wc -c < \"$work/listing\" && wc -c < \"$work/header\"";
+    const TProcessResult result = RunProcess("/bin/bash", {"-c", script, "_", folder_.string()});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err.substr(result.Err.find_last_of('\n', result.Err.size() - 2) + 1), "153\n")
+        << "the listing's write ends in SIGXFSZ";
+    EXPECT_EQ(result.Out, std::to_string(64 << 20) + "\n70000000\n") << "the listing stops at 64 MB, the header not";
+}
+
 TEST_F(Harness, AProgramWithinItsLimitsRunsToItsEnd) {
     const TProcessResult result = RunProcess("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"});
     EXPECT_FALSE(result.Killed);

@@ -7,6 +7,8 @@
 # a folder that a killed run left behind goes at the start of the next run.
 # Every file written from then on is at most FILE_LIMIT_MB (default 64) long:
 # past it the writer gets SIGXFSZ and fails, instead of filling the disk.
+#   compiling COMMAND...   runs a compiler, whose own files may be up to 1 GB
+#                  (Verilator's precompiled header passes 64 MB on Debian 13)
 #   on_exit CODE   runs CODE when the script ends, before the folder goes
 exit_actions=()
 run_exit_actions() {
@@ -30,5 +32,12 @@ scratch() {
   rm -rf "$work"
   mkdir -p "$work"
   exit_actions+=("rm -rf '$work'")
-  ulimit -f $((limit_mb * 1024))
+  # The bound is the soft limit; a compiler may go to the hard one.
+  local soft=$((limit_mb * 1024)) hard wanted=$((limit_mb > 1024 ? limit_mb * 1024 : 1024 * 1024))
+  hard=$(ulimit -H -f)
+  [[ $hard != unlimited && $hard -lt $wanted ]] || hard=$wanted
+  ulimit -S -f $((soft < hard ? soft : hard))
+  ulimit -H -f "$hard"
 }
+compiling() { (ulimit -S -f "$(ulimit -H -f)" && exec "$@"); }
+export -f compiling

@@ -14,6 +14,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -550,6 +551,10 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--op mux searches one polynomial's starts: --search-polynomials given or same"},
         {{"--search", "--op", "and", "--square", "--search-polynomials", "maximal"},
          "--square searches one polynomial's delays: --search-polynomials given or same"},
+        {{"--search", "--op", "and", "--width", "3"},
+         "--width goes with --search-polynomials same or maximal: the given polynomials have their own"},
+        {{"--search", "--op", "and", "--search-polynomials", "given", "--poly", "00000101", "--width", "3"},
+         "--width goes with --search-polynomials same or maximal: the given polynomials have their own"},
         {{"--search", "--op", "mux", "--source3", "lfsr", "--start3", "00000011"}, GoesWith("--start3")},
         {{"--search", "--op", "and", "--delay", "2"}, GoesWith("--delay")},
         {{"--pair", "--op", "and", "--shared"}, GoesWith("--shared")},
@@ -630,6 +635,23 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
     }
 }
 
+// A reference second stream's period is in the pair's window, as the first's is.
+TEST(TracePair, TheWindowHoldsASobolOrCounterSecondStreamsPeriod) {
+    const std::tuple<std::vector<std::string>, std::string> cases[] = {
+        {{"--source2", "sobol"}, "over 256 cycles (one joint period after every transient)"},
+        {{"--source2", "counter"}, "over 256 cycles (one joint period after every transient)"},
+        {{"--source2", "sobol", "--poly", "00001001"}, "over 3840 cycles (one joint period after every transient)"},
+        {{"--source", "counter", "--source2", "sobol"}, "over 256 cycles (one joint period after every transient)"},
+    };
+    for (const auto& [more, window] : cases) {
+        std::vector<std::string> args = {"--pair", "--op", "and"};
+        args.insert(args.end(), more.begin(), more.end());
+        const TCommandRun run = RunCommand(args);
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_NE(run.Out.find(window), std::string::npos) << Joined(args) << "\n" << run.Out;
+    }
+}
+
 TEST(TraceHardware, TheStochasticUnitIsNamedAndSaysWhatProducedIt) {
     const TCommandRun unit =
         RunCommand({"--pair", "--verilog", "--op", "xnor", "--poly", "00001001", "--source2", "rotate:2"});
@@ -670,6 +692,26 @@ TEST(TraceCommand, AloneDoubleDashEndsTheOptions) {
 #define KAVREL_UNDER_ADDRESS_SANITIZER 1
 #endif
 #endif
+
+TProcessOptions WithTimeLimit(std::chrono::milliseconds limit) {
+    TProcessOptions options;
+    options.TimeLimit = limit;
+    return options;
+}
+
+// On a terminal a search longer than a second shows how many configurations
+// are done; Ctrl-C ends the line before the program goes. (The search is one
+// that takes minutes on one thread: it is interrupted long before its end.)
+TEST(TraceSearch, ProgressOnATerminalCountsConfigurationsAndCtrlCEndsItsLine) {
+    const TProcessResult run = RunOnTerminal(KAVREL_TRACE_PATH,
+                                             {"--search", "--op", "mux", "--source3", "lfsr", "--search-polynomials",
+                                              "same", "--cycles", "65536", "--jobs", "1"},
+                                             "configurations (", WithTimeLimit(std::chrono::seconds(60)));
+    EXPECT_EQ(run.ExitCode, 128 + SIGINT) << run.Out;
+    EXPECT_NE(run.Out.find("\rsearching: "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find(" of 1040400 configurations ("), std::string::npos) << "16 x 255 x 255\n" << run.Out;
+    EXPECT_TRUE(run.Out.ends_with("\n")) << run.Out;
+}
 
 TEST(TraceSearch, ThreadsThatCannotStartAreDoneWithout) {
 #ifdef KAVREL_UNDER_ADDRESS_SANITIZER

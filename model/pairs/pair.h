@@ -239,8 +239,9 @@ struct TSobolBest {
 TSobolBest BestSobolWindow(TSearchKind Kind, TCompareType Compare, TGate Gate, int Width, std::uint64_t Length,
                            unsigned Jobs = 1);
 
-// `Progress` (if any) hears how far the search and then the listed results
-// have got, now and then, from the calling thread; what it throws stops the
+// `Progress` (if any) hears how many of the configurations searched are done,
+// now and then, from the calling thread: (Searched, Searched) while the listed
+// results are worked out and once more at the end. What it throws stops the
 // search within a configuration's time and goes on to the caller. The outcome
 // is the same for any number of jobs; a thread that cannot start is done
 // without.

@@ -82,8 +82,7 @@ int CompareCriteria(const TCriterion& A, const TCriterion& B, TSearchOrder Order
 // the run: the others finish the task in hand and take no more.
 template <class TTask>
 unsigned OnThreads(unsigned Jobs, std::size_t Count, TTask&& Task,
-                   const std::function<void(std::uint64_t, std::uint64_t)>& Progress, std::uint64_t DoneBefore,
-                   std::uint64_t Total) {
+                   const std::function<void(std::uint64_t, std::uint64_t)>& Progress) {
     std::atomic<std::size_t> next{0}, done{0};
     const auto work = [&](bool reporting) {
         auto last = std::chrono::steady_clock::now();
@@ -93,7 +92,7 @@ unsigned OnThreads(unsigned Jobs, std::size_t Count, TTask&& Task,
             if (reporting && Progress) {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - last > std::chrono::milliseconds(100)) {
-                    Progress(DoneBefore + finished, Total);
+                    Progress(finished, Count);
                     last = now;
                 }
             }
@@ -560,7 +559,6 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     const std::size_t count = plan.Configurations.size();
     const std::size_t top = std::min(Setup.Top, count);
     const bool in_one_pass = top * 3 >= count * 2;
-    const std::uint64_t total = in_one_pass ? count : count + top;
     std::vector<TCriterion> criteria(count);
     static std::atomic<std::uint64_t> searches{0};
     const std::uint64_t search = ++searches;
@@ -665,7 +663,7 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
                 }
             }
         },
-        Progress, 0, total);
+        Progress);
 
     // Best first; ties by the configurations' order.
     std::vector<std::size_t> order(count);
@@ -681,6 +679,10 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     if (bernoulli_thread.joinable()) bernoulli_thread.join();
     else if (top > 0) add_bernoulli();
     outcome.Results.resize(top);
+    // The listed results are not counted again: the search is done, and is heard to be.
+    const auto listing = [&](std::uint64_t, std::uint64_t) {
+        if (Progress) Progress(count, count);
+    };
     const auto list = [&](std::size_t i) {
         thread_local TScratch local;
         const TConfiguration& c = plan.Configurations[order[i]];
@@ -722,9 +724,9 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     if (in_one_pass) {
         for (std::size_t i = 0; i < top; ++i) list(i);
     } else {
-        OnThreads(Setup.Jobs, top, list, Progress, count, total);
+        OnThreads(Setup.Jobs, top, list, listing);
     }
-    if (Progress) Progress(total, total);
+    if (Progress) Progress(count, count);
 
     outcome.Length = plan.Length;
     outcome.Width = plan.Width;

@@ -37,6 +37,14 @@ mode=$2
 here=$(dirname "$0")
 source "$here/../scratch.sh"
 scratch "$(dirname "$trace")/.." "hdl-$mode"
+# As many at once as make test's JOBS (default: every core).
+jobs=${JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "hdl-check: JOBS is a whole number from 1 on, not \"$jobs\"" >&2; exit 2; }
+# Time limits guard against a hang, not a slow machine: each leaves room for a
+# machine with every core busy (a step that takes a second when quiet, a build
+# of half a minute).
+step=300 build=1200
+export jobs step build
 
 bits() { local v=$1 s="" i; for ((i = 7; i >= 0; i--)); do s+=$(((v >> i) & 1)); done; echo "$s"; }
 width() { local p=$1 w=0; while ((p > 0)); do p=$((p >> 1)); w=$((w + 1)); done; echo "$w"; }
@@ -103,25 +111,25 @@ check_case() {  # SIMULATOR polynomial seed compare start ports
   shift
   mapfile -t args < <(case_args "$@")
   dir=$(mktemp -d -p "$work")
-  timeout 60 "$trace" --verilog "${args[@]}" >"$dir/g.v"
-  timeout 60 "$trace" --testbench "${args[@]}" --cycles 300 >"$dir/tb.v"
-  timeout 60 "$trace" --poly "$1" --seed "$2" --compare "$3" --start "$4" --cycles 300 >"$dir/expected"
+  timeout "$step" "$trace" --verilog "${args[@]}" >"$dir/g.v"
+  timeout "$step" "$trace" --testbench "${args[@]}" --cycles 300 >"$dir/tb.v"
+  timeout "$step" "$trace" --poly "$1" --seed "$2" --compare "$3" --start "$4" --cycles 300 >"$dir/expected"
   case $simulator in
   icarus)
-    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
-    timeout 60 vvp -n "$dir/sim" +listing >"$dir/out" || { echo "vvp failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
+    timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
+    timeout "$step" vvp -n "$dir/sim" +listing >"$dir/out" || { echo "vvp failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   verilator)
-    timeout 120 verilator --binary --timing -Wall -Wno-fatal --Mdir "$dir/obj" -o sim \
+    compiling timeout "$build" verilator --binary --timing -Wall -Wno-fatal --Mdir "$dir/obj" -o sim \
       -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
       "$dir/g.v" "$dir/tb.v" >"$dir/build.log" 2>&1 || { echo "verilator failed for ${args[*]}:" >&2; tail -5 "$dir/build.log" >&2; return 1; }
-    timeout 60 "$dir/obj/sim" +listing >"$dir/out" || { echo "the Verilator binary failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
+    timeout "$step" "$dir/obj/sim" +listing >"$dir/out" || { echo "the Verilator binary failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   ghdl)
-    timeout 60 "$trace" --vhdl "${args[@]}" >"$dir/g.vhd"
-    timeout 60 "$trace" --testbench --vhdl "${args[@]}" --cycles 300 >"$dir/tb.vhd"
-    (cd "$dir" && timeout 60 ghdl -a --std=08 g.vhd tb.vhd && timeout 60 ghdl -e --std=08 kavrel_generator_tb &&
-      timeout 60 ghdl -r --std=08 kavrel_generator_tb -gLISTING=true >out) ||
+    timeout "$step" "$trace" --vhdl "${args[@]}" >"$dir/g.vhd"
+    timeout "$step" "$trace" --testbench --vhdl "${args[@]}" --cycles 300 >"$dir/tb.vhd"
+    (cd "$dir" && timeout "$step" ghdl -a --std=08 g.vhd tb.vhd && timeout "$step" ghdl -e --std=08 kavrel_generator_tb &&
+      timeout "$step" ghdl -r --std=08 kavrel_generator_tb -gLISTING=true >out) ||
       { echo "ghdl failed for ${args[*]}:" >&2; tail -3 "$dir/out" >&2; return 1; }
     ;;
   esac
@@ -145,16 +153,16 @@ simulate() {  # SIMULATOR [EVERY_NTH | alternate]
     cases | awk -v n="${2:-1}" 'NR % n == 0' >"$work/cases"
   fi
   wide_cases >>"$work/cases"
-  sed "s/^/$1 /" "$work/cases" | xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _
+  sed "s/^/$1 /" "$work/cases" | xargs -P "$jobs" -L 1 bash -c 'check_case "$@"' _
   echo "$1: $(wc -l <"$work/cases") cases: every bench passes and lists what kavrel-trace lists"
 }
 
 # Two variants of different names, a 4-bit and an 8-bit one, in one design.
 two_variants() {  # TOOL: icarus, ghdl or yosys
-  timeout 60 "$trace" --verilog --poly 00001001 --module-name narrow >"$work/narrow.v"
-  timeout 60 "$trace" --verilog --poly 10111000 --seed-port --module-name wide >"$work/wide.v"
-  timeout 60 "$trace" --vhdl --poly 00001001 --module-name narrow >"$work/narrow.vhd"
-  timeout 60 "$trace" --vhdl --poly 10111000 --module-name wide >"$work/wide.vhd"
+  timeout "$step" "$trace" --verilog --poly 00001001 --module-name narrow >"$work/narrow.v"
+  timeout "$step" "$trace" --verilog --poly 10111000 --seed-port --module-name wide >"$work/wide.v"
+  timeout "$step" "$trace" --vhdl --poly 00001001 --module-name narrow >"$work/narrow.vhd"
+  timeout "$step" "$trace" --vhdl --poly 10111000 --module-name wide >"$work/wide.vhd"
   cat >"$work/both.v" <<'VERILOG'
 module both(input clk, input rst, input ce, input [7:0] seed, output [3:0] a, output [7:0] b, output [5:0] flags);
   narrow n(.clk(clk), .rst(rst), .ce(ce), .shift_register(a), .output_bit(flags[0]), .compare_out(flags[1]), .compare_valid(flags[2]));
@@ -177,15 +185,14 @@ begin
 end architecture;
 VHDL
   case $1 in
-  icarus) timeout 60 iverilog -g2012 -s both -o "$work/both" "$work/narrow.v" "$work/wide.v" "$work/both.v" ;;
-  yosys) timeout 120 yosys -q -p "read_verilog $work/narrow.v $work/wide.v $work/both.v; synth -top both" >/dev/null ;;
-  ghdl) (cd "$work" && timeout 60 ghdl -a --std=08 narrow.vhd wide.vhd both.vhd && timeout 60 ghdl -e --std=08 both) ;;
+  icarus) timeout "$step" iverilog -g2012 -s both -o "$work/both" "$work/narrow.v" "$work/wide.v" "$work/both.v" ;;
+  yosys) timeout "$step" yosys -q -p "read_verilog $work/narrow.v $work/wide.v $work/both.v; synth -top both" >/dev/null ;;
+  ghdl) (cd "$work" && timeout "$step" ghdl -a --std=08 narrow.vhd wide.vhd both.vhd && timeout "$step" ghdl -e --std=08 both) ;;
   esac || { echo "$1: two variants of different names do not elaborate in one design" >&2; exit 1; }
   echo "$1: two variants of different names elaborate in one design"
 }
 
 # The stochastic unit's checks share these.
-jobs=${JOBS:-$(nproc)}
 # One unit a line, its options: each gate, second source and reset style,
 # a transient, one cycle, width 1, squaring around the ring and over the
 # first N cycles.
@@ -230,10 +237,10 @@ sweep_configs() {
 generate_unit() {  # DIR OPTIONS...
   local dir=$1
   shift
-  timeout 60 "$trace" --verilog --pair "$@" >"$dir/u.v"
-  timeout 60 "$trace" --testbench --pair "$@" >"$dir/tb.v"
-  timeout 60 "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
-  timeout 60 "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
+  timeout "$step" "$trace" --verilog --pair "$@" >"$dir/u.v"
+  timeout "$step" "$trace" --testbench --pair "$@" >"$dir/tb.v"
+  timeout "$step" "$trace" --vhdl --pair "$@" >"$dir/u.vhd"
+  timeout "$step" "$trace" --testbench --vhdl --pair "$@" >"$dir/tb.vhd"
 }
 bench_name() { grep -m 1 -o '^module [A-Za-z0-9_]*_tb' "$1/tb.v" | cut -d' ' -f2; }
 # The bench in vvp, a Verilator binary or ghdl, its output into DIR/out.SIMULATOR.
@@ -241,15 +248,15 @@ run_bench() {  # SIMULATOR DIR
   local dir=$2 name
   name=$(bench_name "$dir")
   case $1 in
-  vvp) timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v" && timeout 120 vvp -n "$dir/sim" ;;
+  vvp) timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/u.v" "$dir/tb.v" && timeout "$step" vvp -n "$dir/sim" ;;
   verilator)
-    timeout 300 verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+    compiling timeout "$build" verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
       -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/u.v" "$dir/tb.v" >"$dir/build.log" 2>&1 &&
-      (timeout 120 "$dir/obj/sim"; exit $?)
+      (timeout "$step" "$dir/obj/sim"; exit $?)
     ;;
   ghdl)
-    (cd "$dir" && rm -f work-obj08.cf && timeout 60 ghdl -a --std=08 u.vhd tb.vhd && timeout 60 ghdl -e --std=08 "$name" &&
-      timeout 120 ghdl -r --std=08 "$name")
+    (cd "$dir" && rm -f work-obj08.cf && timeout "$step" ghdl -a --std=08 u.vhd tb.vhd && timeout "$step" ghdl -e --std=08 "$name" &&
+      timeout "$step" ghdl -r --std=08 "$name")
     ;;
   esac >"$dir/out.$1" 2>&1
 }
@@ -269,7 +276,7 @@ verilator)
                 "sim 100000101001 010000000011 less 000000000001 --load-port,--seed-port --reset,async" |
     sed 's/^sim/verilator/' >"$work/benches"
   # (Built while the sweep's model builds.)
-  xargs -P "$(nproc)" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
+  xargs -P "$jobs" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
   benches=$!
   on_exit "kill $benches 2>/dev/null"
   cases | awk '(NR - 1) % 2 == int((NR - 1) / 2) % 2' | nl -v 0 -w 1 -s ' ' >"$work/cases"
@@ -277,10 +284,10 @@ verilator)
     local n=$1 args
     shift
     mapfile -t args < <(case_args "$@")
-    timeout 60 "$trace" --verilog --module-name "c$n" "${args[@]}" >"$work/c$n.v"
+    timeout "$step" "$trace" --verilog --module-name "c$n" "${args[@]}" >"$work/c$n.v"
     # The bench's table, "inputs[i] = 4'bARCL; load_values[i] = ...; seeds[i] = ...;
     # expected[i] = {R, 1'bO, 1'bC, 1'bV}; row[i] = ...;", as numbers.
-    timeout 60 "$trace" --testbench --module-name "c$n" "${args[@]}" --cycles 300 |
+    timeout "$step" "$trace" --testbench --module-name "c$n" "${args[@]}" --cycles 300 |
       awk -v n="$n" '
         function value(text) { sub(/^[0-9]+.b/, "", text); v = 0; for (k = 1; k <= length(text); k++) v = v * 2 + substr(text, k, 1); return v }
         $1 ~ /^inputs\[/ {
@@ -296,7 +303,7 @@ verilator)
         }' >"$work/plan.$n"
   }
   export -f plan_of
-  xargs -P "$(nproc)" -L 1 bash -c 'plan_of "$@"' _ <"$work/cases"
+  xargs -P "$jobs" -L 1 bash -c 'plan_of "$@"' _ <"$work/cases"
   # The top: every module of the cases it is given in its slot of the ports.
   write_top() {  # CASES
     local slots=65 n
@@ -320,24 +327,24 @@ verilator)
   cat "$work"/plan.* >"$work/plan"
   # The slots' unused bits and inputs are the top's business, and a comparison
   # that a design's seed makes constant (--compare less with seed 0) is no fault.
-  timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wall -Wno-UNUSEDSIGNAL -Wno-UNDRIVEN -Wno-PINCONNECTEMPTY -Wno-UNSIGNED -Wno-CMPCONST \
+  compiling timeout "$build" verilator --cc --exe --build -j "$jobs" -Wall -Wno-UNUSEDSIGNAL -Wno-UNDRIVEN -Wno-PINCONNECTEMPTY -Wno-UNSIGNED -Wno-CMPCONST \
     --top-module top --Mdir "$work/obj" -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" \
     "$work"/c*.v "$work/top.v" "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1 ||
     { echo "verilator failed to build the sweep:" >&2; grep -m 5 -E '%(Error|Warning)|error' "$work/build.log" >&2; exit 1; }
-  timeout 120 "$work/obj/harness" "$work/plan" >"$work/out" || { cat "$work/out" >&2; exit 1; }
+  timeout "$step" "$work/obj/harness" "$work/plan" >"$work/out" || { cat "$work/out" >&2; exit 1; }
   echo "verilator: $(cat "$work/out")"
   # The harness sees a fault: one module whose Less Than compares as at most
   # (a maximal-length polynomial of width 8, so that the register meets the seed).
-  read -r n _ <<<"$(timeout 60 "$trace" --polynomials --maximal --width 8 |
+  read -r n _ <<<"$(timeout "$step" "$trace" --polynomials --maximal --width 8 |
     awk 'NR == FNR { if (FNR > 2) maximal[$1] = 1; next } ($2 in maximal) && $4 == "less" && $6 !~ /seed/ { print; exit }' - "$work/cases")"
   # (A model of that module alone: its slot, its plan.)
   sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/' "$work/c$n.v"
   grep "^$n " "$work/cases" >"$work/planted-case"
   write_top "$work/planted-case" >"$work/planted-top.v"
-  timeout 300 verilator --cc --exe --build -j "$(nproc)" -Wno-fatal -Wno-lint --top-module top --Mdir "$work/planted" \
+  compiling timeout "$build" verilator --cc --exe --build -j "$jobs" -Wno-fatal -Wno-lint --top-module top --Mdir "$work/planted" \
     -o harness -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$work/c$n.v" "$work/planted-top.v" \
     "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1
-  if timeout 120 "$work/planted/harness" "$work/plan.$n" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
+  if timeout "$step" "$work/planted/harness" "$work/plan.$n" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
   grep -q "^FAIL: module c$n, " "$work/out" || { echo "the harness did not name c$n:" >&2; cat "$work/out" >&2; exit 1; }
   wait "$benches" || exit 1
   echo "verilator: $(wc -l <"$work/benches") benches pass and list what kavrel-trace lists"
@@ -351,11 +358,11 @@ lint)
       for start in 00000001 11111111; do
         reset=${resets[i++ % 4]}
         # shellcheck disable=SC2086  # the ports are words
-        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
+        timeout "$step" "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
         # shellcheck disable=SC2086
-        timeout 60 "$trace" --testbench --poly $p --start $start --compare less $ports $reset --cycles 20 >"$work/tb.v"
-        timeout 60 verilator --lint-only -Wall "$work/g.v"
-        timeout 60 verilator --lint-only -Wall --timing "$work/g.v" "$work/tb.v"
+        timeout "$step" "$trace" --testbench --poly $p --start $start --compare less $ports $reset --cycles 20 >"$work/tb.v"
+        timeout "$step" verilator --lint-only -Wall "$work/g.v"
+        timeout "$step" verilator --lint-only -Wall --timing "$work/g.v" "$work/tb.v"
       done
     done
   done
@@ -369,8 +376,8 @@ synth)
       for start in 00000001 11111111; do
         reset=${resets[i++ % 4]}
         # shellcheck disable=SC2086
-        timeout 60 "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
-        timeout 120 yosys -q -p "read_verilog $work/g.v; synth -top kavrel_generator" >/dev/null
+        timeout "$step" "$trace" --verilog --poly $p --start $start --compare less $ports $reset >"$work/g.v"
+        timeout "$step" yosys -q -p "read_verilog $work/g.v; synth -top kavrel_generator" >/dev/null
       done
     done
   done
@@ -378,23 +385,23 @@ synth)
   two_variants yosys
   ;;
 refuse)
-  timeout 60 "$trace" --verilog --poly 10111000 >"$work/g.v"
-  timeout 60 "$trace" --vhdl --poly 10111000 >"$work/g.vhd"
+  timeout "$step" "$trace" --verilog --poly 10111000 >"$work/g.v"
+  timeout "$step" "$trace" --vhdl --poly 10111000 >"$work/g.vhd"
   for override in "COMPARE 3 COMPARE_must_be_0_1_or_2" "POLYNOMIAL 300 POLYNOMIAL_must_lie_in_0_to_255" \
                   "SEED 256 SEED_must_lie_in_0_to_255" "POLYNOMIAL 9 POLYNOMIAL_must_keep_its_highest_bit_at_7" \
                   "START 256 START_must_fit_in_8_bits"; do
     read -r name value word <<<"$override"
     printf 'module top;\n  wire [7:0] r; wire o, c, v;\n  kavrel_generator #(.%s(%s)) g(.clk(1%sb0), .rst(1%sb0), .ce(1%sb1), .shift_register(r), .output_bit(o), .compare_out(c), .compare_valid(v));\nendmodule\n' \
       "$name" "$value" "'" "'" "'" >"$work/top.v"
-    if timeout 60 iverilog -g2012 -o "$work/sim" "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
+    if timeout "$step" iverilog -g2012 -o "$work/sim" "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
       echo "iverilog elaborated $name=$value" >&2; exit 1
     fi
     grep -q "$word" "$work/log" || { echo "iverilog does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
-    if timeout 60 verilator --lint-only --top-module top "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
+    if timeout "$step" verilator --lint-only --top-module top "$work/g.v" "$work/top.v" >"$work/log" 2>&1; then
       echo "verilator elaborated $name=$value" >&2; exit 1
     fi
     grep -q "$word" "$work/log" || { echo "verilator does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
-    if timeout 60 yosys -q -p "read_verilog $work/g.v; chparam -set $name $value kavrel_generator; synth -top kavrel_generator" >"$work/log" 2>&1; then
+    if timeout "$step" yosys -q -p "read_verilog $work/g.v; chparam -set $name $value kavrel_generator; synth -top kavrel_generator" >"$work/log" 2>&1; then
       echo "yosys elaborated $name=$value" >&2; exit 1
     fi
     grep -q "$word" "$work/log" || { echo "yosys does not name $word:" >&2; cat "$work/log" >&2; exit 1; }
@@ -402,8 +409,8 @@ refuse)
       vhdl_name=${word%%_must_*}
       printf 'library ieee; use ieee.std_logic_1164.all;\nentity top is end entity;\narchitecture a of top is\n  signal r : std_logic_vector(7 downto 0); signal o, c, v : std_logic;\nbegin\n  g : entity work.kavrel_generator generic map (%s => %s) port map (clk => %s, rst => %s, ce => %s, shift_register => r, output_bit => o, compare_out => c, compare_valid => v);\nend architecture;\n' \
         "$name" "$value" "'0'" "'0'" "'1'" >"$work/top.vhd"
-      if (cd "$work" && rm -f work-obj08.cf && timeout 60 ghdl -a --std=08 g.vhd top.vhd && timeout 60 ghdl -e --std=08 top &&
-          timeout 60 ghdl -r --std=08 top --stop-time=1ns) >"$work/log" 2>&1; then
+      if (cd "$work" && rm -f work-obj08.cf && timeout "$step" ghdl -a --std=08 g.vhd top.vhd && timeout "$step" ghdl -e --std=08 top &&
+          timeout "$step" ghdl -r --std=08 top --stop-time=1ns) >"$work/log" 2>&1; then
         echo "ghdl elaborated $name=$value" >&2; exit 1
       fi
       grep -q "$vhdl_name must" "$work/log" || { echo "ghdl does not name $vhdl_name:" >&2; cat "$work/log" >&2; exit 1; }
@@ -434,27 +441,27 @@ refuse)
     local fault=$1 dir simulator
     shift
     dir=$(mktemp -d -p "$work")
-    timeout 60 "$trace" --verilog --poly 10111000 --seed 01000000 "$@" >"$dir/g.v"
-    timeout 60 "$trace" --testbench --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.v"
-    timeout 60 "$trace" --vhdl --poly 10111000 --seed 01000000 "$@" >"$dir/g.vhd"
-    timeout 60 "$trace" --testbench --vhdl --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.vhd"
+    timeout "$step" "$trace" --verilog --poly 10111000 --seed 01000000 "$@" >"$dir/g.v"
+    timeout "$step" "$trace" --testbench --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.v"
+    timeout "$step" "$trace" --vhdl --poly 10111000 --seed 01000000 "$@" >"$dir/g.vhd"
+    timeout "$step" "$trace" --testbench --vhdl --poly 10111000 --seed 01000000 "$@" --cycles 40 >"$dir/tb.vhd"
     cp "$dir/g.v" "$dir/g0.v"
     cp "$dir/g.vhd" "$dir/g0.vhd"
     plant "$fault" "$dir/g.v"
     plant "$fault" "$dir/g.vhd"
     if cmp -s "$dir/g.v" "$dir/g0.v" || cmp -s "$dir/g.vhd" "$dir/g0.vhd"; then echo "$fault: not planted" >&2; return 1; fi
-    timeout 60 iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
-    timeout 60 vvp -n "$dir/sim" >"$dir/out.vvp" 2>&1 && { echo "vvp passed the planted $fault" >&2; return 1; }
+    timeout "$step" iverilog -g2012 -o "$dir/sim" "$dir/g.v" "$dir/tb.v"
+    timeout "$step" vvp -n "$dir/sim" >"$dir/out.vvp" 2>&1 && { echo "vvp passed the planted $fault" >&2; return 1; }
     if command -v verilator >/dev/null; then
-      timeout 120 verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
+      compiling timeout "$build" verilator --binary --timing -Wno-fatal -Wno-lint --Mdir "$dir/obj" -o sim \
         -MAKEFLAGS "OPT_FAST=-O0 OPT_SLOW=-O0 OPT_GLOBAL=-O0" "$dir/g.v" "$dir/tb.v" >"$dir/build.log" 2>&1 ||
         { echo "verilator failed to build the planted $fault" >&2; tail -5 "$dir/build.log" >&2; return 1; }
       # (In a subshell of its own, whose stderr also takes the word that $fatal aborted it.)
-      (timeout 60 "$dir/obj/sim"; exit $?) >"$dir/out.verilator" 2>&1 && { echo "Verilator passed the planted $fault" >&2; return 1; }
+      (timeout "$step" "$dir/obj/sim"; exit $?) >"$dir/out.verilator" 2>&1 && { echo "Verilator passed the planted $fault" >&2; return 1; }
     fi
     if command -v ghdl >/dev/null; then
-      (cd "$dir" && timeout 60 ghdl -a --std=08 g.vhd tb.vhd && timeout 60 ghdl -e --std=08 kavrel_generator_tb &&
-        timeout 60 ghdl -r --std=08 kavrel_generator_tb) >"$dir/out.ghdl" 2>&1 && { echo "ghdl passed the planted $fault" >&2; return 1; }
+      (cd "$dir" && timeout "$step" ghdl -a --std=08 g.vhd tb.vhd && timeout "$step" ghdl -e --std=08 kavrel_generator_tb &&
+        timeout "$step" ghdl -r --std=08 kavrel_generator_tb) >"$dir/out.ghdl" 2>&1 && { echo "ghdl passed the planted $fault" >&2; return 1; }
     fi
     for simulator in "$dir"/out.*; do
       grep -q '^FAIL: ' "$simulator" || { echo "${simulator##*.} did not say where the planted $fault fails:" >&2; tail -3 "$simulator" >&2; return 1; }
@@ -462,7 +469,7 @@ refuse)
     rm -rf "$dir"
   }
   export -f plant planted
-  printf '%s\n' "${faults[@]}" | xargs -P "$(nproc)" -L 1 bash -c 'planted "$@"' _
+  printf '%s\n' "${faults[@]}" | xargs -P "$jobs" -L 1 bash -c 'planted "$@"' _
   echo "${#faults[@]} planted differences each fail the bench, with the row, in vvp, Verilator and ghdl"
   ;;
 unit | unit-sweep)
@@ -479,17 +486,17 @@ unit | unit-sweep)
     # Each pair the bench tries holds the 1s --pair counts (a squaring's grid is a alone, b = a).
     local pair_options=()
     mapfile -t pair_options < <(printf '%s\n' "$@" | sed '/^--module-name$/,+1d; /^--reset/,+1d')
-    timeout 60 "$trace" --pair "${pair_options[@]}" --format csv | awk -F, 'NR > 1 { print $1 "," $2 "," $3 }' | sort >"$dir/grid"
+    timeout "$step" "$trace" --pair "${pair_options[@]}" --format csv | awk -F, 'NR > 1 { print $1 "," $2 "," $3 }' | sort >"$dir/grid"
     sed -n 's/^ *as\[[0-9]*\] = \([0-9]*\); bs\[[0-9]*\] = \([0-9]*\); expected\[[0-9]*\] = \([0-9]*\);$/\1,\2,\3/p' "$dir/tb.v" |
       awk -F, -v square="$([[ " $* " == *" --square "* ]] && echo 1)" '{ print $1 "," (square ? $1 : $2) "," $3 }' | sort -u >"$dir/table"
     if [[ ! -s $dir/table ]] || [[ -n $(comm -23 "$dir/table" "$dir/grid") ]]; then
       echo "the bench's counts are not --pair's for $*:" >&2; comm -23 "$dir/table" "$dir/grid" | head -3 >&2; return 1
     fi
-    if ! timeout 120 verilator --lint-only -Wall --timing "$dir/u.v" "$dir/tb.v" >"$dir/lint" 2>&1; then
+    if ! timeout "$step" verilator --lint-only -Wall --timing "$dir/u.v" "$dir/tb.v" >"$dir/lint" 2>&1; then
       echo "verilator -Wall warns of the unit or its bench for $*:" >&2; head -5 "$dir/lint" >&2; return 1
     fi
     name=$(bench_name "$dir")
-    timeout 120 yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
+    timeout "$step" yosys -q -p "read_verilog $dir/u.v; synth -top ${name%_tb}" >/dev/null ||
       { echo "yosys cannot synthesize the unit for $*" >&2; return 1; }
     rm -rf "$dir"
   }
@@ -504,18 +511,18 @@ unit | unit-sweep)
   unit_configs | awk 'NR <= 2 { print "verilator " $0; next } { print }' >"$work/units"
   xargs -P "$jobs" -L 1 bash -c 'check_unit "$@"' _ <"$work/units"
   # Two units of different names, and a generator, in one design in each tool.
-  timeout 60 "$trace" --verilog --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.v"
-  timeout 60 "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name u >"$work/two.v"
-  timeout 60 "$trace" --verilog --poly 00001001 --module-name u_firsts >"$work/three.v"
-  timeout 60 "$trace" --vhdl --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.vhd"
-  timeout 60 "$trace" --vhdl --pair --op xor --poly 00001001 --start2 00000011 --module-name u >"$work/two.vhd"
-  timeout 60 "$trace" --vhdl --poly 00001001 --module-name u_firsts >"$work/three.vhd"
-  timeout 60 iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/three.v" ||
+  timeout "$step" "$trace" --verilog --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.v"
+  timeout "$step" "$trace" --verilog --pair --op xor --poly 00001001 --start2 00000011 --module-name u >"$work/two.v"
+  timeout "$step" "$trace" --verilog --poly 00001001 --module-name u_firsts >"$work/three.v"
+  timeout "$step" "$trace" --vhdl --pair --op and --poly 10111000 --start2 01000101 --compare less >"$work/one.vhd"
+  timeout "$step" "$trace" --vhdl --pair --op xor --poly 00001001 --start2 00000011 --module-name u >"$work/two.vhd"
+  timeout "$step" "$trace" --vhdl --poly 00001001 --module-name u_firsts >"$work/three.vhd"
+  timeout "$step" iverilog -g2012 -o "$work/sim" "$work/one.v" "$work/two.v" "$work/three.v" ||
     { echo "icarus: two units of different names and a generator do not elaborate together" >&2; exit 1; }
-  timeout 120 yosys -q -p "read_verilog $work/one.v $work/two.v $work/three.v; hierarchy -check; synth" >/dev/null ||
+  timeout "$step" yosys -q -p "read_verilog $work/one.v $work/two.v $work/three.v; hierarchy -check; synth" >/dev/null ||
     { echo "yosys: two units of different names and a generator do not elaborate together" >&2; exit 1; }
-  (cd "$work" && timeout 60 ghdl -a --std=08 one.vhd two.vhd three.vhd && timeout 60 ghdl -e --std=08 u &&
-    timeout 60 ghdl -e --std=08 kavrel_sc_unit && timeout 60 ghdl -e --std=08 u_firsts) >"$work/log" 2>&1 ||
+  (cd "$work" && timeout "$step" ghdl -a --std=08 one.vhd two.vhd three.vhd && timeout "$step" ghdl -e --std=08 u &&
+    timeout "$step" ghdl -e --std=08 kavrel_sc_unit && timeout "$step" ghdl -e --std=08 u_firsts) >"$work/log" 2>&1 ||
     { echo "ghdl: two units of different names and a generator do not elaborate together:" >&2; head -3 "$work/log" >&2; exit 1; }
   # Names at the edges of what is allowed, and names the files use inside:
   # each module and unit, and its bench, in each language.
@@ -525,10 +532,10 @@ unit | unit-sweep)
     for kind in "" "--pair --op mux --source3 lfsr --poly 00000011 --cycles 2"; do
       # shellcheck disable=SC2086 # the report's words
       {
-        timeout 60 "$trace" --verilog $kind --module-name "$name" >"$dir/u.v"
-        timeout 60 "$trace" --testbench $kind --module-name "$name" >"$dir/tb.v"
-        timeout 60 "$trace" --vhdl $kind --module-name "$name" >"$dir/u.vhd"
-        timeout 60 "$trace" --testbench --vhdl $kind --module-name "$name" >"$dir/tb.vhd"
+        timeout "$step" "$trace" --verilog $kind --module-name "$name" >"$dir/u.v"
+        timeout "$step" "$trace" --testbench $kind --module-name "$name" >"$dir/tb.v"
+        timeout "$step" "$trace" --vhdl $kind --module-name "$name" >"$dir/u.vhd"
+        timeout "$step" "$trace" --testbench --vhdl $kind --module-name "$name" >"$dir/tb.vhd"
       } || { echo "kavrel-trace refuses --module-name $name" >&2; return 1; }
       for simulator in vvp ghdl; do
         if ! run_bench "$simulator" "$dir" || ! grep -q '^PASS' "$dir/out.$simulator"; then
@@ -545,7 +552,7 @@ unit | unit-sweep)
   for name in u_first U_Second u_select u_tb; do
     for report in --verilog "--verilog --pair --op and"; do
       # shellcheck disable=SC2086 # the report's words
-      if timeout 60 "$trace" $report --module-name "$name" >/dev/null 2>"$work/err" || [[ $(wc -l <"$work/err") != 1 ]]; then
+      if timeout "$step" "$trace" $report --module-name "$name" >/dev/null 2>"$work/err" || [[ $(wc -l <"$work/err") != 1 ]]; then
         echo "$report --module-name $name is not refused with one line" >&2; exit 1
       fi
     done
@@ -577,7 +584,7 @@ unit-faults)
     local fault=$1 dir next simulator options=(--op and --poly 10111000 --start2 01000101 --compare less --reset async)
     dir=$(mktemp -d -p "$work")
     generate_unit "$dir" "${options[@]}"
-    next=$(timeout 60 "$trace" --poly 10111000 --start 01000101 --cycles 2 | awk 'NR == 3 { print $2 }')
+    next=$(timeout "$step" "$trace" --poly 10111000 --start 01000101 --cycles 2 | awk 'NR == 3 { print $2 }')
     cp "$dir/u.v" "$dir/u0.v"
     cp "$dir/u.vhd" "$dir/u0.vhd"
     plant_unit "$fault" "$dir/u.v" "$next"
@@ -601,7 +608,7 @@ unit-prove)
   # the registers' widths, the counted window from each register's transient
   # and period, and a squaring copy's start around the ring.
   cycle_of() {  # POLYNOMIAL START: "transient period"
-    timeout 60 "$trace" --summary --poly "$1" --start "$2" --format json |
+    timeout "$step" "$trace" --summary --poly "$1" --start "$2" --format json |
       sed -n 's/.*"transient":\([0-9]*\),"period":\([0-9]*\).*/\1 \2/p'
   }
   gcd() { local a=$1 b=$2 t; while ((b > 0)); do t=$((a % b)); a=$b; b=$t; done; echo "$a"; }
@@ -640,7 +647,7 @@ unit-prove)
       # The state as many cycles before the first's around its ring, seen from the transient on.
       local back=$(((length - delay % length) % length)) at
       at=$((from + ((back - from % length + length) % length)))
-      start2=$(timeout 60 "$trace" --poly "$poly" --start "$start" --cycles $((at + 1)) | awk -v row=$((at + 2)) 'NR == row { print $2 }')
+      start2=$(timeout "$step" "$trace" --poly "$poly" --start "$start" --cycles $((at + 1)) | awk -v row=$((at + 2)) 'NR == row { print $2 }')
       poly2=$poly
     fi
     [[ -n $cycles ]] && from=0 length=$cycles
@@ -652,7 +659,7 @@ unit-prove)
     for g in 0 1 2 3 4; do [[ ${gates[g]} == "$gate" ]] && break; done
     for c in 0 1 2; do [[ ${compares[c]} == "$compare" ]] && break; done
     dir=$(mktemp -d -p "$work")
-    timeout 60 "$trace" --verilog --pair "${args[@]}" --module-name impl >"$dir/u.v"
+    timeout "$step" "$trace" --verilog --pair "${args[@]}" --module-name impl >"$dir/u.v"
     # Planted: the gate swapped, or the asynchronous reset made synchronous.
     [[ -n $plant ]] && perl -0pi -e 's/wire gate_out = x & y;/wire gate_out = x | y;/; s/always \@\(posedge clk or posedge rst\) begin\n(\s*)if \(rst\) begin\n(\s*)running/always \@(posedge clk) begin\n$1if (rst) begin\n$2running/' "$dir/u.v"
     # The state both sides show: the registers, the verdicts, the references held, the run.
@@ -689,7 +696,7 @@ GOLD
     # From a reset with every flip-flop at 0 (the references are held
     # without one), equal outputs and state in every step after, by induction.
     local status=0 t0=$SECONDS
-    timeout 300 yosys -q -p "read_verilog $dir/u.v $(realpath "$here/unit_reference.v") $dir/gold.v; hierarchy -check; proc;
+    timeout "$build" yosys -q -p "read_verilog $dir/u.v $(realpath "$here/unit_reference.v") $dir/gold.v; hierarchy -check; proc;
       expose$exposed; flatten; opt_clean; async2sync; miter -equiv -flatten -make_assert gold impl miter; hierarchy -top miter;
       sat -verify -tempinduct -prove-asserts -set-init-zero -set-at 1 in_$reset $((1 - low)) -seq 1 -maxsteps 8 miter" \
       >"$dir/log" 2>&1 || status=$?
@@ -716,7 +723,7 @@ prove)
   {
     compares=(equal less-equal less)
     i=0
-    for p in $(timeout 60 "$trace" --polynomials --maximal --width 8 | awk 'NR > 2 { print $1 }'); do
+    for p in $(timeout "$step" "$trace" --polynomials --maximal --width 8 | awk 'NR > 2 { print $1 }'); do
       for c in "${compares[@]}"; do
         for seed in 01000000 11111111; do
           i=$((i + 1))
@@ -740,7 +747,7 @@ prove)
     local dir args bits
     dir=$(mktemp -d -p "$work")
     mapfile -t args < <(case_args "$@")
-    timeout 60 "$trace" --verilog --module-name impl "${args[@]}" >"$dir/g.v"
+    timeout "$step" "$trace" --verilog --module-name impl "${args[@]}" >"$dir/g.v"
     # Planted: the comparator's < as <=, or an asynchronous reset made synchronous.
     [[ ${7:-} == plant ]] && sed -i 's/: value < SEED\[7:0\];/: value <= SEED[7:0];/; s/always @(posedge clk or posedge rst)/always @(posedge clk)/' "$dir/g.v"
     bits=$(grep -o 'output reg \[[0-9]*:0\] shift_register' "$dir/g.v" | grep -o '[0-9]*' | head -1)
@@ -777,7 +784,7 @@ endmodule
 WRAP
     # The reset in the first step, and equal outputs in every step after it, by induction.
     local status=0
-    timeout 120 yosys -q -p "read_verilog $(realpath "$here/reference.v") $dir/g.v $dir/wrap.v; hierarchy -check; proc; async2sync; opt_clean;
+    timeout "$step" yosys -q -p "read_verilog $(realpath "$here/reference.v") $dir/g.v $dir/wrap.v; hierarchy -check; proc; async2sync; opt_clean;
       miter -equiv -flatten -make_assert gold gate miter; hierarchy -top miter;
       sat -verify -tempinduct -prove-asserts -set-at 1 in_reset 1 -seq 1 -maxsteps 20 miter" >"$dir/log" 2>&1 || status=$?
     if [[ ${7:-} == plant ]]; then
@@ -791,7 +798,7 @@ WRAP
   }
   export -f prove
   export here
-  xargs -P "$(nproc)" -L 1 bash -c 'prove "$@"' _ <"$work/proofs"
+  xargs -P "$jobs" -L 1 bash -c 'prove "$@"' _ <"$work/proofs"
   prove 10111000 01000000 less 00000001 - - plant
   prove 00001001 00000101 less 00000001 --seed-port --reset,async plant
   echo "prove: $(wc -l <"$work/proofs") modules proved equivalent to the hand-written reference; planted differences fail"

@@ -202,8 +202,7 @@ def test_refused_arguments_raise_the_commands_words(kavrel, trace, report, keywo
     pytest.param("summary", {"poly": -1}, ValueError,
                  '--poly "-1" is not a register\'s value, a whole number from 0 to 65535', id="register-negative"),
 ])
-def test_a_keyword_or_a_value_python_cannot_pass_on_is_refused_before_the_command(kavrel, report, keywords, error,
-                                                                                   words):
+def test_what_python_cannot_pass_on_is_refused_first(kavrel, report, keywords, error, words):
     with pytest.raises(error) as refused:
         getattr(kavrel, report)(**keywords)
     assert str(refused.value) == words
