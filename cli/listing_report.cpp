@@ -97,12 +97,12 @@ ShiftRegister  OutputBS CompareOut
 followed by one row per clock cycle: the cycle number (with one space before
 it below 10), one space, the shift register's lowest 8 bits (a register of
 width w past 8: its w bits, the header padded after ShiftRegister by w \- 8
-spaces), eight spaces, the
-output bit (the register's bit under the polynomial's highest set bit), eight
-spaces and the comparator's verdict on the previous cycle (0 in row 0). Every
-line ends with a newline. The register is 32 bits wide in two's complement:
-bits above the polynomial's highest bit move left until they leave bit 31.
-BITS arguments are read as UTF-8 and counted in characters, 1 to 16 of them. With
+spaces), eight spaces, the output bit (the register's bit under the
+polynomial's highest set bit), eight spaces and the comparator's verdict on
+the previous cycle (0 in row 0). Every line ends with a newline. The register
+is 32 bits wide in two's complement: bits above the polynomial's highest bit
+move left until they leave bit 31. BITS arguments are read as UTF-8 and
+counted in characters, 1 to 16 of them. With
 \fB\-\-format csv\fR or \fBjson\fR each row's cycle, register, output bit and
 compare out, for a program.)roff",
         .Fields = {
