@@ -1,8 +1,10 @@
 // Form descriptions: what they build, and the faults the reader names.
 #include "gui_testing.h"
 #include "test_form.h"
+#include "toolkit/src/form_window.h"
 #include "toolkit/src/widgets.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -209,6 +211,39 @@ TEST(FormLook, WindowIsFixedCentredAndButtonFaced) {
     const QRect frame = window.frameGeometry();
     EXPECT_EQ(frame.left(), std::max(0, (screen.width() - frame.width()) / 2));
     EXPECT_EQ(frame.top(), std::max(0, (screen.height() - frame.height()) / 2));
+}
+
+// What a screen reader is told of the border: only a sizeable one offers a
+// resize, though a fixed one with a maximise button keeps a minimum size only.
+TEST(FormLook, AReaderIsOfferedAResizeOnlyOnASizeableBorder) {
+    const struct {
+        const char* border;
+        bool resizable;
+    } cases[] = {{"BorderStyle: bsSizeable", true},
+                 {"BorderStyle: bsSingle\n  BorderIcons: [biSystemMenu, biMaximize]", false},
+                 {"BorderStyle: bsSingle\n  BorderIcons: [biSystemMenu]", false},
+                 {"BorderStyle: bsDialog\n  BorderIcons: [biSystemMenu, biMinimize, biMaximize]", false}};
+    for (const auto& c : cases) {
+        const TForm form(nullptr,
+                         TFormSource{"TBORDER", "B: TBorder {\n  Caption: \"B\"\n  " + std::string(c.border) +
+                                                    "\n  ClientWidth: 200\n  ClientHeight: 100\n}\n"},
+                         {});
+        const QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&TWidgets::Of(form));
+        ASSERT_NE(window, nullptr) << c.border;
+        EXPECT_EQ(window->role(), QAccessible::Window) << c.border;
+        EXPECT_EQ(window->state().sizeable, c.resizable) << c.border;
+    }
+}
+
+// Qt may make the window's interface before the form has fixed its size
+// (Qt 6.8 does, as the title is set): the interface still says fixed.
+TEST(FormLook, AnInterfaceMadeBeforeTheSizeIsHeldSaysItIsFixed) {
+    TFormWindow window;
+    const QAccessibleInterface* early = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(early, nullptr);
+    EXPECT_TRUE(early->state().sizeable) << "not held yet";
+    window.HoldSize(QSize(200, 100));
+    EXPECT_FALSE(early->state().sizeable);
 }
 
 // A fixed border with a maximise button: a size given while not maximised (a

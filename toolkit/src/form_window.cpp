@@ -127,23 +127,25 @@ bool TFormWindow::Stretched() const {
 namespace {
 
 // A fixed border that still maximises keeps only a minimum size, which Qt
-// reads as resizable; a reader must not offer to resize it.
+// reads as resizable; a reader must not offer to resize it. Asked each time:
+// Qt may make the interface while the form is still being built, before its
+// size is held (Qt 6.8 does, for the title).
 class TWindowAccessible : public QAccessibleWidget {
 public:
-    TWindowAccessible(QWidget* Window, bool Fixed) : QAccessibleWidget(Window, QAccessible::Window), fixed_(Fixed) {}
+    explicit TWindowAccessible(TFormWindow& Window) : QAccessibleWidget(&Window, QAccessible::Window), window_(Window) {}
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        if (fixed_) state.sizeable = false;
+        if (window_.HoldsSize()) state.sizeable = false;
         return state;
     }
 
 private:
-    bool fixed_;
+    const TFormWindow& window_;
 };
 
 }  // namespace
 
-QAccessibleInterface* TFormWindow::MakeAccessible() { return new TWindowAccessible(this, held_.isValid()); }
+QAccessibleInterface* TFormWindow::MakeAccessible() { return new TWindowAccessible(*this); }
 
 void TFormWindow::Watch() {
     watching_ = true;

@@ -28,6 +28,7 @@ public:
     // other size the window is given while not maximised (a border dragged)
     // is put back, with the place it had.
     void HoldSize(QSize Size);
+    bool HoldsSize() const { return held_.isValid(); }
 
     // Once, when the window is first shown, after it is centred.
     std::function<void()> FirstShown;
