@@ -281,7 +281,9 @@ verilator)
                 "sim 100000101001 010000000011 less 000000000001 --load-port,--seed-port --reset,async" |
     sed 's/^sim/verilator/' >"$work/benches"
   # (Built while the sweep's model builds.)
-  xargs -P "$jobs" -L 1 bash -c 'check_case "$@"' _ <"$work/benches" &
+  # (Their status goes to a file: on a busy machine pids come round, and once
+  # this shell has started a child with the benches' pid, wait forgets theirs.)
+  { xargs -P "$jobs" -L 1 bash -c 'check_case "$@"' _ <"$work/benches"; echo $? >"$work/benches.status"; } &
   benches=$!
   on_exit "kill $benches 2>/dev/null"
   cases | awk '(NR - 1) % 2 == int((NR - 1) / 2) % 2' | nl -v 0 -w 1 -s ' ' >"$work/cases"
@@ -351,7 +353,8 @@ verilator)
     "$(realpath "$here/verilator_harness.cpp")" >"$work/build.log" 2>&1
   if timeout "$step" "$work/planted/harness" "$work/plan.$n" >"$work/out"; then echo "the harness passed a planted difference in c$n" >&2; exit 1; fi
   grep -q "^FAIL: module c$n, " "$work/out" || { echo "the harness did not name c$n:" >&2; cat "$work/out" >&2; exit 1; }
-  wait "$benches" || exit 1
+  wait
+  [[ $(cat "$work/benches.status" 2>/dev/null) == 0 ]] || exit 1
   echo "verilator: $(wc -l <"$work/benches") benches pass and list what kavrel-trace lists"
   ;;
 ghdl) simulate ghdl 19 && two_variants ghdl ;;
