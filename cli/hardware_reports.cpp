@@ -64,7 +64,7 @@ std::string UnitProducedBy(const TTraceOptions& o) {
                           " --start " + RegisterText(o.Generator.Start, FirstCharacters(o)) + " --poly " +
                           RegisterText(o.Generator.Polynomial, FirstCharacters(o)) + " --compare " +
                           std::string(CompareOptionName(o.Generator.CompareType));
-    if (o.Square) command += " --square --delay " + std::to_string(o.Delay);
+    if (o.Square) command += " --square --delay " + std::to_string(o.Delay) + (o.Filled ? " --filled" : "");
     else if (o.Source2 == TSourceKind::Rotated) command += " --source2 rotate:" + std::to_string(o.Rotation2);
     else if (o.Source2 == TSourceKind::Reversed) command += " --source2 reverse";
     else
@@ -131,6 +131,7 @@ TUnitDesign UnitDesignOf(const TTraceOptions& o) {
     design.Gate = o.Gate;
     if (o.CyclesGiven) design.Cycles = o.Cycles;
     if (o.Square) design.Delay = o.Delay;
+    design.Filled = o.Filled;
     design.Options = o.Hdl;
     return design;
 }
@@ -227,7 +228,7 @@ const TReportSpec& UnitSpec() {
         .Option = "--pair",
         .Cycles = {PairSpec().Cycles.Low, PairSpec().Cycles.High, {}, true},
         .Options = {"--poly2", "--start2", "--op", "--source", "--source2", "--source3", "--poly3", "--start3",
-                    "--square", "--delay"},
+                    "--square", "--delay", "--filled"},
         .Needs = {"--op"},
     };
     return spec;

@@ -76,6 +76,13 @@ std::string SearchLimit(const TTraceOptions& o) {
 #define WiderSays \
     " has a 1 past the {characters} bits its register is written in (its polynomial's width, and at least 8)"
 
+// What --filled lacks of what it goes with: the squaring copy, over --cycles.
+std::string FilledLacks(const TTraceOptions& o) {
+    const std::string period = "--cycles: over a period the copy is read around the ring";
+    if (!o.Square) return o.CyclesGiven ? "--square" : "--square and " + period;
+    return period;
+}
+
 bool MaximalSearch(const TTraceOptions& o) {
     return o.Report == &SearchSpec() && o.SearchPolynomials == TSearchPolynomials::Maximal;
 }
@@ -87,10 +94,12 @@ const std::vector<TRuleSpec>& RuleSpecs() {
     // One row an entry, as the table reads: laid out by hand.
     // clang-format off
     static const std::vector<TRuleSpec> rules = {
-        // The unit is registers, a gate and a counter.
+        // The unit is registers, a gate and a counter, written in one form.
         {Unit, Refuses, {"--load-port", "--seed-port"}, "{option} is not built by {report}"},
         {Unit, Refuses, {"--source", "--source2", "--source3"},
          "{option} {value} is not built by {report}: it holds registers", {"sobol", "counter"}},
+        {Unit, Refuses, {"--sobol-skip"}, "{option} is not built by {report}: it holds registers"},
+        {Unit, Refuses, {"--format"}, "{option} is not taken by {report}: the unit's file has one form"},
         // A register's texts are written in max(8, w) characters, w its width:
         // a value given must fit them, or what is written would not be it.
         {[](const TTraceOptions& o) { return Wider(o.Generator.Seed, FirstCharacters(o)); }, Refuses, {"--seed"},
@@ -132,7 +141,7 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          "--square takes no second stream: its copy is the first's ({option})"},
         {[](const TTraceOptions& o) { return !o.Square; }, Refuses, {"--delay"}, "{option} goes with --square"},
         {[](const TTraceOptions& o) { return !(o.Square && o.CyclesGiven); }, Refuses, {"--filled"},
-         "{option} goes with --square and --cycles: over a period the copy is read around the ring"},
+         "{option} goes with {words}", {}, nullptr, FilledLacks},
         {[](const TTraceOptions& o) { return o.Shared && o.Square; }, Fault, {},
          "--shared and --square are two searches; give one of them"},
         {[](const TTraceOptions& o) { return o.Shared && Mux(o); }, Fault, {},
@@ -149,7 +158,7 @@ const std::vector<TRuleSpec>& RuleSpecs() {
          },
          Refuses, {"--width"}, "{option} goes with --search-polynomials same or maximal: the given polynomials have their own"},
         {[](const TTraceOptions& o) {
-             return (o.Report == &PairSpec() || o.Unit) && !Reference(o.Source) && !Reference(o.Source2) &&
+             return o.Report == &PairSpec() && !Reference(o.Source) && !Reference(o.Source2) &&
                     !(Mux(o) && Reference(o.Source3));
          },
          Refuses, {"--sobol-skip"}, "{option} goes with a sobol or counter source"},

@@ -180,11 +180,15 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
     options.Unit = given.Unit;
     TReading reading{options, {}};
     options.Files = given.Files;
+    // --pair's options that the unit beside it does not build: --pair is on
+    // the line, so the rules say why, not what the option goes with.
+    std::vector<std::string_view> unbuilt;
     for (const TOptionSpec& option : OptionSpecs()) {
         if (!given.Options.Has(option.Name)) continue;
         options.Given.push_back(std::string(option.Name));
         if (!Reads(*given.Report, option) && !(given.Unit && Reads(UnitSpec(), option))) {
-            reading.Fault(GoesWith(option));
+            if (given.Unit && Reads(PairSpec(), option)) unbuilt.push_back(option.Name);
+            else reading.Fault(GoesWith(option));
             continue;
         }
         option.Of.Read(reading, option.Name, given.Options.Value(option.Name));
@@ -193,6 +197,8 @@ std::string ReadValues(const TGiven& given, TTraceOptions& options) {
     for (const TOptionSpec& option : OptionSpecs())
         if (option.Follow && !given.Options.Has(option.Name)) option.Follow(options);
     if (reading.Error.empty()) CheckCombinations(given, options, reading);
+    for (const std::string_view option : unbuilt)
+        reading.Fault(std::string(option) + " is not built by " + std::string(given.Report->Option) + " --pair");
     return reading.Error;
 }
 

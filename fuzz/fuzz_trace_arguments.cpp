@@ -419,13 +419,14 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     for (const auto& [option, readers] : OptionNames) {
         if (!plain.Values.count(option) && !plain.Flags.count(option)) continue;
         const std::string reader = plain.Action == "listing" ? "the listing" : "--" + plain.Action;
-        // The unit reads the pair's options but its report form and Sobol's start.
-        const bool unit_reads = plain.Unit && std::find(readers.begin(), readers.end(), "--pair") != readers.end() &&
-                                option != "--format" && option != "--sobol-skip";
-        if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end() && !unit_reads) {
+        // The unit reads the pair's options but its report form and Sobol's start, which it refuses below.
+        const bool pair_reads = std::find(readers.begin(), readers.end(), "--pair") != readers.end();
+        if (!readers.empty() && std::find(readers.begin(), readers.end(), reader) == readers.end() &&
+            !(plain.Unit && pair_reads)) {
             fault(option + " goes with " + OneOf(readers));
             continue;
         }
+        if (plain.Unit && (option == "--format" || option == "--sobol-skip")) continue;
         if (plain.Flags.count(option)) continue;
         const std::optional<std::string> value_fault = ValueFault(option, plain.Values.at(option), plain);
         Require(value_fault.has_value());  // an option this reading does not know
@@ -444,6 +445,9 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             if (value != plain.Values.end() && (value->second == "sobol" || value->second == "counter"))
                 fault(source + " " + value->second + " is not built by " + unit + ": it holds registers");
         }
+        if (plain.Values.count("--sobol-skip")) fault("--sobol-skip is not built by " + unit + ": it holds registers");
+        if (plain.Values.count("--format"))
+            fault("--format is not taken by " + unit + ": the unit's file has one form");
     }
     const auto given = [&](const std::string& option) {
         return plain.Values.count(option) || plain.Flags.count(option);
@@ -512,8 +516,12 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             if (given(option)) fault("--square takes no second stream: its copy is the first's (" + option + ")");
     }
     if (given("--delay") && !square) fault("--delay goes with --square");
-    if (given("--filled") && !(square && given("--cycles")))
-        fault("--filled goes with --square and --cycles: over a period the copy is read around the ring");
+    if (given("--filled") && !(square && given("--cycles"))) {
+        const std::string period = "--cycles: over a period the copy is read around the ring";
+        fault("--filled goes with " + (square              ? period
+                                       : given("--cycles") ? std::string("--square")
+                                                           : "--square and " + period));
+    }
     if (shared) {
         if (square) fault("--shared and --square are two searches; give one of them");
         if (mux) fault("--shared and --op mux are two circuits; give one of them");
@@ -525,7 +533,7 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     }
     if (plain.Action == "search" && given("--width") && named("--search-polynomials", "given") == "given")
         fault("--width goes with --search-polynomials same or maximal: the given polynomials have their own");
-    if ((plain.Action == "pair" || plain.Unit) && given("--sobol-skip")) {
+    if (plain.Action == "pair" && given("--sobol-skip")) {
         const auto reference = [](const std::string& source) { return source == "sobol" || source == "counter"; };
         if (!reference(named("--source", "lfsr")) && !reference(second) &&
             !(mux && reference(named("--source3", "lfsr"))))

@@ -249,6 +249,8 @@ corpus() { # HELP...: the --help texts whose reports and options the sweeps walk
 --testbench	--vhdl	--pair	--op	mux	--source3	lfsr	--poly3	00001100	--module-name	my_unit	--cycles	30
 --pair	--testbench	--vhdl	--op	xor	--source2	reverse	--reset-active	low
 --vhdl	--pair	--op	mux	--source3	lfsr	--source2	rotate:1	--poly	00010010
+--verilog	--pair	--op	and	--poly	11111010	--square	--delay	21	--cycles	100	--filled
+--testbench	--vhdl	--pair	--op	and	--poly	10111000	--square	--delay	3	--cycles	20	--filled
 --summary	--format	json	--poly	10111000
 --polynomials	--maximal	--width	8
 --polynomials	--format	json

@@ -86,6 +86,63 @@ TEST(InterfaceTable, EveryOptionARowOrRuleNamesIsInTheTable) {
     }
 }
 
+// A line that says what an option goes with names nothing already on the
+// line: every report alone, the unit beside each hardware report, a bench in
+// each language, each option with and without the squaring and --cycles
+// that some options need (a value where nothing reads it is never looked at).
+TEST(InterfaceTable, NoLineSaysAnOptionGoesWithWhatIsOnTheLine) {
+    std::vector<std::vector<std::string>> lines;
+    for (const TReportSpec* report : ReaderSpecs())
+        lines.push_back(report->Option.empty() ? std::vector<std::string>{} : std::vector{std::string(report->Option)});
+    for (const TReportSpec* language : LanguageSpecs()) {
+        lines.push_back({std::string(language->Option), "--pair", "--op", "and"});
+        lines.push_back({"--testbench", std::string(language->Option)});
+        lines.push_back({"--testbench", std::string(language->Option), "--pair", "--op", "and"});
+    }
+    lines.push_back({"--testbench", "--pair", "--op", "and"});
+    lines.push_back({"--pair", "--op", "and"});
+    lines.push_back({"--search", "--op", "and"});
+    const std::vector<std::vector<std::string>> contexts = {
+        {}, {"--square"}, {"--cycles", "20"}, {"--square", "--cycles", "20"}};
+    std::size_t said = 0;
+    for (const auto& line : lines)
+        for (const auto& context : contexts)
+            for (const TOptionSpec& option : OptionSpecs()) {
+                std::vector<std::string> args = line;
+                args.insert(args.end(), context.begin(), context.end());
+                args.push_back(std::string(option.Name));
+                if (option.Of.Kind != TValueKind::Flag) args.push_back("1");
+                const std::vector<std::string_view> views(args.begin(), args.end());
+                const TTraceParse parse = ParseTraceArguments(views);
+                const std::size_t at = parse.Error.find(" goes with ");
+                if (at == std::string::npos) continue;
+                ++said;
+                // The options it names, each with the values it names them at ("--op mux"): none may be
+                // on the line as it names it.
+                std::string list = parse.Error.substr(at + 11);
+                list = list.substr(0, list.find(':'));
+                std::replace(list.begin(), list.end(), ',', ' ');
+                std::vector<std::string> words;
+                for (std::size_t from = 0, to = 0; from < list.size(); from = to + 1) {
+                    to = std::min(list.find(' ', from), list.size());
+                    if (to > from) words.push_back(list.substr(from, to - from));
+                }
+                EXPECT_FALSE(line.empty() && list.find("the listing") != std::string::npos) << parse.Error;
+                for (std::size_t i = 0; i < words.size(); ++i) {
+                    if (!words[i].starts_with("--")) continue;
+                    std::set<std::string> values;
+                    for (std::size_t j = i + 1; j < words.size() && !words[j].starts_with("--"); ++j)
+                        if (words[j] != "and" && words[j] != "or") values.insert(words[j]);
+                    const auto given = std::find(args.begin(), args.end(), words[i]);
+                    if (given == args.end()) continue;
+                    const bool valued = given + 1 != args.end() && !(given + 1)->starts_with("--");
+                    EXPECT_FALSE(values.empty() || (valued && values.count(*(given + 1))))
+                        << Joined(args) << ": " << parse.Error;
+                }
+            }
+    EXPECT_GT(said, lines.size()) << "the lines said what options go with";
+}
+
 TEST(InterfaceTable, EveryExampleRunsInEveryFormat) {
     for (const TReportSpec* report : ReaderSpecs())
         for (const auto& example : report->Examples)

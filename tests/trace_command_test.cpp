@@ -527,10 +527,14 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--pair", "--op", "mux", "--source3", "lfsr", "--square"},
          "--square and --op mux are two circuits; give one of them"},
         {{"--pair", "--op", "and", "--delay", "3"}, "--delay goes with --square"},
+        // --filled says what of the squaring over --cycles it lacks.
+        {{"--pair", "--op", "and", "--filled"},
+         "--filled goes with --square and --cycles: over a period the copy is read around the ring"},
         {{"--pair", "--square", "--op", "and", "--filled"},
-         "--filled goes with --square and --cycles: over a period the copy is read around the ring"},
-        {{"--search", "--op", "and", "--cycles", "40", "--filled"},
-         "--filled goes with --square and --cycles: over a period the copy is read around the ring"},
+         "--filled goes with --cycles: over a period the copy is read around the ring"},
+        {{"--search", "--op", "and", "--cycles", "40", "--filled"}, "--filled goes with --square"},
+        {{"--search", "--op", "and", "--square", "--filled"},
+         "--filled goes with --cycles: over a period the copy is read around the ring"},
         {{"--pair", "--op", "and", "--square", "--delay", "0"}, "--delay \"0\" is not a whole number from 1 to 65535"},
         {{"--pair", "--op", "and", "--source2", "rotate:0"},
          "--source2 \"rotate:0\" rotates by 1 to 3 places, the first register's width less one"},
@@ -623,7 +627,22 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
          "--testbench --pair checks each cycle of a run, at most 65536, and this one takes 680085: give --cycles"},
         {{"--testbench", "--pair", "--op", "and", "--source2", "sobol"},
          "--source2 sobol is not built by --testbench --pair: it holds registers"},
-        {{"--testbench", "--pair", "--op", "and", "--format", "json"}, GoesWith("--format")},
+        // --pair's options that the unit beside it does not build, and --filled, which it does, as --pair.
+        {{"--testbench", "--pair", "--op", "and", "--format", "json"},
+         "--format is not taken by --testbench --pair: the unit's file has one form"},
+        {{"--vhdl", "--pair", "--op", "and", "--format", "text"},
+         "--format is not taken by --vhdl --pair: the unit's file has one form"},
+        {{"--verilog", "--pair", "--op", "and", "--sobol-skip", "3"},
+         "--sobol-skip is not built by --verilog --pair: it holds registers"},
+        {{"--testbench", "--vhdl", "--pair", "--op", "and", "--source2", "counter", "--sobol-skip", "3"},
+         "--source2 counter is not built by --testbench --pair: it holds registers"},
+        {{"--verilog", "--pair", "--op", "and", "--filled"},
+         "--filled goes with --square and --cycles: over a period the copy is read around the ring"},
+        {{"--verilog", "--pair", "--op", "and", "--square", "--delay", "3", "--filled"},
+         "--filled goes with --cycles: over a period the copy is read around the ring"},
+        {{"--vhdl", "--pair", "--op", "and", "--cycles", "20", "--filled"}, "--filled goes with --square"},
+        {{"--testbench", "--pair", "--op", "and", "--square", "--delay", "11", "--cycles", "65530", "--filled"},
+         "--testbench --pair checks each cycle of a run, at most 65536, and this one takes 65541: give --cycles"},
         {{"--verilog", "--pair", "--summary"}, "--verilog and --summary are two reports; give one of them"},
         {{"--pair", "--verilog", "--op", "mux"}, "--op mux needs its select stream: --source3"},
     };
@@ -677,6 +696,20 @@ TEST(TraceHardware, TheStochasticUnitIsNamedAndSaysWhatProducedIt) {
     EXPECT_EQ(square.Out.find("input wire [7:0] b,"), std::string::npos) << "squaring takes a alone";
     EXPECT_NE(square.Out.find("// Produced by: kavrel-trace --verilog --pair --op and --start 00000001 --poly 11111010 "
                               "--compare equal --square --delay 21\n"),
+              std::string::npos);
+    // The delay line filled first: the copy starts with the first, K verdicts late, and the K are not counted.
+    const TCommandRun filled = RunCommand({"--testbench", "--vhdl", "--pair", "--op", "and", "--poly", "10111000",
+                                           "--square", "--delay", "3", "--cycles", "20", "--filled"});
+    ASSERT_EQ(filled.Exit, 0) << filled.Err;
+    EXPECT_NE(filled.Out.find("-- Produced by: kavrel-trace --testbench --vhdl --pair --op and --start 00000001 --poly "
+                              "10111000 --compare equal --square --delay 3 --filled --cycles 20\n"),
+              std::string::npos);
+    EXPECT_NE(filled.Out.find("(the second register, start 00000001, from verdict 3) compared with a"),
+              std::string::npos);
+    EXPECT_NE(filled.Out.find("-- Counts verdicts 3 to 22 of a run (20 cycles, after the 3 that fill the delay line); "
+                              "a result takes 24 clock edges after the start's\n"),
+              std::string::npos);
+    EXPECT_NE(filled.Out.find("constant FROM : natural := 3;\n    constant CYCLES : natural := 23;"),
               std::string::npos);
 }
 

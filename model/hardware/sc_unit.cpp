@@ -35,6 +35,7 @@ TPairSetup UnitPair(const TUnitDesign& Design) {
     setup.Gate = Design.Gate;
     setup.Cycles = Design.Cycles;
     setup.Delay = Design.Delay;
+    setup.Filled = Design.Filled;
     return setup;
 }
 
@@ -76,7 +77,8 @@ TUnitPlan PlanUnit(const TUnitDesign& Design) {
     plan.Last = plan.Window.From + plan.Window.Length - 1;
     plan.First = PartPlan(d, d.Generator.Start, d.Generator.Polynomial, std::nullopt, "_first");
     if (d.Delay && d.Cycles) {
-        // Started with the first, held until its first verdict is the one Delay cycles on.
+        // Started with the first, held until its first verdict is the one Delay
+        // cycles on; filled, the window starts there too (PairWindow).
         plan.Second = PartPlan(d, d.Generator.Start, d.Generator.Polynomial, std::nullopt, "_second");
         plan.SecondFrom = *d.Delay;
     } else if (d.Delay) {
@@ -133,11 +135,12 @@ std::string UnitComment(const TUnitPlan& Plan, std::string_view ProducedBy, std:
             Texted(d.Generator.Polynomial, d.Generator.Polynomial) + ", start " +
             Texted(d.Generator.Start, d.Generator.Polynomial) + ") compared with a, and ";
     if (d.Delay)
-        text += "its stream " + std::to_string(*d.Delay) + " cycles earlier (the second register, start " +
-                Texted(Plan.Second->Design.Generator.Start, d.Generator.Polynomial) +
-                (Plan.SecondFrom ? ", from verdict " + std::to_string(Plan.SecondFrom) + "; 0 before"
-                                 : ", as many steps before the first's around its ring") +
-                ") compared with a";
+        text +=
+            "its stream " + std::to_string(*d.Delay) + " cycles earlier (the second register, start " +
+            Texted(Plan.Second->Design.Generator.Start, d.Generator.Polynomial) +
+            (!Plan.SecondFrom ? ", as many steps before the first's around its ring"
+                              : ", from verdict " + std::to_string(Plan.SecondFrom) + (d.Filled ? "" : "; 0 before")) +
+            ") compared with a";
     else if (Plan.Second)
         text += "the second (polynomial " + Texted(d.Second.Polynomial, d.Second.Polynomial) + ", start " +
                 Texted(d.Second.Start, d.Second.Polynomial) + ") compared with b";
@@ -149,7 +152,10 @@ std::string UnitComment(const TUnitPlan& Plan, std::string_view ProducedBy, std:
                 Texted(d.Select.Start, d.Select.Polynomial) +
                 ", compared with half its range; the output is the second stream where it is 1\n";
     text += c + "Counts verdicts " + std::to_string(window.From) + " to " + std::to_string(Plan.Last) + " of a run (" +
-            std::to_string(window.Length) + " cycles" + (d.Cycles ? ")" : ", one joint period after the transients)") +
+            std::to_string(window.Length) + " cycles" +
+            (!d.Cycles  ? ", one joint period after the transients)"
+             : d.Filled ? ", after the " + std::to_string(window.From) + " that fill the delay line)"
+                        : ")") +
             "; a result takes " + std::to_string(Plan.BenchEdges) + " clock edges after the start's\n";
     return text;
 }

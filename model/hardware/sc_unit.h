@@ -36,8 +36,10 @@ struct TUnitDesign {
     TGate Gate = TGate::And;
     std::optional<std::uint64_t> Cycles;  // N; none: one joint period after the transients
     // Squaring: the second stream is the first, Delay cycles earlier, and both
-    // compare with a (Second is not read).
+    // compare with a (Second is not read). Filled (with Cycles): the run's
+    // first Delay verdicts fill the delay line and are not counted.
     std::optional<std::uint64_t> Delay;
+    bool Filled = false;
     // The module's name, its reset; the unit builds no load or seed port.
     THdlOptions Options{.ModuleName = std::string(DefaultUnitName)};
 };
@@ -60,9 +62,10 @@ struct TUnitPlan {
     // range); Second is none where the second stream reads the first register.
     TGeneratorPlan First;
     std::optional<TGeneratorPlan> Second, Select;
-    // Squaring over the first N cycles: the second register, started with the
-    // first, steps from the edge that shows verdict SecondFrom (its verdicts
-    // before are the placeholder 0); 0: it steps with the first.
+    // Squaring over N cycles: the second register, started with the first,
+    // steps from the edge that shows verdict SecondFrom (its verdicts before
+    // are the placeholder 0, or with Filled verdicts not counted); 0: it
+    // steps with the first.
     std::uint64_t SecondFrom = 0;
     // The first register read another way: bit i of the reading is bit
     // ReadFrom[i] of the register; and how, as a comment says it.

@@ -194,8 +194,9 @@ VHDL
 
 # The stochastic unit's checks share these.
 # One unit a line, its options: each gate, second source and reset style,
-# a transient, one cycle, width 1, squaring around the ring and over the
-# first N cycles.
+# a transient, one cycle, width 1, squaring around the ring, over the first
+# N cycles, and over N cycles once the delay line is filled (one delay
+# longer than N).
 unit_configs() {
   printf '%s\n' "--op and --poly 10111000 --start2 01000101 --compare less" \
     "--op or --poly 00001001 --poly2 00001100 --start2 00000101 --compare less-equal --reset async" \
@@ -210,6 +211,8 @@ unit_configs() {
     "--op and --poly 11111010 --square --delay 21 --compare less --cycles 100 --reset async" \
     "--op mux --poly 00000011 --source2 rotate:1 --source3 lfsr --poly3 00000010 --compare less --cycles 1 --reset async --reset-active low" \
     "--op xor --poly 00001001 --start 11110011 --square --delay 3 --compare less-equal" \
+    "--op and --poly 10111000 --square --delay 3 --cycles 20 --filled --compare less" \
+    "--op xnor --poly 00001001 --start 11110011 --square --delay 9 --cycles 2 --filled --compare less-equal --reset async --reset-active low" \
     "--op and --poly 1000000100 --start2 0000100101 --compare less" \
     "--op mux --poly 1000000001 --source3 lfsr --compare less-equal --reset async"
 }
@@ -221,11 +224,13 @@ sweep_configs() {
   for gate in and or xor xnor mux; do
     select=
     [[ $gate == mux ]] && select="--source3 lfsr --poly3 00000110"
-    for second in "--start2 00000011" "--source2 rotate:1" "--source2 reverse" "--square --delay 2" "--square --delay 9"; do
+    for second in "--start2 00000011" "--source2 rotate:1" "--source2 reverse" "--square --delay 2" "--square --delay 9" \
+      "--square --delay 9 --filled"; do
       [[ $gate == mux && $second == --square* ]] && continue
       for poly in 00000001 00000011 00001001 10111000 00010010; do
         [[ $poly == 00000001 && $second == *rotate* ]] && continue # width 1 has no rotation
         for cycles in "" "--cycles 1" "--cycles 2" "--cycles 37"; do
+          [[ $second == *--filled && -z $cycles ]] && continue # over a period the copy is read around the ring
           i=$((i + 1))
           echo "--op $gate --poly $poly $second $select --compare ${compares[i % 3]} $cycles ${resets[i % 4]}"
         done
@@ -622,7 +627,7 @@ unit-prove)
     [[ $1 == plant ]] && { plant=1; shift; }
     local args=("$@")
     local gate=and compare=less poly=00001000 start=00000001 poly2="" start2="" second=0 rotation=1 mux=0 poly3="" start3=""
-    local cycles="" square=0 delay=0 async=0 low=0
+    local cycles="" square=0 delay=0 filled=0 async=0 low=0
     while (($#)); do
       case $1 in
       --op) gate=$2 ;; --compare) compare=$2 ;; --poly) poly=$2 ;; --start) start=$2 ;; --poly2) poly2=$2 ;;
@@ -630,6 +635,7 @@ unit-prove)
       --source2) if [[ $2 == reverse ]]; then second=2; else second=1 rotation=${2#rotate:}; fi ;;
       --source3) mux=1 ;; --reset) [[ $2 == async ]] && async=1 ;; --reset-active) [[ $2 == low ]] && low=1 ;;
       --square) square=1; shift; continue ;;
+      --filled) filled=1; shift; continue ;;
       esac
       shift 2
     done
@@ -653,7 +659,8 @@ unit-prove)
       start2=$(timeout "$step" "$trace" --poly "$poly" --start "$start" --cycles $((at + 1)) | awk -v row=$((at + 2)) 'NR == row { print $2 }')
       poly2=$poly
     fi
-    [[ -n $cycles ]] && from=0 length=$cycles
+    # Over N cycles from cycle 0, or once the delay line is filled from cycle K.
+    [[ -n $cycles ]] && from=$((filled ? delay : 0)) length=$cycles
     w1=$(register_bits "$poly" "$start") w2=$(register_bits "$poly2" "$start2") w3=$(register_bits "$poly3" "$start3")
     wa=$(bits_of $(((1 << $(width $((2#$poly)))) - 1)))
     wb=$wa

@@ -12,7 +12,8 @@
 // done. The second stream is a register of its own, the first register read
 // rotated or reversed within its width, or (squaring) a copy of the first
 // compared with a, which with SECOND_FROM steps only from verdict SECOND_FROM
-// on. A reset puts every register at its start and clears the run; the clock
+// on (a delay line filled first counts from there too: FROM = SECOND_FROM).
+// A reset puts every register at its start and clears the run; the clock
 // enable low holds everything. Besides the unit's ports it shows its state
 // (the registers, the verdicts, the references held, the run), which the
 // proof matches with the generated unit's.
