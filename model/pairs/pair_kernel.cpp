@@ -13,6 +13,9 @@
 #include <limits>
 #include <type_traits>
 #include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // A new gate must say here how its 1s and its exact value come about.
 #pragma GCC diagnostic error "-Wswitch"
@@ -114,7 +117,7 @@ TKernelPlan MakePlan(TCompareType Compare, TGate Gate, int WidthA, int WidthB, s
 // One configuration's per-column inputs, in the lanes' type.
 template <class T>
 struct TColumns {
-    std::vector<T> Both, OnesB, LengthOnesB, VaryingB, SecondHigh;  // VaryingB: -1 where b's stream is not constant
+    std::vector<T> Both, OnesB, LengthOnesB, SecondHigh;
     std::vector<T> LargestRow;                                      // Both as it was in the row with the largest error
 };
 
@@ -190,7 +193,6 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
     C.Both.resize(columns);
     C.OnesB.resize(columns);
     C.LengthOnesB.resize(columns);
-    C.VaryingB.resize(columns);
     C.SecondHigh.resize(columns);
     std::int64_t below = 0;
     std::size_t v = 0;
@@ -202,7 +204,6 @@ void FillColumns(TColumns<T>& C, const TJointCounts& Counts, const TKernelPlan& 
         C.OnesB[b] = static_cast<T>(below);
         C.LengthOnesB[b] = static_cast<T>(below * Plan.Length);
         Varying += below != 0 && below != Plan.Length;
-        C.VaryingB[b] = below != 0 && below != Plan.Length ? T{-1} : T{0};
     }
     if (Plan.Gate == TGate::Mux) {
         std::int64_t high = 0;

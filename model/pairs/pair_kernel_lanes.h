@@ -16,6 +16,7 @@ constexpr int DoubleLanes = VectorBytes / 8;
 typedef double TDoubles __attribute__((vector_size(VectorBytes)));
 typedef float TFloats __attribute__((vector_size(VectorBytes)));
 typedef std::int64_t TDoubleBits __attribute__((vector_size(VectorBytes)));
+typedef std::uint64_t TFixedSums __attribute__((vector_size(VectorBytes)));
 
 // Lanes H x DoubleLanes onwards, as many as a register holds doubles.
 template <int H, class V, std::size_t... K>
@@ -35,22 +36,50 @@ __attribute__((always_inline)) inline V Larger(V A, V B) {
 #endif
 }
 
+template <class V>
+__attribute__((always_inline)) inline V Smaller(V A, V B) {
+#if defined(__clang__)
+    const V mask = (V)(A < B);
+    return (A & mask) | (B & ~mask);
+#else
+    return A < B ? A : B;
+#endif
+}
+
 template <class V, class M>
 __attribute__((always_inline)) inline V Select(M Mask, V Yes, V No) {
     const V mask = (V)Mask;
     return (Yes & mask) | (No & ~mask);
 }
 
-// SCCs added to Sum, and |SCC| rounded to whole multiples of 2^-44 added to
-// Fixed, with the generic path's operations.
+// Lanes H x DoubleLanes onwards as doubles, in one conversion where the
+// compiler would split it in four.
+template <int H, class V>
+__attribute__((always_inline)) inline TDoubles DoublesOf(V Value) {
+#if defined(__x86_64__)
+    if constexpr (VectorBytes == 64 && sizeof(Value[0]) == 4) {
+        // (The masked form, every lane kept: GCC 12 warns of the plain one's undefined start.)
+        const auto half = (__m256i)Part<H>(Value, std::make_index_sequence<DoubleLanes>{});
+        return (TDoubles)_mm512_maskz_cvtepi32_pd(0xFF, half);
+    }
+#endif
+    return __builtin_convertvector(Part<H>(Value, std::make_index_sequence<DoubleLanes>{}), TDoubles);
+}
+
+// |SCC| + 256 lies in [256, 512), where a double's last bit is 2^-44: the
+// sum rounds |SCC| to a whole multiple k of 2^-44 (to even on a tie), as the
+// generic path's |SCC| x 2^44 + 2^52 does, and its bits are those of 256 plus
+// k. Summed as whole numbers (modulo 2^64), with 256's bits taken away once
+// for each term at the end.
+inline constexpr std::uint64_t FixedBase = 0x4070000000000000;  // the bits of 256.0
+
+// SCCs added to Sum, and |SCC| x 2^44 rounded, plus FixedBase, added to Fixed.
 __attribute__((always_inline)) inline void AddScc(TDoubles Numerator, TDoubles Denominator, TDoubles& Sum,
-                                                  TDoubles& Fixed) {
-    constexpr double fixed_one = static_cast<double>(std::uint64_t{1} << SccFixedBits);
-    constexpr double magic = 4503599627370496.0;  // 2^52: adding and taking it away rounds to a whole number
+                                                  TFixedSums& Fixed) {
     const TDoubles scc = Numerator / Denominator;
     const TDoubles magnitude = (TDoubles)((TDoubleBits)scc & std::numeric_limits<std::int64_t>::max());
     Sum += scc;
-    Fixed += (magnitude * fixed_one + magic) - magic;
+    Fixed += (TFixedSums)(magnitude + 256.0);
 }
 
 template <class T, TGate Gate, TFigureSet Set>
@@ -68,7 +97,6 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     constexpr int bits = 8 * sizeof(T);
     // An SCC's eight running sums, one for each column modulo 8, as the generic path keeps them.
     constexpr int scc_registers = 8 / DoubleLanes;
-    constexpr std::make_index_sequence<DoubleLanes> parts{};
     const TJointCounts& counts = *Call.Counts;
     const TKernelPlan& plan = *Call.Plan;
     TColumns<T>& c = *Call.Columns;
@@ -173,9 +201,11 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         const U exact_step_block = U{} + static_cast<TU>(exact_step * static_cast<TU>(L));
         const I from_lanes = I{} + first_from, cycles_lanes = I{} + first_cycles;
         // An SCC's terms, below 2^31 in the narrow lanes.
+        // N x 1s of a, and what N x 1s of b must pass for the two to overlap: N^2 - N x 1s of a.
         const T n_ones_a = scc ? static_cast<T>(plan.Length * ones_below) : 0,
-                n_squared = scc ? static_cast<T>(plan.Length * plan.Length) : 0;
-        TDoubles scc_sum[scc_registers] = {}, scc_fixed[L / DoubleLanes] = {};
+                n_overlap_a = scc ? static_cast<T>(plan.Length * ones_below - plan.Length * plan.Length) : 0;
+        TDoubles scc_sum[scc_registers] = {};
+        TFixedSums scc_fixed[L / DoubleLanes] = {};
         TFloats estimate_sum = {};
         U row_largest = {};
         std::uint64_t* errors = Call.Errors ? Call.Errors->data() + row * static_cast<std::size_t>(columns) : nullptr;
@@ -223,25 +253,22 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                         I n_ones_b;
                         std::memcpy(&n_ones_b, c.LengthOnesB.data() + b0, sizeof n_ones_b);
                         const I product = ones_b * ones_a, covariance = r * n - product;
-                        const I n_smaller = Select(n_ones_b < n_ones_a, n_ones_b, I{} + n_ones_a);
-                        const I n_overlap = n_ones_a + n_ones_b - n_squared;
-                        const I bound = Select(covariance > 0, n_smaller - product,
-                                               product - Select(n_overlap > 0, n_overlap, I{}));
-                        I varying_b;
-                        std::memcpy(&varying_b, c.VaryingB.data() + b0, sizeof varying_b);
-                        const I ok = varying_b & (covariance != 0);
+                        const I n_smaller = Smaller(n_ones_b, I{} + n_ones_a);
+                        const I n_overlap = Larger(n_ones_b + n_overlap_a, I{});
+                        // The largest |covariance| the counts allow, at least 1 where the
+                        // covariance is 0: 0 / 1, as the generic path divides.
+                        const I bound =
+                            Larger(Select(covariance > 0, n_smaller - product, product - n_overlap), I{} + 1);
                         if constexpr (estimate) {
-                            const I magnitudes = Select(covariance < 0, -covariance, covariance) & ok;
+                            const I magnitudes = Select(covariance < 0, -covariance, covariance);
                             estimate_sum += __builtin_convertvector(magnitudes, TFloats) /
-                                            __builtin_convertvector(Select(ok, bound, I{} + 1), TFloats);
+                                            __builtin_convertvector(bound, TFloats);
                             continue;
                         }
-                        const I numerators = covariance & ok, denominators = Select(ok, bound, I{} + 1);
                         // The signed sums in the generic path's order (column modulo 8); the
                         // fixed ones are whole numbers, summed in any order.
                         [&]<std::size_t... H>(std::index_sequence<H...>) {
-                            (AddScc(__builtin_convertvector(Part<H>(numerators, parts), TDoubles),
-                                    __builtin_convertvector(Part<H>(denominators, parts), TDoubles),
+                            (AddScc(DoublesOf<H>(covariance), DoublesOf<H>(bound),
                                     scc_sum[((b0 + static_cast<int>(H) * DoubleLanes) & 7) / DoubleLanes],
                                     scc_fixed[H]),
                              ...);
@@ -268,8 +295,10 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 };
                 double row_sum = 0;
                 for (int k = 0; k < 4; ++k) row_sum += column_sum(scc_sum, k) + column_sum(scc_sum, k + 4);
-                for (const TDoubles& fixed : scc_fixed)
-                    for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += static_cast<std::uint64_t>(fixed[l]);
+                // Each lane took one term a block.
+                const auto base = static_cast<std::uint64_t>(blocks) * FixedBase;
+                for (const TFixedSums& fixed : scc_fixed)
+                    for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l] - base;
                 sums.Scc += row_sum;
                 sums.SccDefined += Call.Varying;
             }
