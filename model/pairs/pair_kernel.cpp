@@ -118,7 +118,7 @@ TKernelPlan MakePlan(TCompareType Compare, TGate Gate, int WidthA, int WidthB, s
 template <class T>
 struct TColumns {
     std::vector<T> Both, OnesB, LengthOnesB, SecondHigh;
-    std::vector<T> LargestRow;                                      // Both as it was in the row with the largest error
+    std::vector<T> LargestRow;  // Both as it was in the row with the largest error
 };
 
 // A row's 1s at column b, cell by cell, for the largest error's column.

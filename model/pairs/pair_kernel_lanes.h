@@ -261,8 +261,8 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                             Larger(Select(covariance > 0, n_smaller - product, product - n_overlap), I{} + 1);
                         if constexpr (estimate) {
                             const I magnitudes = Select(covariance < 0, -covariance, covariance);
-                            estimate_sum += __builtin_convertvector(magnitudes, TFloats) /
-                                            __builtin_convertvector(bound, TFloats);
+                            estimate_sum +=
+                                __builtin_convertvector(magnitudes, TFloats) / __builtin_convertvector(bound, TFloats);
                             continue;
                         }
                         // The signed sums in the generic path's order (column modulo 8); the

@@ -132,7 +132,8 @@ namespace {
 // size is held (Qt 6.8 does, for the title).
 class TWindowAccessible : public QAccessibleWidget {
 public:
-    explicit TWindowAccessible(TFormWindow& Window) : QAccessibleWidget(&Window, QAccessible::Window), window_(Window) {}
+    explicit TWindowAccessible(TFormWindow& Window)
+        : QAccessibleWidget(&Window, QAccessible::Window), window_(Window) {}
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         if (window_.HoldsSize()) state.sizeable = false;
