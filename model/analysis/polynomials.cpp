@@ -69,7 +69,17 @@ std::vector<TPolynomialEntry> PolynomialTable(int width, bool maximal_only) {
     for (TRegister polynomial = low; polynomial < high; ++polynomial) {
         TPolynomialEntry entry;
         entry.Polynomial = polynomial;
+        // The maximal-length ones need no stepping: their period is the width's.
+        if (maximal_only) {
+            if (!IsMaximalLength(polynomial)) continue;
+            entry.Period = (std::uint64_t{1} << RegisterWidth(polynomial)) - 1;
+            entry.MaximalLength = true;
+        }
         table.push_back(std::move(entry));
+    }
+    if (maximal_only) {
+        for (TPolynomialEntry& entry : table) Describe(entry);
+        return table;
     }
     // Each batch holds one width: the widths begin at powers of two.
     for (std::size_t from = 0; from < table.size();) {
@@ -79,7 +89,6 @@ std::vector<TPolynomialEntry> PolynomialTable(int width, bool maximal_only) {
         PeriodsFromOne(table, from, count);
         from += count;
     }
-    std::erase_if(table, [&](const TPolynomialEntry& entry) { return maximal_only && !entry.MaximalLength; });
     for (TPolynomialEntry& entry : table) Describe(entry);
     return table;
 }
