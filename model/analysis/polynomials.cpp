@@ -40,7 +40,8 @@ void PeriodsFromOne(std::vector<TPolynomialEntry>& entries, std::size_t from, st
             for (std::size_t lane = 0; lane < Lanes; ++lane) {
                 const std::uint32_t taken = 0u - ((value[lane] & mask[lane]) != 0);
                 value[lane] = (value[lane] << 1) ^ (feedback[lane] & taken);
-                period[lane] |= step & (0u - static_cast<std::uint32_t>((value[lane] == 1) & (period[lane] == 0)));
+                period[lane] |= step & (0u - (static_cast<std::uint32_t>(value[lane] == 1) &
+                                              static_cast<std::uint32_t>(period[lane] == 0)));
             }
         if (std::all_of(period.begin(), period.end(), [](std::uint32_t p) { return p != 0; })) break;
     }
