@@ -285,9 +285,9 @@ struct TFinder {
     // foreseen is sought among every installed one: they are read and found
     // side by side, on threads of their own where there are any.
     void Read() {
-        std::thread shown_reader;
+        std::jthread shown_reader;
         try {
-            shown_reader = std::thread([this] { Shown = ReadShown(); });
+            shown_reader = std::jthread([this] { Shown = ReadShown(); });
         } catch (const std::system_error&) {
             Shown = ReadShown();
         }
