@@ -652,7 +652,15 @@ inline std::map<std::string, TPlainReport> SequenceReports() {
               expected.Prefix = true;
               return expected;
           }}},
-        {"summary", {0, 0, [](const TAsked& a, std::size_t) { return TExpected{SummaryReport(a)}; }}},
+        {"summary",
+         {0, 0,
+          [](const TAsked& a, std::size_t) {
+              // Its autocorrelation is worked out shift by shift, the period squared: only up to 12 bits.
+              TExpected expected;
+              expected.Skipped = PlainWidth(a.Polynomial) > 12;
+              if (!expected.Skipped) expected.Text = SummaryReport(a);
+              return expected;
+          }}},
         {"polynomials",
          {0, 0,
           [](const TAsked& a, std::size_t) {
