@@ -67,13 +67,29 @@ std::string DelayLine(const TTraceOptions& o) { return !o.CyclesGiven ? "ring" :
 constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
 constexpr std::uint64_t MaxSearchCycles = 65536;
 
-// The figures every JSON report of them shares.
+// The figures every JSON report of them shares, added to `Text` (a search
+// writes thousands: appended in place, not made and joined).
+void AddFiguresJson(std::string& Text, const TPairFigures& f) {
+    const auto number = [&Text](const char* name, const std::optional<double>& value) {
+        Text += name;
+        if (value) AppendJsonDouble(Text, *value);
+        else Text += "null";
+    };
+    number("\"mae\":", f.Mae);
+    number(",\"rmse\":", f.Rmse);
+    number(",\"max_error\":", f.MaxError);
+    number(",\"mean_scc\":", f.MeanScc);
+    number(",\"mean_abs_scc\":", f.MeanAbsScc);
+    number(",\"error_percentiles\":{\"p50\":", f.Percentiles.P50);
+    number(",\"p95\":", f.Percentiles.P95);
+    number(",\"p99\":", f.Percentiles.P99);
+    Text += "}";
+}
+
 std::string FiguresJson(const TPairFigures& f) {
-    return "\"mae\":" + JsonDouble(f.Mae) + ",\"rmse\":" + JsonDouble(f.Rmse) +
-           ",\"max_error\":" + JsonDouble(f.MaxError) + ",\"mean_scc\":" + JsonNumber(f.MeanScc) +
-           ",\"mean_abs_scc\":" + JsonNumber(f.MeanAbsScc) +
-           ",\"error_percentiles\":{\"p50\":" + JsonDouble(f.Percentiles.P50) +
-           ",\"p95\":" + JsonDouble(f.Percentiles.P95) + ",\"p99\":" + JsonDouble(f.Percentiles.P99) + "}";
+    std::string text;
+    AddFiguresJson(text, f);
+    return text;
 }
 
 std::string PairReport(const TTraceOptions& o) {
@@ -241,21 +257,36 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             ",\"rmse\":" + JsonDouble(sobol_best.Figures.Rmse) + ",\"skip\":" + std::to_string(sobol_best.Skip) + "}" +
             (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) +
             (o.ShardGiven ? ShardJson(o, outcome) : "") + ",\"results\":[";
+        // Each result appended in place: a search may list thousands.
+        text.reserve(text.size() + 400 * outcome.Results.size());
+        const auto add = [&text](const char* name, const std::string& value, bool quoted) {
+            text += name;
+            if (quoted) text += '"';
+            text += value;
+            if (quoted) text += '"';
+        };
         for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
             const TSearchResult& r = outcome.Results[i];
-            text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(bits(r.Polynomial)) +
-                    ",\"start\":" + JsonText(bits(r.Start));
-            if (kind == TSearchKind::Pair)
-                text += ",\"polynomial2\":" + JsonText(bits(r.Polynomial2)) +
-                        ",\"start2\":" + JsonText(bits(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
-            if (kind == TSearchKind::Mux) {
-                text += ",\"start2\":" + JsonText(bits(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
-                if (select_register) text += ",\"select_start\":" + JsonText(bits(r.Select.Start));
-                text += ",\"select_ones_fraction\":" + JsonDouble(r.Figures.SelectOnes);
+            add(i ? ",{\"polynomial\":" : "{\"polynomial\":", bits(r.Polynomial), true);
+            add(",\"start\":", bits(r.Start), true);
+            if (kind == TSearchKind::Pair) {
+                add(",\"polynomial2\":", bits(r.Polynomial2), true);
+                add(",\"start2\":", bits(r.Start2), true);
+                add(",\"offset\":", std::to_string(r.Offset), false);
             }
-            if (kind == TSearchKind::Square) text += ",\"delay\":" + std::to_string(r.Delay);
-            if (kind == TSearchKind::Shared) text += ",\"reading\":" + JsonText(ReadingName(r.Second));
-            text += "," + FiguresJson(r.Figures) + (o.ShardGiven ? SumsJson(r.Figures.Sums) : "") + "}";
+            if (kind == TSearchKind::Mux) {
+                add(",\"start2\":", bits(r.Start2), true);
+                add(",\"offset\":", std::to_string(r.Offset), false);
+                if (select_register) add(",\"select_start\":", bits(r.Select.Start), true);
+                text += ",\"select_ones_fraction\":";
+                AppendJsonDouble(text, r.Figures.SelectOnes);
+            }
+            if (kind == TSearchKind::Square) add(",\"delay\":", std::to_string(r.Delay), false);
+            if (kind == TSearchKind::Shared) add(",\"reading\":", ReadingName(r.Second), true);
+            text += ',';
+            AddFiguresJson(text, r.Figures);
+            if (o.ShardGiven) text += SumsJson(r.Figures.Sums);
+            text += '}';
         }
         return text + "]}\n";
     }

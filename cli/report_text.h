@@ -30,11 +30,17 @@ inline std::string JsonText(std::string_view text) { return "\"" + std::string(t
 
 // A number as JSON: the shortest decimal that reads back as the same double,
 // without an exponent; never -0.
-inline std::string JsonDouble(double value) {
-    char text[400];
+inline void AppendJsonDouble(std::string& text, double value) {
+    char digits[400];
     const auto [end, fault] =
-        std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::fixed);
-    return fault == std::errc{} ? std::string(text, end) : Printed("%.17g", value);
+        std::to_chars(digits, digits + sizeof digits, value == 0 ? 0.0 : value, std::chars_format::fixed);
+    if (fault == std::errc{}) text.append(digits, end);
+    else text += Printed("%.17g", value);
+}
+inline std::string JsonDouble(double value) {
+    std::string text;
+    AppendJsonDouble(text, value);
+    return text;
 }
 
 // A figure that may be undefined: null where it is.
