@@ -257,15 +257,14 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             ",\"rmse\":" + JsonDouble(sobol_best.Figures.Rmse) + ",\"skip\":" + std::to_string(sobol_best.Skip) + "}" +
             (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) +
             (o.ShardGiven ? ShardJson(o, outcome) : "") + ",\"results\":[";
-        // Each result appended in place: a search may list thousands.
-        text.reserve(text.size() + 400 * outcome.Results.size());
-        const auto add = [&text](const char* name, const std::string& value, bool quoted) {
-            text += name;
-            if (quoted) text += '"';
-            text += value;
-            if (quoted) text += '"';
-        };
-        for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
+        // Each result appended in place, on every core: a search may list thousands.
+        text += JoinedRows(outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
+            const auto add = [&row](const char* name, const std::string& value, bool quoted) {
+                row += name;
+                if (quoted) row += '"';
+                row += value;
+                if (quoted) row += '"';
+            };
             const TSearchResult& r = outcome.Results[i];
             add(i ? ",{\"polynomial\":" : "{\"polynomial\":", bits(r.Polynomial), true);
             add(",\"start\":", bits(r.Start), true);
@@ -278,16 +277,16 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                 add(",\"start2\":", bits(r.Start2), true);
                 add(",\"offset\":", std::to_string(r.Offset), false);
                 if (select_register) add(",\"select_start\":", bits(r.Select.Start), true);
-                text += ",\"select_ones_fraction\":";
-                AppendJsonDouble(text, r.Figures.SelectOnes);
+                row += ",\"select_ones_fraction\":";
+                AppendJsonDouble(row, r.Figures.SelectOnes);
             }
             if (kind == TSearchKind::Square) add(",\"delay\":", std::to_string(r.Delay), false);
             if (kind == TSearchKind::Shared) add(",\"reading\":", ReadingName(r.Second), true);
-            text += ',';
-            AddFiguresJson(text, r.Figures);
-            if (o.ShardGiven) text += SumsJson(r.Figures.Sums);
-            text += '}';
-        }
+            row += ',';
+            AddFiguresJson(row, r.Figures);
+            if (o.ShardGiven) row += SumsJson(r.Figures.Sums);
+            row += '}';
+        });
         return text + "]}\n";
     }
 
@@ -324,21 +323,20 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             if (column.Register) values += "," + std::string(column.Name) + "_value";
         }
         text += ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values + "\n";
-        for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
-            const TSearchResult& r = outcome.Results[i];
-            text += std::to_string(i + 1);
-            values.clear();
-            for (const TColumn& column : configuration(r)) {
-                text += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
-                if (column.Register)
-                    values += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
-                                                   ((std::uint32_t{1} << characters) - 1));
-            }
-            text += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
-                    CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
-                    CsvNumber(r.Figures.MeanAbsScc) + values + "\n";
-        }
-        return text;
+        return text + JoinedRows(outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
+                   const TSearchResult& r = outcome.Results[i];
+                   std::string registers;
+                   row += std::to_string(i + 1);
+                   for (const TColumn& column : configuration(r)) {
+                       row += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
+                       if (column.Register)
+                           registers += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
+                                                             ((std::uint32_t{1} << characters) - 1));
+                   }
+                   row += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
+                          CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
+                          CsvNumber(r.Figures.MeanAbsScc) + registers + "\n";
+               });
     }
 
     const char* order = o.Order == TSearchOrder::Mae    ? "MAE"
@@ -408,7 +406,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                                                    : 28) +
                         (kind == TSearchKind::Pair ? 4 : 2) * std::max(wider, 0),
                     header.c_str(), "mae", "rmse", "max_error", "mean_scc", "mean |SCC|");
-    for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
+    text += JoinedRows(outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
         const TSearchResult& r = outcome.Results[i];
         std::string columns;
         switch (kind) {
@@ -432,11 +430,10 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                                   ReadingName(r.Second).c_str());
                 break;
         }
-        text +=
-            Printed("%4zu  %s  %-8s  %-8s  %-9s  %-9s  %s\n", i + 1, columns.c_str(), Decimal(r.Figures.Mae).c_str(),
-                    Decimal(r.Figures.Rmse).c_str(), Decimal(r.Figures.MaxError).c_str(),
-                    Signed(r.Figures.MeanScc).c_str(), Unsigned(r.Figures.MeanAbsScc).c_str());
-    }
+        row += Printed("%4zu  %s  %-8s  %-8s  %-9s  %-9s  %s\n", i + 1, columns.c_str(), Decimal(r.Figures.Mae).c_str(),
+                       Decimal(r.Figures.Rmse).c_str(), Decimal(r.Figures.MaxError).c_str(),
+                       Signed(r.Figures.MeanScc).c_str(), Unsigned(r.Figures.MeanAbsScc).c_str());
+    });
     if (best) {
         text += Printed("independent Bernoulli streams of %s: MAE %s, RMSE %s\n", Count(best->Length, "cycle").c_str(),
                         Decimal(best->BernoulliMae).c_str(), Decimal(best->BernoulliRmse).c_str());

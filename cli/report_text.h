@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace report {
 
@@ -53,6 +57,37 @@ inline std::string Count(unsigned long long count, std::string_view unit) {
 // A named figure of a report's table.
 inline std::string Row(const char* name, const std::string& value) {
     return Printed("  %-20s %s\n", name, value.c_str());
+}
+
+// Rows 0 to Count - 1, each written by Row(text, i), joined in order: runs
+// of them written on up to Jobs threads at once (a thread that cannot start
+// leaves its run to this one).
+inline std::string JoinedRows(std::size_t Count, unsigned Jobs,
+                              const std::function<void(std::string&, std::size_t)>& Row) {
+    constexpr std::size_t Least = 512;  // rows worth a thread
+    const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(std::max(Jobs, 1u), Count / Least));
+    std::vector<std::string> parts(runs);
+    const auto write = [&](std::size_t run) {
+        for (std::size_t i = Count * run / runs; i < Count * (run + 1) / runs; ++i) Row(parts[run], i);
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> left;
+    for (std::size_t run = 1; run < runs; ++run) {
+        try {
+            threads.emplace_back(write, run);
+        } catch (const std::system_error&) {
+            left.push_back(run);
+        }
+    }
+    write(0);
+    for (const std::size_t run : left) write(run);
+    for (std::thread& thread : threads) thread.join();
+    std::size_t size = 0;
+    for (const std::string& part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string& part : parts) text += part;
+    return text;
 }
 
 }  // namespace report
