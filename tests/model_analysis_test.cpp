@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,24 @@ TEST(IsMaximalLength, HoldsForSixteenOfThePolynomialsWithBitSeven) {
     EXPECT_TRUE(IsMaximalLength(0x01)) << "width 1: the one non-zero value maps to itself";
     EXPECT_FALSE(IsMaximalLength(0x00));
     EXPECT_FALSE(IsMaximalLength(0x08)) << "period 4, not 15";
+}
+
+// Stepped plainly from 1, shift then feedback 2p + 1 where the top bit was
+// set: maximal when 1 first comes back after 2^w - 1 steps.
+TEST(IsMaximalLength, IsWhatSteppingFromOneSaysAtEveryWidthToTwelve) {
+    for (std::uint32_t polynomial = 1; polynomial < (1u << 12); ++polynomial) {
+        const int width = std::bit_width(polynomial);
+        const std::uint32_t top = 1u << (width - 1), all = (1u << width) - 1;
+        std::uint32_t value = 1, steps = 0;
+        do {
+            value = ((value << 1) ^ ((value & top) ? (polynomial << 1 | 1u) : 0u)) & all;
+            ++steps;
+        } while (value != 1 && steps <= all);
+        ASSERT_EQ(IsMaximalLength(static_cast<TRegister>(polynomial)), value == 1 && steps == all) << polynomial;
+    }
+    // x^32 + x^22 + x^2 + x + 1 is primitive, x^32 + 1 is not.
+    EXPECT_TRUE(IsMaximalLength(static_cast<TRegister>(0x80200003u)));
+    EXPECT_FALSE(IsMaximalLength(static_cast<TRegister>(0x80000000u)));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,39 +54,48 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
-TEST(SearchShards, MergedPartsAreTheWholeSearch) {
+// Each kind of search is a test of its own: under the sanitizers the whole
+// table is minutes of processes.
+const std::vector<std::vector<std::string>> Searches = {
+    {"--op", "and", "--search-polynomials", "same", "--width", "5", "--compare", "less"},
+    {"--op", "xor", "--search-polynomials", "maximal", "--width", "4"},
+    {"--op", "mux", "--source3", "lfsr", "--poly", "00001001", "--compare", "less-equal"},
+    {"--op", "mux", "--source3", "counter", "--poly", "00001100"},
+    {"--square", "--op", "and", "--search-polynomials", "same", "--width", "5"},
+    {"--shared", "--op", "xnor", "--search-polynomials", "same", "--width", "5"},
+    {"--op", "and", "--poly", "00001001", "--cycles", "20", "--start", "00000110"},
+};
+
+class ShardedSearch : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ShardedSearch, MergedPartsAreTheWholeSearch) {
     const TScratch scratch;
-    const std::vector<std::vector<std::string>> searches = {
-        {"--op", "and", "--search-polynomials", "same", "--width", "5", "--compare", "less"},
-        {"--op", "xor", "--search-polynomials", "maximal", "--width", "4"},
-        {"--op", "mux", "--source3", "lfsr", "--poly", "00001001", "--compare", "less-equal"},
-        {"--op", "mux", "--source3", "counter", "--poly", "00001100"},
-        {"--square", "--op", "and", "--search-polynomials", "same", "--width", "5"},
-        {"--shared", "--op", "xnor", "--search-polynomials", "same", "--width", "5"},
-        {"--op", "and", "--poly", "00001001", "--cycles", "20", "--start", "00000110"},
-    };
-    for (const auto& search : searches)
-        for (const std::string order : {"mae", "rmse", "max", "scc"}) {
-            const std::vector<std::string> question = With({"--search"}, With(search, {"--by", order, "--top", "7"}));
-            for (const int parts : {1, 2, 3, 40}) {
-                std::vector<std::string> files;
-                for (int k = 1; k <= parts; ++k) {
-                    // A part may run on other cores: --jobs is no part of the question.
-                    const std::vector<std::string> part =
-                        With(question, {"--shard", std::to_string(k) + "/" + std::to_string(parts), "--format", "json",
-                                        "--jobs", std::to_string(1 + k % 3)});
-                    files.push_back(scratch.Write("part-" + std::to_string(k) + ".json", Output(part)));
-                }
-                // The parts in any order.
-                std::rotate(files.begin(), files.begin() + parts / 2, files.end());
-                for (const std::string format : {"text", "json", "csv"}) {
-                    const std::string whole = Output(With(question, {"--format", format}));
-                    const std::string merged = Output(With(With({"--merge"}, files), {"--format", format}));
-                    EXPECT_EQ(merged, whole) << Joined(question) << " in " << parts << " parts, " << format;
-                }
+    const std::vector<std::string>& search = Searches[GetParam()];
+    for (const std::string order : {"mae", "rmse", "max", "scc"}) {
+        const std::vector<std::string> question = With({"--search"}, With(search, {"--by", order, "--top", "7"}));
+        std::vector<std::pair<std::string, std::string>> wholes;
+        for (const std::string format : {"text", "json", "csv"})
+            wholes.emplace_back(format, Output(With(question, {"--format", format})));
+        for (const int parts : {1, 2, 3, 40}) {
+            std::vector<std::string> files;
+            for (int k = 1; k <= parts; ++k) {
+                // A part may run on other cores: --jobs is no part of the question.
+                const std::vector<std::string> part =
+                    With(question, {"--shard", std::to_string(k) + "/" + std::to_string(parts), "--format", "json",
+                                    "--jobs", std::to_string(1 + k % 3)});
+                files.push_back(scratch.Write("part-" + std::to_string(k) + ".json", Output(part)));
+            }
+            // The parts in any order.
+            std::rotate(files.begin(), files.begin() + parts / 2, files.end());
+            for (const auto& [format, whole] : wholes) {
+                const std::string merged = Output(With(With({"--merge"}, files), {"--format", format}));
+                EXPECT_EQ(merged, whole) << Joined(question) << " in " << parts << " parts, " << format;
             }
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShardedSearch, testing::Range<std::size_t>(0, Searches.size()));
 
 // Past 8 bits the parts join as they do at 8.
 TEST(SearchShards, WideSearchesMergeToTheWhole) {

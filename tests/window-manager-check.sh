@@ -151,12 +151,17 @@ done
 [[ -n $box ]] || fail "a short seed showed no error box"
 sleep 0.5
 read -r _ _ bw bh < <(geometry "$box")
-box_maximised() { xprop -id "$box" _NET_WM_STATE | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
-box_back() { ! box_maximised && [[ $(geometry "$box" | cut -d' ' -f3-) == "$bw $bh" ]]; }
+box_maximised() { xprop -id "$box" _NET_WM_STATE 2>/dev/null | grep _NET_WM_STATE_MAXIMIZED_VERT >/dev/null; }
+# The box is found afresh each time: the one first seen may have been put
+# back by being shown anew, as another X window, on a busy machine.
+box_back() {
+  box=$(error_box)
+  [[ -n $box ]] && ! box_maximised && [[ $(geometry "$box" 2>/dev/null | cut -d' ' -f3-) == "$bw $bh" ]]
+}
 wmctrl -i -r "$box" -b add,maximized_vert,maximized_horz
 sleep 0.5
 for _ in $(seq 30); do box_back && break; sleep 0.1; done
-box_back || fail "the error box, maximised, is left at $(geometry "$box") ($(xprop -id "$box" _NET_WM_STATE)), not ${bw}x${bh}"
+box_back || fail "the error box, maximised, is left at $(geometry "$box" 2>&1) ($(xprop -id "$box" _NET_WM_STATE 2>&1)), not ${bw}x${bh}"
 xdotool windowactivate --sync "$box" key Return
 for _ in $(seq 30); do [[ -z $(error_box) ]] && break; sleep 0.1; done
 [[ -z $(error_box) ]] || fail "OK did not close the error box"

@@ -1,7 +1,9 @@
 #include "model/analysis/analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -102,18 +104,60 @@ int RegisterWidth(TRegister polynomial) {
 
 TSequenceCycle FindCycle(TRegister start, TRegister polynomial) { return BrentCycle(start, StepperOf(polynomial)); }
 
+namespace {
+
+// A step from v is v x modulo Q = 2p + 1, the feedback word taken whole
+// (bit w included, which a width of 32 would lose), so n steps from 1 are
+// x^n mod Q: a product of the squares x^(2^k) for the bits k of n.
+std::uint64_t TimesModulo(std::uint64_t a, std::uint64_t b, std::uint64_t q, int width) {
+    const std::uint64_t top = std::uint64_t{1} << width;
+    std::uint64_t product = 0;
+    for (; b != 0; b >>= 1) {
+        if (b & 1u) product ^= a;
+        a <<= 1;
+        if (a & top) a ^= q;
+    }
+    return product;
+}
+
+std::vector<std::uint64_t> PrimeFactors(std::uint64_t n) {
+    std::vector<std::uint64_t> primes;
+    for (std::uint64_t q = 2; q * q <= n; ++q)
+        if (n % q == 0) {
+            primes.push_back(q);
+            while (n % q == 0) n /= q;
+        }
+    if (n > 1) primes.push_back(n);
+    return primes;
+}
+
+}  // namespace
+
 bool IsMaximalLength(TRegister polynomial) {
     const TStepper step = StepperOf(polynomial);
     const int width = RegisterWidth(polynomial);
     if (width == 0) return false;
     const std::uint64_t full = (std::uint64_t{1} << width) - 1;
-    // Every non-zero value of the width on one ring: 1 comes back after exactly 2^w - 1 steps.
-    TRegister value = 1;
-    for (std::uint64_t steps = 1; steps <= full; ++steps) {
-        value = step(value);
-        if (value == 1) return steps == full;
-    }
-    return false;
+    // Every non-zero value of the width on one ring: 1 comes back after
+    // exactly 2^w - 1 steps. The step counts that bring 1 back are the
+    // multiples of its period, so the period is 2^w - 1 when that count
+    // brings it back and none of its quotients by a prime factor does.
+    const std::uint64_t q = static_cast<std::uint64_t>(static_cast<std::uint32_t>(polynomial)) << 1 | 1u;
+    std::array<std::uint64_t, 32> squares{};
+    squares[0] = static_cast<std::uint32_t>(step(1));
+    for (int k = 1; k < width; ++k)
+        squares[static_cast<std::size_t>(k)] =
+            TimesModulo(squares[static_cast<std::size_t>(k - 1)], squares[static_cast<std::size_t>(k - 1)], q, width);
+    const auto from_one = [&](std::uint64_t steps) {
+        std::uint64_t value = 1;
+        for (int k = 0; k < width; ++k)
+            if (steps >> k & 1u) value = TimesModulo(value, squares[static_cast<std::size_t>(k)], q, width);
+        return value;
+    };
+    if (from_one(full) != 1) return false;
+    for (const std::uint64_t prime : PrimeFactors(full))
+        if (from_one(full / prime) == 1) return false;
+    return true;
 }
 
 namespace {

@@ -40,7 +40,8 @@ void PeriodsFromOne(std::vector<TPolynomialEntry>& entries, std::size_t from, st
             for (std::size_t lane = 0; lane < Lanes; ++lane) {
                 const std::uint32_t taken = 0u - ((value[lane] & mask[lane]) != 0);
                 value[lane] = (value[lane] << 1) ^ (feedback[lane] & taken);
-                period[lane] |= step & (0u - static_cast<std::uint32_t>((value[lane] == 1) & (period[lane] == 0)));
+                period[lane] |= step & (0u - (static_cast<std::uint32_t>(value[lane] == 1) &
+                                              static_cast<std::uint32_t>(period[lane] == 0)));
             }
         if (std::all_of(period.begin(), period.end(), [](std::uint32_t p) { return p != 0; })) break;
     }
@@ -69,7 +70,17 @@ std::vector<TPolynomialEntry> PolynomialTable(int width, bool maximal_only) {
     for (TRegister polynomial = low; polynomial < high; ++polynomial) {
         TPolynomialEntry entry;
         entry.Polynomial = polynomial;
+        // The maximal-length ones need no stepping: their period is the width's.
+        if (maximal_only) {
+            if (!IsMaximalLength(polynomial)) continue;
+            entry.Period = (std::uint64_t{1} << RegisterWidth(polynomial)) - 1;
+            entry.MaximalLength = true;
+        }
         table.push_back(std::move(entry));
+    }
+    if (maximal_only) {
+        for (TPolynomialEntry& entry : table) Describe(entry);
+        return table;
     }
     // Each batch holds one width: the widths begin at powers of two.
     for (std::size_t from = 0; from < table.size();) {
@@ -79,7 +90,6 @@ std::vector<TPolynomialEntry> PolynomialTable(int width, bool maximal_only) {
         PeriodsFromOne(table, from, count);
         from += count;
     }
-    std::erase_if(table, [&](const TPolynomialEntry& entry) { return maximal_only && !entry.MaximalLength; });
     for (TPolynomialEntry& entry : table) Describe(entry);
     return table;
 }

@@ -175,10 +175,13 @@ constexpr int VectorBytes = 32;
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl")
 #endif
+// (Clang checks a discarded branch's intrinsics against every copy's vectors.)
+#define KAVREL_KERNEL_AVX512
 namespace kernel_avx512 {
 constexpr int VectorBytes = 64;
 #include "model/pairs/pair_kernel_lanes.h"
 }  // namespace kernel_avx512
+#undef KAVREL_KERNEL_AVX512
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

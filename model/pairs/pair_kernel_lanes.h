@@ -56,8 +56,8 @@ __attribute__((always_inline)) inline V Select(M Mask, V Yes, V No) {
 // compiler would split it in four.
 template <int H, class V>
 __attribute__((always_inline)) inline TDoubles DoublesOf(V Value) {
-#if defined(__x86_64__)
-    if constexpr (VectorBytes == 64 && sizeof(Value[0]) == 4) {
+#if defined(KAVREL_KERNEL_AVX512)
+    if constexpr (sizeof(Value[0]) == 4) {
         // (The masked form, every lane kept: GCC 12 warns of the plain one's undefined start.)
         const auto half = (__m256i)Part<H>(Value, std::make_index_sequence<DoubleLanes>{});
         return (TDoubles)_mm512_maskz_cvtepi32_pd(0xFF, half);
