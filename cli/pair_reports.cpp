@@ -258,7 +258,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) +
             (o.ShardGiven ? ShardJson(o, outcome) : "") + ",\"results\":[";
         // Each result appended in place, on every core: a search may list thousands.
-        text += JoinedRows(outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
+        AddRows(text, outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
             const auto add = [&row](const char* name, const std::string& value, bool quoted) {
                 row += name;
                 if (quoted) row += '"';
@@ -287,7 +287,8 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             if (o.ShardGiven) row += SumsJson(r.Figures.Sums);
             row += '}';
         });
-        return text + "]}\n";
+        text += "]}\n";
+        return text;
     }
 
     if (o.Format == TReportFormat::Csv) {
@@ -323,20 +324,21 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             if (column.Register) values += "," + std::string(column.Name) + "_value";
         }
         text += ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values + "\n";
-        return text + JoinedRows(outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
-                   const TSearchResult& r = outcome.Results[i];
-                   std::string registers;
-                   row += std::to_string(i + 1);
-                   for (const TColumn& column : configuration(r)) {
-                       row += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
-                       if (column.Register)
-                           registers += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
-                                                             ((std::uint32_t{1} << characters) - 1));
-                   }
-                   row += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
-                          CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
-                          CsvNumber(r.Figures.MeanAbsScc) + registers + "\n";
-               });
+        AddRows(text, outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
+            const TSearchResult& r = outcome.Results[i];
+            std::string registers;
+            row += std::to_string(i + 1);
+            for (const TColumn& column : configuration(r)) {
+                row += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
+                if (column.Register)
+                    registers += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
+                                                      ((std::uint32_t{1} << characters) - 1));
+            }
+            row += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
+                   CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
+                   CsvNumber(r.Figures.MeanAbsScc) + registers + "\n";
+        });
+        return text;
     }
 
     const char* order = o.Order == TSearchOrder::Mae    ? "MAE"
@@ -406,7 +408,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                                                    : 28) +
                         (kind == TSearchKind::Pair ? 4 : 2) * std::max(wider, 0),
                     header.c_str(), "mae", "rmse", "max_error", "mean_scc", "mean |SCC|");
-    text += JoinedRows(outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
+    AddRows(text, outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
         const TSearchResult& r = outcome.Results[i];
         std::string columns;
         switch (kind) {

@@ -59,11 +59,11 @@ inline std::string Row(const char* name, const std::string& value) {
     return Printed("  %-20s %s\n", name, value.c_str());
 }
 
-// Rows 0 to Count - 1, each written by Row(text, i), joined in order: runs
-// of them written on up to Jobs threads at once (a thread that cannot start
-// leaves its run to this one).
-inline std::string JoinedRows(std::size_t Count, unsigned Jobs,
-                              const std::function<void(std::string&, std::size_t)>& Row) {
+// Rows 0 to Count - 1, each written by Row(text, i), added to Text in
+// order: runs of them written on up to Jobs threads at once (a thread that
+// cannot start leaves its run to this one). Each run's text is copied once.
+inline void AddRows(std::string& Text, std::size_t Count, unsigned Jobs,
+                    const std::function<void(std::string&, std::size_t)>& Row) {
     constexpr std::size_t Least = 512;  // rows worth a thread
     const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(std::max(Jobs, 1u), Count / Least));
     std::vector<std::string> parts(runs);
@@ -82,12 +82,10 @@ inline std::string JoinedRows(std::size_t Count, unsigned Jobs,
     write(0);
     for (const std::size_t run : left) write(run);
     for (std::thread& thread : threads) thread.join();
-    std::size_t size = 0;
+    std::size_t size = Text.size();
     for (const std::string& part : parts) size += part.size();
-    std::string text;
-    text.reserve(size);
-    for (const std::string& part : parts) text += part;
-    return text;
+    Text.reserve(size + 64);  // and the few characters that close it
+    for (const std::string& part : parts) Text += part;
 }
 
 }  // namespace report
