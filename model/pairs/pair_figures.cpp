@@ -83,19 +83,6 @@ namespace {
 
 constexpr int BinBits = 11;  // a histogram of 2^11 bins of the errors' top bits
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define KAVREL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KAVREL_VECTOR_CLONES
-#endif
-
-// Each error's bin, its top bits, in vector lanes.
-KAVREL_VECTOR_CLONES
-void BinsOf(const std::vector<std::uint64_t>& Errors, int Shift, std::vector<std::uint16_t>& Keys) {
-    Keys.resize(Errors.size());
-    for (std::size_t i = 0; i < Errors.size(); ++i) Keys[i] = static_cast<std::uint16_t>(Errors[i] >> Shift);
-}
-
 // The errors of each slot's bin, in their order. Eight bins at a time: a
 // block with none of them, nearly every block, is passed by in a few vector
 // instructions. An unused slot's bin is one no error has.
@@ -134,14 +121,21 @@ TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_
     const std::uint64_t n = Errors.size();
     const int shift = std::max(0, static_cast<int>(std::bit_width(Largest)) - BinBits);
     thread_local std::vector<std::uint16_t> keys;
-    BinsOf(Errors, shift, keys);
+    keys.resize(n);
     // Four histograms, so that equal bins in a row do not wait on each other.
     thread_local std::vector<std::uint32_t> bins;
     bins.assign(std::size_t{4} << BinBits, 0);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
-        for (std::size_t k = 0; k < 4; ++k) ++bins[(k << BinBits) + keys[i + k]];
-    for (; i < n; ++i) ++bins[keys[i]];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto key = static_cast<std::uint16_t>(Errors[i + k] >> shift);
+            keys[i + k] = key;
+            ++bins[(k << BinBits) + key];
+        }
+    for (; i < n; ++i) {
+        keys[i] = static_cast<std::uint16_t>(Errors[i] >> shift);
+        ++bins[keys[i]];
+    }
     // The ranks rise, so one walk up the bins finds each one's.
     const std::uint64_t ranks[3] = {50, 95, 99};
     std::uint64_t bin_of[3] = {}, rank_in_bin[3] = {};
