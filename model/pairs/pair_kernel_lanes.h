@@ -116,6 +116,11 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     constexpr bool narrow = sizeof(T) == 4;
     constexpr int halves = L / DoubleLanes;
     TFixedSums absolute_lanes[halves] = {}, squares_lanes[halves] = {}, times_exact_lanes[halves] = {};
+    // So are a listed grid's |SCC| sums where no lane's can pass 2^64 (each term at most 2^44, one a block).
+    const bool fixed_in_lanes =
+        Set == TFigureSet::Full &&
+        static_cast<std::uint64_t>(plan.RowsA) * static_cast<std::uint64_t>(blocks) < (1u << 20);
+    TFixedSums fixed_lanes[L / DoubleLanes] = {};
     T largest_ones_a = 0, largest_first_low = 0;
     if constexpr (largest) c.LargestRow.assign(c.Both.size(), T{0});
     int next_row = 0;
@@ -315,8 +320,12 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 for (int k = 0; k < 4; ++k) row_sum += column_sum(scc_sum, k) + column_sum(scc_sum, k + 4);
                 // Each lane took one term a block.
                 const auto base = static_cast<std::uint64_t>(blocks) * FixedBase;
-                for (const TFixedSums& fixed : scc_fixed)
-                    for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l] - base;
+                if (fixed_in_lanes) {
+                    for (int h = 0; h < L / DoubleLanes; ++h) fixed_lanes[h] += scc_fixed[h] - base;
+                } else {
+                    for (const TFixedSums& fixed : scc_fixed)
+                        for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l] - base;
+                }
                 sums.Scc += row_sum;
                 sums.SccDefined += Call.Varying;
             }
@@ -354,6 +363,9 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         e.Low = estimated * (1 - relative) - absolute_error;
         e.High = estimated * (1 + relative) + absolute_error;
     }
+    if (fixed_in_lanes)
+        for (const TFixedSums& fixed : fixed_lanes)
+            for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l];
     if constexpr (narrow)
         for (int h = 0; h < halves; ++h)
             for (int l = 0; l < DoubleLanes; ++l) {
