@@ -9,6 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 double BinomialMeanAbsoluteError(std::uint64_t N, double P) {
     if (N == 0 || P <= 0 || P >= 1) return 0;
@@ -85,19 +88,32 @@ constexpr int BinBits = 11;  // a histogram of 2^11 bins of the errors' top bits
 
 // The errors of each slot's bin, in their order. Eight bins at a time: a
 // block with none of them, nearly every block, is passed by in a few vector
-// instructions. An unused slot's bin is one no error has.
+// instructions, and in one with some only those are taken. An unused slot's
+// bin is one no error has.
 void GatherBins(const std::vector<std::uint64_t>& Errors, const std::vector<std::uint16_t>& Keys,
                 const std::uint16_t* Bins, std::vector<std::uint64_t>* Chosen) {
-    typedef std::uint16_t TKeys __attribute__((vector_size(16)));
     const auto take = [&](std::size_t i) {
         for (int s = 0; s < 3; ++s)
             if (Keys[i] == Bins[s]) Chosen[s].push_back(Errors[i]);
     };
+    const std::size_t n = Keys.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two bits a bin in the byte mask: each taken bin's lowest.
+    __m128i bins[3];
+    for (int s = 0; s < 3; ++s) bins[s] = _mm_set1_epi16(static_cast<short>(Bins[s]));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys.data() + i));
+        const __m128i in = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(keys, bins[0]), _mm_cmpeq_epi16(keys, bins[1])),
+                                        _mm_cmpeq_epi16(keys, bins[2]));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(in)); mask != 0; mask &= mask - 1)
+            if ((std::countr_zero(mask) & 1) == 0) take(i + static_cast<std::size_t>(std::countr_zero(mask)) / 2);
+    }
+#else
+    typedef std::uint16_t TKeys __attribute__((vector_size(16)));
     TKeys bins[3];
     for (int s = 0; s < 3; ++s)
         for (int l = 0; l < 8; ++l) bins[s][l] = Bins[s];
-    const std::size_t n = Keys.size();
-    std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         TKeys keys;
         std::memcpy(&keys, Keys.data() + i, sizeof keys);
@@ -107,6 +123,7 @@ void GatherBins(const std::vector<std::uint64_t>& Errors, const std::vector<std:
         if (halves[0] | halves[1])
             for (std::size_t k = i; k < i + 8; ++k) take(k);
     }
+#endif
     for (; i < n; ++i) take(i);
 }
 
