@@ -140,9 +140,17 @@ std::string UnitBenchFault(const TTraceOptions& o) {
     if (!o.Unit || o.Report != &TestbenchSpec()) return {};
     const TPairWindow window = UnitWindow(UnitDesignOf(o));
     const std::uint64_t cycles = window.From + window.Length;
-    if (cycles <= MaxUnitBenchCycles) return {};
-    return "--testbench --pair checks each cycle of a run, at most " + std::to_string(MaxUnitBenchCycles) +
-           ", and this one takes " + std::to_string(cycles) + ": give --cycles";
+    if (cycles > MaxUnitBenchCycles)
+        return "--testbench --pair checks each cycle of a run, at most " + std::to_string(MaxUnitBenchCycles) +
+               ", and this one takes " + std::to_string(cycles) + ": give --cycles";
+    // The counts it expects are --pair's, and --pair holds its grid to 2^24 cells.
+    const TPairSetup setup = PairSetupOf(o);
+    const int wa = SourceWidth(setup.First, setup.First),
+              wb = OneReference(setup) ? 0 : SourceWidth(setup.Second, setup.First);
+    if (wa + wb <= UnitBenchGridBits) return {};
+    return "--testbench --pair takes its counts from --pair's grid, 2^" + std::to_string(wa + wb) + " cells at " +
+           std::to_string(wa) + (wb ? " and " + std::to_string(wb) + " bits" : " bits") + ": at most 2^" +
+           std::to_string(UnitBenchGridBits);
 }
 
 int WriteVcd(TOutput& out, const TTraceOptions& o) {

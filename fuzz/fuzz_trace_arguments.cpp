@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -35,8 +36,11 @@
 
 namespace {
 
-void Require(bool Condition) {
-    if (!Condition) std::abort();
+// The line that failed is said, for inlined checks leave no trace of it.
+void Require(bool Condition, unsigned Line = __builtin_LINE()) {
+    if (Condition) return;
+    std::fprintf(stderr, "fuzz_trace_arguments: the check at line %u failed\n", Line);
+    std::abort();
 }
 
 // --- The plain reading --------------------------------------------------------
@@ -544,9 +548,8 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
     if (plain.Action == "merge")
         for (const std::string option : {"--start", "--poly", "--seed", "--compare"})
             if (given(option)) fault(option + " is the parts' to say: --merge takes only --format");
-    // Registers past 8 bits are not yet built in hardware, nor searched; --pair holds a grid of at most 2^24
-    // cells, a joint period of at most 2^24 cycles, and sums of errors (up to length x 2^(wa + wb + 1) each)
-    // within 64 bits.
+    // --pair and --search hold a grid of at most 2^24 cells, --pair a joint period of at most 2^24 cycles, and
+    // both sums of errors (up to length x 2^(wa + wb + 1) each) within 64 bits.
     if (error.empty()) {
         const auto width = [&](const std::string& option, const std::string& otherwise) {
             return plain::PlainWidth(Bits(named(option, otherwise)));
@@ -554,11 +557,6 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         const std::string first_polynomial = named("--poly", "00001000");
         const bool searches_width = plain.Action == "search" && named("--search-polynomials", "given") != "given";
         const int first = searches_width ? std::stoi(named("--width", "8")) : width("--poly", "00001000");
-        const int select = plain.Action == "search" && !given("--poly3") ? first : width("--poly3", first_polynomial);
-        const bool hardware =
-            plain.Action == "verilog" || plain.Action == "vhdl" || plain.Action == "testbench" || plain.Action == "vcd";
-        if (hardware && (first > 8 || (plain.Unit && (width("--poly2", first_polynomial) > 8 || select > 8))))
-            fault("--" + plain.Action + (plain.Unit ? " --pair" : "") + " builds registers of at most 8 bits");
         if (plain.Action == "search") {
             // The grid at the width searched (a alone for squaring), and exact sums within 64 bits over its length.
             const int wa = first, wb = given("--square") ? 0 : first;
@@ -633,9 +631,19 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
         if (!square && second == "lfsr") join(bits("--start2", start), bits("--poly2", poly));
         if (mux) join(bits("--start3", start), bits("--poly3", poly));
         const std::uint64_t cycles = given("--cycles") ? std::stoull(plain.Values.at("--cycles")) : from + length;
-        if (cycles > 65536)
+        if (cycles > 65536) {
             fault("--testbench --pair checks each cycle of a run, at most 65536, and this one takes " +
                   std::to_string(cycles) + ": give --cycles");
+        } else {
+            // Its counts are --pair's, whose grid holds at most 2^24 cells.
+            const plain::TSetup setup = plain::PairSetupOf(Asked(plain));
+            const int wa = plain::SourceWidth(setup.First, setup.First);
+            const int wb = setup.Delay ? 0 : plain::SourceWidth(setup.Second, setup.First);
+            if (wa + wb > 24)
+                fault("--testbench --pair takes its counts from --pair's grid, 2^" + std::to_string(wa + wb) +
+                      " cells at " + std::to_string(wa) + (wb ? " and " + std::to_string(wb) + " bits" : " bits") +
+                      ": at most 2^24");
+        }
     }
     plain.Error = error;
     return plain;

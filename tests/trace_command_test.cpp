@@ -643,6 +643,12 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--vhdl", "--pair", "--op", "and", "--cycles", "20", "--filled"}, "--filled goes with --square"},
         {{"--testbench", "--pair", "--op", "and", "--square", "--delay", "11", "--cycles", "65530", "--filled"},
          "--testbench --pair checks each cycle of a run, at most 65536, and this one takes 65541: give --cycles"},
+        // Its counts are --pair's grid; the unit itself is built at any width.
+        {{"--testbench", "--pair", "--op", "and", "--poly", "1000000000000010"},
+         "--testbench --pair takes its counts from --pair's grid, 2^32 cells at 16 and 16 bits: at most 2^24"},
+        {{"--testbench", "--vhdl", "--pair", "--op", "xor", "--source2", "reverse", "--poly", "1000000000010",
+          "--cycles", "9"},
+         "--testbench --pair takes its counts from --pair's grid, 2^26 cells at 13 and 13 bits: at most 2^24"},
         {{"--verilog", "--pair", "--summary"}, "--verilog and --summary are two reports; give one of them"},
         {{"--pair", "--verilog", "--op", "mux"}, "--op mux needs its select stream: --source3"},
     };

@@ -198,9 +198,6 @@ TUnitBenchPlan PlanUnitBench(const TUnitPlan& Plan, std::uint64_t Edges) {
     const TUnitDesign& d = Plan.Design;
     const TPairSetup pair = UnitPair(d);
     TUnitBenchPlan bench;
-    // Each pair's 1s, from --pair's grid.
-    std::map<std::pair<int, int>, std::uint64_t> ones;
-    for (const TPairCell& cell : PairGrid(pair)) ones[{cell.A, Plan.HasB ? cell.B : 0}] = cell.Ones;
     const int a_max = (1 << RegisterWidth(d.Generator.Polynomial)) - 1;
     const int b_max = Plan.HasB ? (1 << SourceWidth(pair.Second, pair.First)) - 1 : 0;
     const std::uint64_t cells = static_cast<std::uint64_t>(a_max + 1) * static_cast<std::uint64_t>(b_max + 1);
@@ -213,6 +210,12 @@ TUnitBenchPlan PlanUnitBench(const TUnitPlan& Plan, std::uint64_t Edges) {
     } else {
         pairs = SamplePairs(d, a_max, b_max, static_cast<std::size_t>(fit));
     }
+    // Each chosen pair's 1s, from --pair's grid: only theirs are kept, the
+    // grid at 12 bits being 2^24 cells.
+    std::map<std::pair<int, int>, std::uint64_t> ones;
+    for (const auto& chosen : pairs) ones[chosen] = 0;
+    for (const TPairCell& cell : PairGrid(pair))
+        if (const auto kept = ones.find({cell.A, Plan.HasB ? cell.B : 0}); kept != ones.end()) kept->second = cell.Ones;
     for (const auto& [a, b] : pairs) bench.Rows.push_back({a, b, ones.at({a, b})});
     for (std::size_t i = 0; i < bench.Rows.size(); ++i)
         if (bench.Rows[i].Ones > 0) {

@@ -7,6 +7,9 @@
 #include "widgets.h"
 
 #include <QApplication>
+#if KAVREL_QT_DBUS
+#include <QDBusConnection>
+#endif
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -24,6 +27,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 TApplication* Application = nullptr;
 
@@ -161,10 +166,30 @@ int argument_count = 1;
 std::string program_name = ProgramName();
 char* arguments[] = {program_name.data(), nullptr};
 
+// Qt's screen-reader bridge connects to the session bus the first time a
+// control says it changed, while the form is built, and the window waits for
+// it (for a bus not running, for libdbus trying to start one): the
+// connection is begun beside the form instead, on a window system whose Qt
+// has the bridge. Joined before Qt goes.
+std::jthread ConnectToTheSessionBus() {
+#if KAVREL_QT_DBUS
+    const QString platform = QGuiApplication::platformName();
+    if (platform == "xcb" || platform.startsWith("wayland")) {
+        try {
+            return std::jthread([] { (void)QDBusConnection::sessionBus(); });
+        } catch (const std::system_error&) {
+            // Qt connects when it asks, then.
+        }
+    }
+#endif
+    return {};
+}
+
 }  // namespace
 
 struct TApplication::TWindowSystem {
     TGuardedApplication Qt{argument_count, arguments};
+    std::jthread SessionBus = ConnectToTheSessionBus();
 };
 
 TApplication::TApplication() : TComponent(nullptr), title_(ProgramName()) {

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -161,9 +162,8 @@ bool NamesFamily(FcPattern* Face, const QString& Family) {
 }
 
 void SayNoFixedPitch() {
-    static bool said = false;
-    if (said) return;
-    said = true;
+    static std::atomic<bool> said = false;
+    if (said.exchange(true)) return;
     std::fprintf(stderr, "%s: no fixed-pitch font is installed; the listing's columns will not line up\n",
                  program_invocation_short_name);
 }
@@ -230,6 +230,35 @@ FcConfig* ReadShown() {
     return nullptr;
 }
 
+// The faces wanted, each found once, side by side: finding only reads the
+// configuration. A thread for each face, as many as there are cores; this
+// one alone where no thread can start.
+std::map<QString, TFindings> FindAll(FcConfig* Config, const std::vector<TFaceWanted>& Wanted) {
+    std::map<QString, const TFaceWanted*> distinct;
+    for (const TFaceWanted& wanted : Wanted) distinct.emplace(Key(wanted), &wanted);
+    std::vector<std::pair<QString, const TFaceWanted*>> work(distinct.begin(), distinct.end());
+    std::vector<TFindings> found(work.size());
+    std::atomic<std::size_t> next = 0;
+    const auto find = [&] {
+        for (std::size_t i = next++; i < work.size(); i = next++) found[i] = Find(Config, *work[i].second);
+    };
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), work.size());
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < helpers; ++i) {
+            try {
+                threads.emplace_back(find);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        find();
+    }
+    std::map<QString, TFindings> findings;
+    for (std::size_t i = 0; i < work.size(); ++i) findings.emplace(std::move(work[i].first), std::move(found[i]));
+    return findings;
+}
+
 constexpr std::size_t MaxAnswersKept = 1024;
 
 struct TFinder {
@@ -252,16 +281,19 @@ struct TFinder {
         if (Reader.joinable()) Reader.join();
     }
 
+    // Each configuration parses every file of the system's, and each face
+    // foreseen is sought among every installed one: they are read and found
+    // side by side, on threads of their own where there are any.
     void Read() {
-        Shown = ReadShown();
-        ReadSystemAndForesee();
-    }
-
-    void ReadSystemAndForesee() {
+        std::jthread shown_reader;
+        try {
+            shown_reader = std::jthread([this] { Shown = ReadShown(); });
+        } catch (const std::system_error&) {
+            Shown = ReadShown();
+        }
         System = ReadSystem(DesignFiles);
-        for (const TFaceWanted& wanted : Foresee ? Foresee() : std::vector<TFaceWanted>{})
-            if (const QString key = Key(wanted); System && !Foreseeing.contains(key))
-                Foreseeing.emplace(key, Find(System, wanted));
+        if (System) Foreseeing = FindAll(System, Foresee ? Foresee() : std::vector<TFaceWanted>{});
+        if (shown_reader.joinable()) shown_reader.join();
     }
 
     // Qt is given the file that holds each face (all its faces, where it
