@@ -128,10 +128,11 @@ std::optional<int> CompareNamed(const std::string& text) {
 }
 
 // 1 to 16 characters, the first the highest bit: a lone '0' is a 0 bit, any other character a 1 bit.
+// (A text too long for it is read too, wrapping, before it is refused.)
 std::int32_t Bits(const std::string& text) {
-    std::int32_t value = 0;
-    for (const std::string& character : Characters(text)) value = value * 2 + (character == "0" ? 0 : 1);
-    return value;
+    std::uint32_t value = 0;
+    for (const std::string& character : Characters(text)) value = value * 2u + (character == "0" ? 0u : 1u);
+    return static_cast<std::int32_t>(value);
 }
 
 struct TPlainArguments {
