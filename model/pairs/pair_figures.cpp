@@ -129,7 +129,7 @@ void GatherBins(const std::vector<std::uint64_t>& Errors, const std::vector<std:
 
 }  // namespace
 
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit) {
+TErrorPercentiles PercentilesOf(const std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit) {
     TErrorPercentiles percentiles;
     if (Errors.empty()) return percentiles;
     // Nearest rank: the error at rank ceil(p n / 100). A histogram of the
