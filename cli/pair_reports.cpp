@@ -67,13 +67,29 @@ std::string DelayLine(const TTraceOptions& o) { return !o.CyclesGiven ? "ring" :
 constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
 constexpr std::uint64_t MaxSearchCycles = 65536;
 
-// The figures every JSON report of them shares.
+// The figures every JSON report of them shares, added to `Text` (a search
+// writes thousands: appended in place, not made and joined).
+void AddFiguresJson(std::string& Text, const TPairFigures& f) {
+    const auto number = [&Text](const char* name, const std::optional<double>& value) {
+        Text += name;
+        if (value) AppendJsonDouble(Text, *value);
+        else Text += "null";
+    };
+    number("\"mae\":", f.Mae);
+    number(",\"rmse\":", f.Rmse);
+    number(",\"max_error\":", f.MaxError);
+    number(",\"mean_scc\":", f.MeanScc);
+    number(",\"mean_abs_scc\":", f.MeanAbsScc);
+    number(",\"error_percentiles\":{\"p50\":", f.Percentiles.P50);
+    number(",\"p95\":", f.Percentiles.P95);
+    number(",\"p99\":", f.Percentiles.P99);
+    Text += "}";
+}
+
 std::string FiguresJson(const TPairFigures& f) {
-    return "\"mae\":" + JsonDouble(f.Mae) + ",\"rmse\":" + JsonDouble(f.Rmse) +
-           ",\"max_error\":" + JsonDouble(f.MaxError) + ",\"mean_scc\":" + JsonNumber(f.MeanScc) +
-           ",\"mean_abs_scc\":" + JsonNumber(f.MeanAbsScc) +
-           ",\"error_percentiles\":{\"p50\":" + JsonDouble(f.Percentiles.P50) +
-           ",\"p95\":" + JsonDouble(f.Percentiles.P95) + ",\"p99\":" + JsonDouble(f.Percentiles.P99) + "}";
+    std::string text;
+    AddFiguresJson(text, f);
+    return text;
 }
 
 std::string PairReport(const TTraceOptions& o) {
@@ -241,23 +257,38 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             ",\"rmse\":" + JsonDouble(sobol_best.Figures.Rmse) + ",\"skip\":" + std::to_string(sobol_best.Skip) + "}" +
             (o.Square ? ",\"delay_line\":" + JsonText(DelayLine(o)) : std::string()) +
             (o.ShardGiven ? ShardJson(o, outcome) : "") + ",\"results\":[";
-        for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
+        // Each result appended in place, on every core: a search may list thousands.
+        AddRows(text, outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
+            const auto add = [&row](const char* name, const std::string& value, bool quoted) {
+                row += name;
+                if (quoted) row += '"';
+                row += value;
+                if (quoted) row += '"';
+            };
             const TSearchResult& r = outcome.Results[i];
-            text += std::string(i ? "," : "") + "{\"polynomial\":" + JsonText(bits(r.Polynomial)) +
-                    ",\"start\":" + JsonText(bits(r.Start));
-            if (kind == TSearchKind::Pair)
-                text += ",\"polynomial2\":" + JsonText(bits(r.Polynomial2)) +
-                        ",\"start2\":" + JsonText(bits(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
-            if (kind == TSearchKind::Mux) {
-                text += ",\"start2\":" + JsonText(bits(r.Start2)) + ",\"offset\":" + std::to_string(r.Offset);
-                if (select_register) text += ",\"select_start\":" + JsonText(bits(r.Select.Start));
-                text += ",\"select_ones_fraction\":" + JsonDouble(r.Figures.SelectOnes);
+            add(i ? ",{\"polynomial\":" : "{\"polynomial\":", bits(r.Polynomial), true);
+            add(",\"start\":", bits(r.Start), true);
+            if (kind == TSearchKind::Pair) {
+                add(",\"polynomial2\":", bits(r.Polynomial2), true);
+                add(",\"start2\":", bits(r.Start2), true);
+                add(",\"offset\":", std::to_string(r.Offset), false);
             }
-            if (kind == TSearchKind::Square) text += ",\"delay\":" + std::to_string(r.Delay);
-            if (kind == TSearchKind::Shared) text += ",\"reading\":" + JsonText(ReadingName(r.Second));
-            text += "," + FiguresJson(r.Figures) + (o.ShardGiven ? SumsJson(r.Figures.Sums) : "") + "}";
-        }
-        return text + "]}\n";
+            if (kind == TSearchKind::Mux) {
+                add(",\"start2\":", bits(r.Start2), true);
+                add(",\"offset\":", std::to_string(r.Offset), false);
+                if (select_register) add(",\"select_start\":", bits(r.Select.Start), true);
+                row += ",\"select_ones_fraction\":";
+                AppendJsonDouble(row, r.Figures.SelectOnes);
+            }
+            if (kind == TSearchKind::Square) add(",\"delay\":", std::to_string(r.Delay), false);
+            if (kind == TSearchKind::Shared) add(",\"reading\":", ReadingName(r.Second), true);
+            row += ',';
+            AddFiguresJson(row, r.Figures);
+            if (o.ShardGiven) row += SumsJson(r.Figures.Sums);
+            row += '}';
+        });
+        text += "]}\n";
+        return text;
     }
 
     if (o.Format == TReportFormat::Csv) {
@@ -293,20 +324,20 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             if (column.Register) values += "," + std::string(column.Name) + "_value";
         }
         text += ",mae,rmse,max_error,mean_scc,mean_abs_scc" + values + "\n";
-        for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
+        AddRows(text, outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
             const TSearchResult& r = outcome.Results[i];
-            text += std::to_string(i + 1);
-            values.clear();
+            std::string registers;
+            row += std::to_string(i + 1);
             for (const TColumn& column : configuration(r)) {
-                text += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
+                row += "," + (column.Register ? "0b" + bits(*column.Register) : column.Text);
                 if (column.Register)
-                    values += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
-                                                   ((std::uint32_t{1} << characters) - 1));
+                    registers += "," + std::to_string(static_cast<std::uint32_t>(*column.Register) &
+                                                      ((std::uint32_t{1} << characters) - 1));
             }
-            text += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
-                    CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
-                    CsvNumber(r.Figures.MeanAbsScc) + values + "\n";
-        }
+            row += "," + CsvNumber(r.Figures.Mae) + "," + CsvNumber(r.Figures.Rmse) + "," +
+                   CsvNumber(r.Figures.MaxError) + "," + CsvNumber(r.Figures.MeanScc) + "," +
+                   CsvNumber(r.Figures.MeanAbsScc) + registers + "\n";
+        });
         return text;
     }
 
@@ -377,7 +408,7 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                                                    : 28) +
                         (kind == TSearchKind::Pair ? 4 : 2) * std::max(wider, 0),
                     header.c_str(), "mae", "rmse", "max_error", "mean_scc", "mean |SCC|");
-    for (std::size_t i = 0; i < outcome.Results.size(); ++i) {
+    AddRows(text, outcome.Results.size(), setup.Jobs, [&](std::string& row, std::size_t i) {
         const TSearchResult& r = outcome.Results[i];
         std::string columns;
         switch (kind) {
@@ -401,11 +432,10 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
                                   ReadingName(r.Second).c_str());
                 break;
         }
-        text +=
-            Printed("%4zu  %s  %-8s  %-8s  %-9s  %-9s  %s\n", i + 1, columns.c_str(), Decimal(r.Figures.Mae).c_str(),
-                    Decimal(r.Figures.Rmse).c_str(), Decimal(r.Figures.MaxError).c_str(),
-                    Signed(r.Figures.MeanScc).c_str(), Unsigned(r.Figures.MeanAbsScc).c_str());
-    }
+        row += Printed("%4zu  %s  %-8s  %-8s  %-9s  %-9s  %s\n", i + 1, columns.c_str(), Decimal(r.Figures.Mae).c_str(),
+                       Decimal(r.Figures.Rmse).c_str(), Decimal(r.Figures.MaxError).c_str(),
+                       Signed(r.Figures.MeanScc).c_str(), Unsigned(r.Figures.MeanAbsScc).c_str());
+    });
     if (best) {
         text += Printed("independent Bernoulli streams of %s: MAE %s, RMSE %s\n", Count(best->Length, "cycle").c_str(),
                         Decimal(best->BernoulliMae).c_str(), Decimal(best->BernoulliRmse).c_str());

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace report {
 
@@ -30,11 +34,17 @@ inline std::string JsonText(std::string_view text) { return "\"" + std::string(t
 
 // A number as JSON: the shortest decimal that reads back as the same double,
 // without an exponent; never -0.
-inline std::string JsonDouble(double value) {
-    char text[400];
+inline void AppendJsonDouble(std::string& text, double value) {
+    char digits[400];
     const auto [end, fault] =
-        std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::fixed);
-    return fault == std::errc{} ? std::string(text, end) : Printed("%.17g", value);
+        std::to_chars(digits, digits + sizeof digits, value == 0 ? 0.0 : value, std::chars_format::fixed);
+    if (fault == std::errc{}) text.append(digits, end);
+    else text += Printed("%.17g", value);
+}
+inline std::string JsonDouble(double value) {
+    std::string text;
+    AppendJsonDouble(text, value);
+    return text;
 }
 
 // A figure that may be undefined: null where it is.
@@ -47,6 +57,35 @@ inline std::string Count(unsigned long long count, std::string_view unit) {
 // A named figure of a report's table.
 inline std::string Row(const char* name, const std::string& value) {
     return Printed("  %-20s %s\n", name, value.c_str());
+}
+
+// Rows 0 to Count - 1, each written by Row(text, i), added to Text in
+// order: runs of them written on up to Jobs threads at once (a thread that
+// cannot start leaves its run to this one). Each run's text is copied once.
+inline void AddRows(std::string& Text, std::size_t Count, unsigned Jobs,
+                    const std::function<void(std::string&, std::size_t)>& Row) {
+    constexpr std::size_t Least = 512;  // rows worth a thread
+    const std::size_t runs = std::max<std::size_t>(1, std::min<std::size_t>(std::max(Jobs, 1u), Count / Least));
+    std::vector<std::string> parts(runs);
+    const auto write = [&](std::size_t run) {
+        for (std::size_t i = Count * run / runs; i < Count * (run + 1) / runs; ++i) Row(parts[run], i);
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> left;
+    for (std::size_t run = 1; run < runs; ++run) {
+        try {
+            threads.emplace_back(write, run);
+        } catch (const std::system_error&) {
+            left.push_back(run);
+        }
+    }
+    write(0);
+    for (const std::size_t run : left) write(run);
+    for (std::thread& thread : threads) thread.join();
+    std::size_t size = Text.size();
+    for (const std::string& part : parts) size += part.size();
+    Text.reserve(size + 64);  // and the few characters that close it
+    for (const std::string& part : parts) Text += part;
 }
 
 }  // namespace report

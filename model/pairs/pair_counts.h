@@ -115,9 +115,9 @@ struct TSumsWanted {
 TPairSums SumGrid(const TJointCounts& Counts, TCompareType Compare, TGate Gate, const TExactGrid& Grid,
                   const TSumsWanted& Wanted);
 
-// Nearest-rank percentiles of the errors |num|, each over `Unit` (N x Scale).
-// Errors, reordered; Largest, the largest of them.
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit);
+// Nearest-rank percentiles of the errors |num|, each over `Unit` (N x Scale);
+// Largest, the largest of them.
+TErrorPercentiles PercentilesOf(const std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit);
 
 // |SCC| as the fixed-point whole number the sums hold (2^44 stands for 1).
 inline constexpr int SccFixedBits = 44;

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 double BinomialMeanAbsoluteError(std::uint64_t N, double P) {
     if (N == 0 || P <= 0 || P >= 1) return 0;
@@ -78,48 +82,105 @@ TPairGridOf Prepare(const TPairSetup& Setup) {
 
 }  // namespace
 
-TErrorPercentiles PercentilesOf(std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit) {
+namespace {
+
+constexpr int BinBits = 11;  // a histogram of 2^11 bins of the errors' top bits
+
+// The errors of each slot's bin, in their order. Eight bins at a time: a
+// block with none of them, nearly every block, is passed by in a few vector
+// instructions, and in one with some only those are taken. An unused slot's
+// bin is one no error has.
+void GatherBins(const std::vector<std::uint64_t>& Errors, const std::vector<std::uint16_t>& Keys,
+                const std::uint16_t* Bins, std::vector<std::uint64_t>* Chosen) {
+    const auto take = [&](std::size_t i) {
+        for (int s = 0; s < 3; ++s)
+            if (Keys[i] == Bins[s]) Chosen[s].push_back(Errors[i]);
+    };
+    const std::size_t n = Keys.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two bits a bin in the byte mask: each taken bin's lowest.
+    __m128i bins[3];
+    for (int s = 0; s < 3; ++s) bins[s] = _mm_set1_epi16(static_cast<short>(Bins[s]));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Keys.data() + i));
+        const __m128i in = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(keys, bins[0]), _mm_cmpeq_epi16(keys, bins[1])),
+                                        _mm_cmpeq_epi16(keys, bins[2]));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(in)); mask != 0; mask &= mask - 1)
+            if ((std::countr_zero(mask) & 1) == 0) take(i + static_cast<std::size_t>(std::countr_zero(mask)) / 2);
+    }
+#else
+    typedef std::uint16_t TKeys __attribute__((vector_size(16)));
+    TKeys bins[3];
+    for (int s = 0; s < 3; ++s)
+        for (int l = 0; l < 8; ++l) bins[s][l] = Bins[s];
+    for (; i + 8 <= n; i += 8) {
+        TKeys keys;
+        std::memcpy(&keys, Keys.data() + i, sizeof keys);
+        const auto in = (keys == bins[0]) | (keys == bins[1]) | (keys == bins[2]);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &in, sizeof halves);
+        if (halves[0] | halves[1])
+            for (std::size_t k = i; k < i + 8; ++k) take(k);
+    }
+#endif
+    for (; i < n; ++i) take(i);
+}
+
+}  // namespace
+
+TErrorPercentiles PercentilesOf(const std::vector<std::uint64_t>& Errors, std::uint64_t Largest, std::uint64_t Unit) {
     TErrorPercentiles percentiles;
     if (Errors.empty()) return percentiles;
     // Nearest rank: the error at rank ceil(p n / 100). A histogram of the
     // errors' top bits finds each rank's bin; the rank is then found among
     // that bin's errors alone.
     const std::uint64_t n = Errors.size();
-    constexpr int BinBits = 11;
     const int shift = std::max(0, static_cast<int>(std::bit_width(Largest)) - BinBits);
-    std::vector<std::uint32_t> bins(std::size_t{4} << BinBits, 0);  // four histograms, so that equal bins do not wait
+    thread_local std::vector<std::uint16_t> keys;
+    keys.resize(n);
+    // Four histograms, so that equal bins in a row do not wait on each other.
+    thread_local std::vector<std::uint32_t> bins;
+    bins.assign(std::size_t{4} << BinBits, 0);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
-        for (std::size_t k = 0; k < 4; ++k) ++bins[(k << BinBits) + (Errors[i + k] >> shift)];
-    for (; i < n; ++i) ++bins[Errors[i] >> shift];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto key = static_cast<std::uint16_t>(Errors[i + k] >> shift);
+            keys[i + k] = key;
+            ++bins[(k << BinBits) + key];
+        }
+    for (; i < n; ++i) {
+        keys[i] = static_cast<std::uint16_t>(Errors[i] >> shift);
+        ++bins[keys[i]];
+    }
+    // The ranks rise, so one walk up the bins finds each one's.
     const std::uint64_t ranks[3] = {50, 95, 99};
     std::uint64_t bin_of[3] = {}, rank_in_bin[3] = {};
-    for (int p = 0; p < 3; ++p) {
-        const std::uint64_t rank = std::max<std::uint64_t>((ranks[p] * n + 99) / 100, 1);
-        std::uint64_t below = 0, bin = 0;
-        for (;; ++bin) {
-            const std::uint64_t in_bin =
-                bins[bin] + bins[(1u << BinBits) + bin] + bins[(2u << BinBits) + bin] + bins[(3u << BinBits) + bin];
-            if (below + in_bin >= rank) break;
-            below += in_bin;
+    {
+        std::uint64_t below = 0, bin = 0,
+                      in_bin = bins[0] + bins[1u << BinBits] + bins[2u << BinBits] + bins[3u << BinBits];
+        for (int p = 0; p < 3; ++p) {
+            const std::uint64_t rank = std::max<std::uint64_t>((ranks[p] * n + 99) / 100, 1);
+            while (below + in_bin < rank) {
+                below += in_bin, ++bin;
+                in_bin =
+                    bins[bin] + bins[(1u << BinBits) + bin] + bins[(2u << BinBits) + bin] + bins[(3u << BinBits) + bin];
+            }
+            bin_of[p] = bin, rank_in_bin[p] = rank - below;
         }
-        bin_of[p] = bin, rank_in_bin[p] = rank - below;
     }
     // Each distinct bin's errors, gathered once.
-    std::uint64_t slot_bin[3] = {};
+    std::uint16_t slot_bin[3] = {0xFFFF, 0xFFFF, 0xFFFF};
     int slot_of[3] = {}, slots = 0;
     for (int p = 0; p < 3; ++p) {
         slot_of[p] = slots;
         for (int s = 0; s < slots; ++s)
             if (slot_bin[s] == bin_of[p]) slot_of[p] = s;
-        if (slot_of[p] == slots) slot_bin[slots++] = bin_of[p];
+        if (slot_of[p] == slots) slot_bin[slots++] = static_cast<std::uint16_t>(bin_of[p]);
     }
-    // Each bin's slot among them, 0 for none.
-    std::vector<std::uint8_t> slot_of_bin(std::size_t{1} << BinBits, 0);
-    for (int s = 0; s < slots; ++s) slot_of_bin[slot_bin[s]] = static_cast<std::uint8_t>(s + 1);
-    std::vector<std::uint64_t> chosen[3];
-    for (const std::uint64_t error : Errors)
-        if (const std::uint8_t slot = slot_of_bin[error >> shift]) chosen[slot - 1].push_back(error);
+    thread_local std::vector<std::uint64_t> chosen[3];
+    for (std::vector<std::uint64_t>& values : chosen) values.clear();
+    GatherBins(Errors, keys, slot_bin, chosen);
     double* figures[3] = {&percentiles.P50, &percentiles.P95, &percentiles.P99};
     for (int p = 0; p < 3; ++p) {
         std::vector<std::uint64_t>& values = chosen[slot_of[p]];

@@ -111,6 +111,16 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     TPairSums sums;
     TWideSum ones_squared = 0, ones_times_exact = 0;
     std::uint64_t absolute = 0, largest_reduced = 0;
+    // In the narrow lanes a chunk's sums are below 2^32 a lane: they are
+    // gathered in 64-bit lanes, each lane's taken once, after the grid.
+    constexpr bool narrow = sizeof(T) == 4;
+    constexpr int halves = L / DoubleLanes;
+    TFixedSums absolute_lanes[halves] = {}, squares_lanes[halves] = {}, times_exact_lanes[halves] = {};
+    // So are a listed grid's |SCC| sums where no lane's can pass 2^64 (each term at most 2^44, one a block).
+    const bool fixed_in_lanes =
+        Set == TFigureSet::Full &&
+        static_cast<std::uint64_t>(plan.RowsA) * static_cast<std::uint64_t>(blocks) < (1u << 20);
+    TFixedSums fixed_lanes[L / DoubleLanes] = {};
     T largest_ones_a = 0, largest_first_low = 0;
     if constexpr (largest) c.LargestRow.assign(c.Both.size(), T{0});
     int next_row = 0;
@@ -277,9 +287,22 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                     }
                 }
             }
-            for (int l = 0; l < L; ++l) {
-                absolute += sum_absolute[l];
-                if constexpr (squares) ones_squared += sum_squares[l], ones_times_exact += sum_times_exact[l];
+            if constexpr (narrow) {
+                [&]<std::size_t... H>(std::index_sequence<H...>) {
+                    const auto wide = [](auto half) { return __builtin_convertvector(half, TFixedSums); };
+                    constexpr auto lanes = std::make_index_sequence<DoubleLanes>{};
+                    ((absolute_lanes[H] += wide(Part<H>(sum_absolute, lanes))), ...);
+                    if constexpr (squares) {
+                        ((squares_lanes[H] += wide(Part<H>(sum_squares, lanes))), ...);
+                        ((times_exact_lanes[H] += wide(Part<H>(sum_times_exact, lanes))), ...);
+                    }
+                }
+                (std::make_index_sequence<halves>{});
+            } else {
+                for (int l = 0; l < L; ++l) {
+                    absolute += sum_absolute[l];
+                    if constexpr (squares) ones_squared += sum_squares[l], ones_times_exact += sum_times_exact[l];
+                }
             }
         }
         if constexpr (estimate) {
@@ -297,8 +320,12 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 for (int k = 0; k < 4; ++k) row_sum += column_sum(scc_sum, k) + column_sum(scc_sum, k + 4);
                 // Each lane took one term a block.
                 const auto base = static_cast<std::uint64_t>(blocks) * FixedBase;
-                for (const TFixedSums& fixed : scc_fixed)
-                    for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l] - base;
+                if (fixed_in_lanes) {
+                    for (int h = 0; h < L / DoubleLanes; ++h) fixed_lanes[h] += scc_fixed[h] - base;
+                } else {
+                    for (const TFixedSums& fixed : scc_fixed)
+                        for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l] - base;
+                }
                 sums.Scc += row_sum;
                 sums.SccDefined += Call.Varying;
             }
@@ -336,6 +363,15 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
         e.Low = estimated * (1 - relative) - absolute_error;
         e.High = estimated * (1 + relative) + absolute_error;
     }
+    if (fixed_in_lanes)
+        for (const TFixedSums& fixed : fixed_lanes)
+            for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l];
+    if constexpr (narrow)
+        for (int h = 0; h < halves; ++h)
+            for (int l = 0; l < DoubleLanes; ++l) {
+                absolute += absolute_lanes[h][l];
+                if constexpr (squares) ones_squared += squares_lanes[h][l], ones_times_exact += times_exact_lanes[h][l];
+            }
     sums.Absolute = absolute << plan.Reduce;
     sums.Largest = largest_reduced << plan.Reduce;
     if constexpr (squares) {

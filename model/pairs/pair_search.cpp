@@ -665,15 +665,27 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         },
         Progress);
 
-    // Best first; ties by the configurations' order.
+    // Best first; ties by the configurations' order, which is every
+    // configuration's own, so that any sort gives the one order. Where most
+    // are listed, each one's place in it is worked out once and all are sorted.
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top), order.end(),
-                      [&](std::size_t a, std::size_t b) {
-                          const int c = CompareCriteria(criteria[a], criteria[b], Setup.Order);
-                          if (c != 0) return c < 0;
-                          return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]);
-                      });
+    if (top * 2 >= count) {
+        std::vector<decltype(plan.TieKey(plan.Configurations.front()))> ties;
+        ties.reserve(count);
+        for (const TConfiguration& c : plan.Configurations) ties.push_back(plan.TieKey(c));
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const int c = CompareCriteria(criteria[a], criteria[b], Setup.Order);
+            return c != 0 ? c < 0 : ties[a] < ties[b];
+        });
+    } else {
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top), order.end(),
+                          [&](std::size_t a, std::size_t b) {
+                              const int c = CompareCriteria(criteria[a], criteria[b], Setup.Order);
+                              if (c != 0) return c < 0;
+                              return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]);
+                          });
+    }
 
     // The listed configurations in full, on every core.
     if (bernoulli_thread.joinable()) bernoulli_thread.join();
@@ -722,7 +734,14 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
         }
     };
     if (in_one_pass) {
-        for (std::size_t i = 0; i < top; ++i) list(i);
+        // Worked out already: only copied and turned into figures, a run of them to a thread at a time.
+        constexpr std::size_t Run = 256;
+        OnThreads(
+            Setup.Jobs, (top + Run - 1) / Run,
+            [&](std::size_t k) {
+                for (std::size_t i = k * Run; i < std::min(top, (k + 1) * Run); ++i) list(i);
+            },
+            listing);
     } else {
         OnThreads(Setup.Jobs, top, list, listing);
     }
