@@ -86,7 +86,9 @@ grab() {  # NAME X Y DX DY: true when the window changed during the drag
   xdotool mousemove $(($2 + $4)) $(($3 + $5))
   for _ in 1 2 3 4; do sleep 0.05; seen+=("$(geometry "$window")"); done
   xdotool mouseup 1
-  seen+=("$(geometry "$window")")
+  # A manager that resizes by an outline (fluxbox) changes the window only
+  # once the button is let go, and on a busy machine a while after.
+  for _ in 1 2 3 4 5 6; do seen+=("$(geometry "$window")"); sleep 0.05; done
   during=$(printf '%s\n' "${seen[@]}" | grep -Fxv "$start" | head -n 1 || true)
   [[ -n $during ]]
 }
