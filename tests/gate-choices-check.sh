@@ -27,27 +27,24 @@ perl -0pi -e 's/enum class TGate \{ And, Or, Xor, Xnor, Mux \};/enum class TGate
   "$work/model/pairs/pair.h"
 grep -q 'Mux, Nand }' "$work/model/pairs/pair.h" || { echo "TGate is not where this check looks for it" >&2; exit 1; }
 failed=0
-for file in "${choosers[@]}"; do
-  if compile "$file" >"$work/log"; then
-    echo "$file compiles with a gate it does not handle" >&2
+# FILE WHAT PATTERN [FLAG...]: FILE must fail to compile, for the reason PATTERN finds.
+refused() {
+  local file=$1 what=$2 pattern=$3
+  shift 3
+  if compile "$file" "$@" >"$work/log"; then
+    echo "$file $what" >&2
     failed=1
-  elif ! grep -q "Nand" "$work/log"; then
+  elif ! grep -q "$pattern" "$work/log"; then
     echo "$file fails for another reason than the new gate:" >&2
     head -5 "$work/log" >&2
     failed=1
   fi
-done
+}
+for file in "${choosers[@]}"; do refused "$file" "compiles with a gate it does not handle" "Nand"; done
 # The counts choose at compile time: the gate's count, once its switches
 # have their cases (left out here), must still be its own.
 echo 'template std::int64_t GateOnes<TGate::Nand>(std::int64_t, std::int64_t, std::int64_t, std::int64_t);' \
   >>"$work/model/pairs/pair_counts.cpp"
-if compile model/pairs/pair_counts.cpp -Wno-switch >"$work/log"; then
-  echo "model/pairs/pair_counts.cpp counts a gate it does not know" >&2
-  failed=1
-elif ! grep -q "static assertion failed" "$work/log"; then
-  echo "model/pairs/pair_counts.cpp fails for another reason than the new gate:" >&2
-  head -5 "$work/log" >&2
-  failed=1
-fi
+refused model/pairs/pair_counts.cpp "counts a gate it does not know" "static assertion failed" -Wno-switch
 ((failed == 0)) && echo "each choice by gate fails to compile with a gate it does not handle: ${#choosers[@]} files and the counts"
 exit $failed

@@ -84,6 +84,29 @@ std::string Described(const std::string& program, const std::vector<std::string>
     return text.size() > 200 ? text.substr(0, 200) + "..." : text;
 }
 
+// The program's status once it has ended: killed at once with the fault said
+// where one was found, else waited for and killed past its deadline.
+int Reaped(pid_t pid, const std::string& fault, std::chrono::steady_clock::time_point deadline,
+           const std::string& program, const std::vector<std::string>& args, const TProcessOptions& options,
+           TProcessResult& result) {
+    if (!fault.empty()) {
+        ::kill(-pid, SIGKILL);
+        result.Killed = true;
+        ADD_FAILURE() << Described(program, args) << " " << fault << "; it was killed";
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline && !result.Killed) {
+            ::kill(-pid, SIGKILL);
+            result.Killed = true;
+            ADD_FAILURE() << Described(program, args) << " ran past its time limit of " << options.TimeLimit.count()
+                          << " ms; it was killed";
+        }
+        ::usleep(1000);
+    }
+    return status;
+}
+
 }  // namespace
 
 TProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
@@ -163,22 +186,8 @@ TProcessResult RunProcess(const std::string& program, const std::vector<std::str
             CloseEnd(err.Read);
         }
     }
-    if (!fault.empty()) {
-        ::kill(-pid, SIGKILL);
-        result.Killed = true;
-        ADD_FAILURE() << Described(program, args) << " " << fault << "; it was killed";
-    }
-    int status = 0;
     // A reader that closed early leaves the program to end by itself; the clock still counts.
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline && !result.Killed) {
-            ::kill(-pid, SIGKILL);
-            result.Killed = true;
-            ADD_FAILURE() << Described(program, args) << " ran past its time limit of " << options.TimeLimit.count()
-                          << " ms; it was killed";
-        }
-        ::usleep(1000);
-    }
+    const int status = Reaped(pid, fault, deadline, program, args, options, result);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && result.Err.empty())
         ADD_FAILURE() << "cannot run " << program;
@@ -243,21 +252,7 @@ TProcessResult RunOnTerminal(const std::string& program, const std::vector<std::
             typed = true;
         }
     }
-    if (!fault.empty()) {
-        ::kill(-pid, SIGKILL);
-        result.Killed = true;
-        ADD_FAILURE() << Described(program, args) << " " << fault << "; it was killed";
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline && !result.Killed) {
-            ::kill(-pid, SIGKILL);
-            result.Killed = true;
-            ADD_FAILURE() << Described(program, args) << " ran past its time limit of " << options.TimeLimit.count()
-                          << " ms; it was killed";
-        }
-        ::usleep(1000);
-    }
+    const int status = Reaped(pid, fault, deadline, program, args, options, result);
     ::close(terminal);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;

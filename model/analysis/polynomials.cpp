@@ -78,12 +78,8 @@ std::vector<TPolynomialEntry> PolynomialTable(int width, bool maximal_only) {
         }
         table.push_back(std::move(entry));
     }
-    if (maximal_only) {
-        for (TPolynomialEntry& entry : table) Describe(entry);
-        return table;
-    }
     // Each batch holds one width: the widths begin at powers of two.
-    for (std::size_t from = 0; from < table.size();) {
+    for (std::size_t from = 0; !maximal_only && from < table.size();) {
         const TRegister next_width = HighestBitMask(table[from].Polynomial) << 1;
         std::size_t count = 0;
         while (count < Lanes && from + count < table.size() && table[from + count].Polynomial < next_width) ++count;
