@@ -270,11 +270,16 @@ TEST(WideRegisters, SearchRanksEveryConfigurationByItsPairFigures) {
         EXPECT_EQ(pair["max_error"], row["max_error"]) << row;
         EXPECT_EQ(pair["mean_abs_scc"], row["mean_abs_scc"]) << row;
     }
-    // Each of the 60 maximal polynomials of width 10 with itself, every offset but mirrors.
-    const json same = json::parse(Output({"--search", "--op", "and", "--search-polynomials", "same", "--width", "10",
+    // Each of the 48 maximal polynomials of width 9 with itself, every offset but mirrors.
+    const json same = json::parse(Output({"--search", "--op", "and", "--search-polynomials", "same", "--width", "9",
                                           "--compare", "less", "--top", "1", "--format", "json"}));
-    EXPECT_EQ(same["searched"], 60 * 512);
-    EXPECT_EQ(same["results"][0]["start2"].get<std::string>().size(), 10u);
+    EXPECT_EQ(same["searched"], 48 * 256);
+    // One of width 10 (all 60 of them take a minute under the sanitizers).
+    const json ten = json::parse(Output(
+        {"--search", "--op", "and", "--poly", "1000000100", "--compare", "less", "--top", "1", "--format", "json"}));
+    EXPECT_EQ(ten["width"], 10);
+    EXPECT_EQ(ten["searched"], 512);
+    EXPECT_EQ(ten["results"][0]["start2"].get<std::string>().size(), 10u);
 }
 
 }  // namespace

@@ -215,8 +215,10 @@ SEARCH = {"op": "mux", "source3": "lfsr", "compare": "less", "search_polynomials
 
 
 def test_a_search_lets_other_python_threads_run(kavrel):
-    # Not the long search: one that takes about a second on every core.
-    search = dict(SEARCH, cycles=2048)
+    # Not the long search: a quarter of a second on two cores, seconds in the
+    # sanitizers' build. A turn of the loop takes about 90 us; with the GIL
+    # held through the search, the loop gets one turn in all.
+    search = {"op": "and", "compare": "less", "search_polynomials": "maximal", "by": "scc", "top": 1, "jobs": 2}
     done = threading.Event()
     worker = threading.Thread(target=lambda: (kavrel.search(**search), done.set()))
     counted = 0
@@ -226,7 +228,7 @@ def test_a_search_lets_other_python_threads_run(kavrel):
         time.sleep(0)
     worker.join()
     assert done.is_set()
-    assert counted > 1000, "the main thread ran while the search did"
+    assert counted > 100, "the main thread ran while the search did"
 
 
 def test_ctrl_c_stops_a_long_search_with_keyboard_interrupt(kavrel):
