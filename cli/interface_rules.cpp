@@ -162,6 +162,13 @@ const std::vector<TRuleSpec>& RuleSpecs() {
                     !(Mux(o) && Reference(o.Source3));
          },
          Refuses, {"--sobol-skip"}, "{option} goes with a sobol or counter source"},
+        // A grid's references b are the second register's values: a register of
+        // width 0 has none to take (where the first has, the grid is not a x 1).
+        {[](const TTraceOptions& o) {
+             return o.Report == &PairSpec() && !o.Square && o.Source2 == TSourceKind::Lfsr &&
+                    RegisterWidth(o.Polynomial2) == 0 && RegisterWidth(o.Generator.Polynomial) > 0;
+         },
+         Refuses, {"--poly2"}, "{option} {\"--poly2\"} has no highest bit: --pair's references b need a second register of width 1 or more"},
         {[](const TTraceOptions& o) { return o.Report->Files && o.Files.empty(); }, Fault, {},
          "{report} needs FILE...: the JSON of every part of one search"},
         {[](const TTraceOptions& o) { return o.Report->Files; }, Refuses, {"--start", "--poly", "--seed", "--compare"},

@@ -544,6 +544,11 @@ TPlainArguments ReadPlainly(const std::vector<std::string>& words) {
             !(mux && reference(named("--source3", "lfsr"))))
             fault("--sobol-skip goes with a sobol or counter source");
     }
+    // A second register of width 0 has no references b to take, where the first has some.
+    if (plain.Action == "pair" && !square && second == "lfsr" && given("--poly2") &&
+        plain::PlainWidth(Bits(named("--poly2", ""))) == 0 && plain::PlainWidth(Bits(named("--poly", "00001000"))) > 0)
+        fault("--poly2 " + Quoted(named("--poly2", "")) +
+              " has no highest bit: --pair's references b need a second register of width 1 or more");
     if (plain.Action == "merge" && plain.Files.empty())
         fault("--merge needs FILE...: the JSON of every part of one search");
     if (plain.Action == "merge")

@@ -549,6 +549,9 @@ TEST(TracePair, GivesTheFiguresOfTheIssuesPairAndRefusesWhatItCannotTake) {
         {{"--pair", "--op", "and", "--source2", "reverse", "--start2", "00000011"},
          "--start2 names a register, which --source2 reverse has not"},
         {{"--pair", "--op", "and", "--sobol-skip", "3"}, "--sobol-skip goes with a sobol or counter source"},
+        // A second register of width 0 was taken for "both inputs taking a", the squaring copy's grid.
+        {{"--pair", "--op", "and", "--poly", "00100101", "--poly2", "0000"},
+         "--poly2 \"0000\" has no highest bit: --pair's references b need a second register of width 1 or more"},
         {{"--search", "--op", "and", "--shared", "--square"},
          "--shared and --square are two searches; give one of them"},
         {{"--search", "--op", "mux", "--source3", "lfsr", "--search-polynomials", "maximal"},
