@@ -196,7 +196,13 @@ const std::map<std::string, plain::TPlainReport> PlainReports = [] {
     reports.merge(plain::PairReports());
     const auto unjudged = [](const plain::TAsked&, std::size_t) { return plain::TExpected{{}, false}; };
     for (const std::string name : {"verilog", "vhdl"}) reports[name] = {0, 0, unjudged};
-    reports["testbench"] = {1, 65536, unjudged};
+    // A unit's bench takes its counts from --pair's grid: one too large for --pair's plain reading is left, as
+    // --pair's is (2^23 cells take half a minute under the sanitizers).
+    reports["testbench"] = {1, 65536, [](const plain::TAsked& a, std::size_t) {
+                                plain::TExpected expected{{}, false};
+                                expected.Skipped = a.Unit && plain::PairCost(plain::PairSetupOf(a)) > (1u << 20);
+                                return expected;
+                            }};
     // The files an input names are not the plain reading's to judge (nor to read).
     reports["merge"] = {0, 0, [](const plain::TAsked&, std::size_t) {
                             plain::TExpected expected{{}, false};

@@ -363,8 +363,10 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
         varying += ones_b[static_cast<std::size_t>(c)] != 0 && ones_b[static_cast<std::size_t>(c)] != length;
     TWideSum ones_squared = 0, ones_times_exact = 0;
 
-    // below[j]: cycles with the first's bucket below the row's threshold and the second's below j.
+    // below[j]: cycles with the first's bucket below the row's threshold and the second's below j,
+    // kept only as far as a column reads it (a first register wider than the second has more buckets).
     std::vector<std::int32_t> below(buckets + 1, 0), equal_row(buckets + 1, 0);
+    const std::size_t below_read = std::min(buckets, static_cast<std::size_t>(references_b + b_shift));
     int next_row = 0;
     std::int32_t ones_below = 0;
     for (int a = 0; a < references_a; ++a) {
@@ -373,7 +375,10 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
         if (joint) {
             if (Compare == ctEqualTo) {
                 const auto u = static_cast<std::size_t>(a + 1);
-                std::fill(equal_row.begin(), equal_row.end(), 0);
+                // The last row's cells go and this row's come: a row holds few of its columns.
+                if (a > 0)
+                    for (std::uint32_t i = Counts.RowStart[u - 1]; i < Counts.RowStart[u]; ++i)
+                        equal_row[Counts.Cells[i].first] = 0;
                 for (std::uint32_t i = Counts.RowStart[u]; i < Counts.RowStart[u + 1]; ++i)
                     equal_row[Counts.Cells[i].first] += static_cast<std::int32_t>(Counts.Cells[i].second);
                 ones_a = Counts.Rows[u];
@@ -383,7 +388,8 @@ TPairSums SumGridOf(const TJointCounts& Counts, TCompareType Compare, const TExa
                     const auto row = static_cast<std::size_t>(next_row);
                     for (std::uint32_t i = Counts.RowStart[row]; i < Counts.RowStart[row + 1]; ++i) {
                         const auto [v, cycles] = Counts.Cells[i];
-                        for (std::size_t j = v + 1u; j <= buckets; ++j) below[j] += static_cast<std::int32_t>(cycles);
+                        for (std::size_t j = v + 1u; j <= below_read; ++j)
+                            below[j] += static_cast<std::int32_t>(cycles);
                     }
                     ones_below += Counts.Rows[row];
                 }
