@@ -143,14 +143,11 @@ std::string UnitBenchFault(const TTraceOptions& o) {
     if (cycles > MaxUnitBenchCycles)
         return "--testbench --pair checks each cycle of a run, at most " + std::to_string(MaxUnitBenchCycles) +
                ", and this one takes " + std::to_string(cycles) + ": give --cycles";
-    // The counts it expects are --pair's, and --pair holds its grid to 2^24 cells.
-    const TPairSetup setup = PairSetupOf(o);
-    const int wa = SourceWidth(setup.First, setup.First),
-              wb = OneReference(setup) ? 0 : SourceWidth(setup.Second, setup.First);
-    if (wa + wb <= UnitBenchGridBits) return {};
-    return "--testbench --pair takes its counts from --pair's grid, 2^" + std::to_string(wa + wb) + " cells at " +
-           std::to_string(wa) + (wb ? " and " + std::to_string(wb) + " bits" : " bits") + ": at most 2^" +
-           std::to_string(UnitBenchGridBits);
+    // The counts it expects are --pair's, whose grid has its limit.
+    const TGridBits bits = GridBits(PairSetupOf(o));
+    if (bits.A + bits.B <= MaxGridBits) return {};
+    return "--testbench --pair takes its counts from --pair's grid, 2^" + std::to_string(bits.A + bits.B) +
+           " cells at " + GridWidths(bits) + ": at most 2^" + std::to_string(MaxGridBits);
 }
 
 int WriteVcd(TOutput& out, const TTraceOptions& o) {

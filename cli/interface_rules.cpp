@@ -28,16 +28,16 @@ bool Wider(TRegister value, int characters) { return (static_cast<std::uint32_t>
 std::string PairLimit(const TTraceOptions& o) {
     if (o.Report != &PairSpec()) return {};
     const TPairSetup setup = PairSetupOf(o);
-    const int wa = SourceWidth(setup.First, setup.First),
-              wb = OneReference(setup) ? 0 : SourceWidth(setup.Second, setup.First);
-    const std::string widths = std::to_string(wa) + (wb ? " and " + std::to_string(wb) + " bits" : " bits");
-    if (wa + wb > 24)
-        return "counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + widths + ": at most 2^24";
-    const std::uint64_t length = PairWindow(setup).Length, most = std::uint64_t{1} << 24;
-    if (!setup.Cycles && length > most)
+    const TGridBits bits = GridBits(setup);
+    const std::string widths = GridWidths(bits);
+    if (bits.A + bits.B > MaxGridBits)
+        return "counts every cell of its grid, 2^" + std::to_string(bits.A + bits.B) + " at " + widths +
+               ": at most 2^" + std::to_string(MaxGridBits);
+    const std::uint64_t length = PairWindow(setup).Length;
+    if (!setup.Cycles && length > MaxPairCycles)
         return "over one joint period counts " + std::to_string(length) + " cycles, more than its " +
-               std::to_string(most) + ": give --cycles";
-    const int room = 62 - 2 * (wa + wb);
+               std::to_string(MaxPairCycles) + ": give --cycles";
+    const int room = 62 - 2 * (bits.A + bits.B);
     if (room < 63 && length > (std::uint64_t{1} << room))
         return "over " + std::to_string(length) + " cycles at " + widths +
                " would pass its exact sums' 64 bits: at most " + std::to_string(std::uint64_t{1} << room);
@@ -53,9 +53,9 @@ std::string SearchLimit(const TTraceOptions& o) {
     const int wa = given ? RegisterWidth(o.Generator.Polynomial) : (o.Width == 0 ? 8 : o.Width);
     const int wb = o.Square ? 0 : wa;
     const std::string widths = std::to_string(wa) + " bits";
-    if (wa + wb > 24)
-        return "counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + widths +
-               ": at most 2^24 (12 bits)";
+    if (wa + wb > MaxGridBits)
+        return "counts every cell of its grid, 2^" + std::to_string(wa + wb) + " at " + widths + ": at most 2^" +
+               std::to_string(MaxGridBits) + " (" + std::to_string(MaxGridBits / 2) + " bits)";
     // One period of the first register (every maximal one of a width has 2^w - 1), and a select's with it.
     std::uint64_t length =
         given ? FindCycle(o.Generator.Start, o.Generator.Polynomial).Period : (std::uint64_t{1} << wa) - 1;

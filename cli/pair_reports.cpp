@@ -62,9 +62,8 @@ std::string SourceText(const TSource& source, int dimension) {
 // How a squaring copy's first bits come, as the JSON says it.
 std::string DelayLine(const TTraceOptions& o) { return !o.CyclesGiven ? "ring" : o.Filled ? "filled" : "zero"; }
 
-// A pair counts every cycle for every pair of references, a search for every
-// configuration: they hold fewer cycles than the listing.
-constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
+// A search counts every cycle for every configuration: it holds fewer cycles
+// than the listing, and than --pair (reports.h).
 constexpr std::uint64_t MaxSearchCycles = 65536;
 
 // The figures every JSON report of them shares, added to `Text` (a search
@@ -462,6 +461,10 @@ std::string SearchText(const TTraceOptions& o, const TSearchOutcome& outcome) {
             sobol_best.Figures.Mae > 0 ? best->Mae / sobol_best.Figures.Mae : 0.0);
     }
     return text;
+}
+
+std::string GridWidths(const TGridBits& Bits) {
+    return std::to_string(Bits.A) + (Bits.B ? " and " + std::to_string(Bits.B) + " bits" : " bits");
 }
 
 TPairSetup PairSetupOf(const TTraceOptions& o) {

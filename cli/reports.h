@@ -57,6 +57,10 @@ public:
 
 // What --pair combines, from the options (pair_reports.cpp).
 TPairSetup PairSetupOf(const TTraceOptions& options);
+// The cycles --pair counts at most: --cycles's range, and a joint period's.
+inline constexpr std::uint64_t MaxPairCycles = std::uint64_t{1} << 24;
+// Its grid's widths, as a refusal says them: "6 and 7 bits", or "6 bits" for a alone.
+std::string GridWidths(const TGridBits& Bits);
 
 // How far a search has got, now and then, for `err` to hear and, on a
 // terminal, for a person to watch (trace_command.cpp).

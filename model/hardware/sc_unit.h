@@ -89,8 +89,6 @@ std::string UnitResetComment(const TUnitPlan& Plan, std::string_view Prefix);
 
 // The largest run (transient and counted verdicts) a bench embeds.
 inline constexpr std::uint64_t MaxUnitBenchCycles = 65536;
-// Its counts come from --pair's grid of every (a, b), held to 2^24 cells.
-inline constexpr int UnitBenchGridBits = 24;
 
 // What a unit's bench holds: pairs of references with the 1s of --pair's
 // grid for each, and what each comparator is shown at each cycle of a run,

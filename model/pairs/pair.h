@@ -83,6 +83,14 @@ TPairWindow PairWindow(const TPairSetup& Setup);
 // Whether the grid is one-dimensional: squaring, or a second source at the first's reference.
 bool OneReference(const TPairSetup& Setup);
 
+// The grid's references: 2^A of the first's and 2^B of the second's (B 0
+// where the grid is one-dimensional), at most 2^MaxGridBits cells in all.
+struct TGridBits {
+    int A = 0, B = 0;
+};
+TGridBits GridBits(const TPairSetup& Setup);
+inline constexpr int MaxGridBits = 24;
+
 // What the gate's output stands for, given the inputs' probabilities.
 double GateValue(TGate Gate, double X, double Y);
 

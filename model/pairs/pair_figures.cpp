@@ -74,8 +74,9 @@ struct TPairGridOf {
 TPairGridOf Prepare(const TPairSetup& Setup) {
     TPairGridOf prepared;
     prepared.Counts = CountWindow(Setup);
-    prepared.WidthA = SourceWidth(Setup.First, Setup.First);
-    prepared.WidthB = OneReference(Setup) ? 0 : SourceWidth(Setup.Second, Setup.First);
+    const TGridBits bits = GridBits(Setup);
+    prepared.WidthA = bits.A;
+    prepared.WidthB = bits.B;
     prepared.Grid = MakeExactGrid(Setup.Compare, Setup.Gate, prepared.WidthA, prepared.WidthB, prepared.Counts.Length);
     return prepared;
 }

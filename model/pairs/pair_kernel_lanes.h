@@ -120,7 +120,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
     const bool fixed_in_lanes =
         Set == TFigureSet::Full &&
         static_cast<std::uint64_t>(plan.RowsA) * static_cast<std::uint64_t>(blocks) < (1u << 20);
-    TFixedSums fixed_lanes[L / DoubleLanes] = {};
+    TFixedSums fixed_lanes[halves] = {};
     T largest_ones_a = 0, largest_first_low = 0;
     if constexpr (largest) c.LargestRow.assign(c.Both.size(), T{0});
     int next_row = 0;
@@ -321,7 +321,7 @@ __attribute__((always_inline)) inline TPairSums Fused(const TCall<T>& Call) {
                 // Each lane took one term a block.
                 const auto base = static_cast<std::uint64_t>(blocks) * FixedBase;
                 if (fixed_in_lanes) {
-                    for (int h = 0; h < L / DoubleLanes; ++h) fixed_lanes[h] += scc_fixed[h] - base;
+                    for (int h = 0; h < halves; ++h) fixed_lanes[h] += scc_fixed[h] - base;
                 } else {
                     for (const TFixedSums& fixed : scc_fixed)
                         for (int l = 0; l < DoubleLanes; ++l) sums.AbsSccFixed += fixed[l] - base;

@@ -670,21 +670,20 @@ TSearchOutcome SearchPairs(const TSearchSetup& Setup,
     // are listed, each one's place in it is worked out once and all are sorted.
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), 0);
+    const auto ordered_by = [&](auto tie) {
+        return [&, tie](std::size_t a, std::size_t b) {
+            const int c = CompareCriteria(criteria[a], criteria[b], Setup.Order);
+            return c != 0 ? c < 0 : tie(a) < tie(b);
+        };
+    };
     if (top * 2 >= count) {
         std::vector<decltype(plan.TieKey(plan.Configurations.front()))> ties;
         ties.reserve(count);
         for (const TConfiguration& c : plan.Configurations) ties.push_back(plan.TieKey(c));
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const int c = CompareCriteria(criteria[a], criteria[b], Setup.Order);
-            return c != 0 ? c < 0 : ties[a] < ties[b];
-        });
+        std::sort(order.begin(), order.end(), ordered_by([&](std::size_t i) -> const auto& { return ties[i]; }));
     } else {
         std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top), order.end(),
-                          [&](std::size_t a, std::size_t b) {
-                              const int c = CompareCriteria(criteria[a], criteria[b], Setup.Order);
-                              if (c != 0) return c < 0;
-                              return plan.TieKey(plan.Configurations[a]) < plan.TieKey(plan.Configurations[b]);
-                          });
+                          ordered_by([&](std::size_t i) { return plan.TieKey(plan.Configurations[i]); }));
     }
 
     // The listed configurations in full, on every core.

@@ -72,6 +72,10 @@ TSequenceCycle SourceCycle(const TSource& Source, const TSource& First) {
 
 bool OneReference(const TPairSetup& Setup) { return Setup.Delay.has_value() || Setup.SameReference; }
 
+TGridBits GridBits(const TPairSetup& Setup) {
+    return {SourceWidth(Setup.First, Setup.First), OneReference(Setup) ? 0 : SourceWidth(Setup.Second, Setup.First)};
+}
+
 TPairWindow PairWindow(const TPairSetup& Setup) {
     if (Setup.Cycles) return {Setup.Delay && Setup.Filled ? *Setup.Delay : 0, *Setup.Cycles};
     const TSequenceCycle first = SourceCycle(Setup.First, Setup.First);
